@@ -6,9 +6,9 @@
 
 #include "app/program_state.h"
 #include "app/start.h"
-#include "runtime/fatal_box.h"
-#include "runtime/process.h"
-#include "runtime/prompts.h"
+#include "runtime/widgets/fatal_box.h"
+#include "runtime/base/process.h"
+#include "runtime/widgets/prompts.h"
 
 // --- Browser component set-up (the HTML view's Qt WebEngine) ---
 // The arguments QApplication gets. Chromium refuses to run as root with its

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "icon/colour_grid.h"
-#include "runtime/bytes.h"
-#include "runtime/colour.h"
+#include "runtime/base/bytes.h"
+#include "runtime/picture/colour.h"
 
 namespace pexor {
 

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "runtime/files.h"
-#include "runtime/html_view.h"
-#include "runtime/process.h"
-#include "runtime/windows.h"
-#include "runtime/surface_widget.h"
+#include "runtime/base/files.h"
+#include "runtime/widgets/html_view.h"
+#include "runtime/base/process.h"
+#include "runtime/widgets/windows.h"
+#include "runtime/widgets/surface_widget.h"
 #include "skin/skin.h"
 #include "ui/editor/editor_window.h"
 #include "ui/main/main_window.h"

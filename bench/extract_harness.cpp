@@ -7,8 +7,8 @@
 #include <string>
 
 #include "icon/extraction.h"
-#include "runtime/files.h"
-#include "runtime/surface.h"
+#include "runtime/base/files.h"
+#include "runtime/picture/surface.h"
 
 int main(int argc, char** argv) {
     using namespace pexor;

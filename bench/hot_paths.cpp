@@ -17,8 +17,8 @@
 #include "icon/extraction.h"
 #include "icon/templates.h"
 #include "runtime/picture/decode.h"
-#include "runtime/stretch.h"
-#include "runtime/surface.h"
+#include "runtime/picture/stretch.h"
+#include "runtime/picture/surface.h"
 
 namespace {
 

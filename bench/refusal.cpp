@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files.h"
+#include "runtime/base/files.h"
 #include "runtime/picture/decode.h"
 
 namespace {

@@ -15,9 +15,9 @@
 
 #include "app/program_state.h"
 #include "icon/colour_grid.h"
-#include "runtime/controls.h"
-#include "runtime/prompts.h"
-#include "runtime/surface_widget.h"
+#include "runtime/widgets/controls.h"
+#include "runtime/widgets/prompts.h"
+#include "runtime/widgets/surface_widget.h"
 #include "skin/skin.h"
 #include "ui/editor/editor_window.h"
 #include "ui/main/main_window.h"

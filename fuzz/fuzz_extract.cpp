@@ -10,9 +10,9 @@
 
 #include "fuzz/check.h"
 #include "icon/extraction.h"
-#include "runtime/bytes.h"
+#include "runtime/base/bytes.h"
 #include "runtime/picture/decode.h"
-#include "runtime/surface.h"
+#include "runtime/picture/surface.h"
 
 namespace {
 

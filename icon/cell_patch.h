@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/bytes.h"
-#include "runtime/colour.h"
+#include "runtime/base/bytes.h"
+#include "runtime/picture/colour.h"
 
 namespace pexor {
 

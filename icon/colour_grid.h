@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/bytes.h"
-#include "runtime/colour.h"
-#include "runtime/grid.h"
+#include "runtime/base/bytes.h"
+#include "runtime/picture/colour.h"
+#include "runtime/base/grid.h"
 
 namespace pexor {
 

@@ -4,7 +4,7 @@
 
 #include "icon/colour_grid.h"
 #include "icon/icon_format.h"
-#include "runtime/bytes.h"
+#include "runtime/base/bytes.h"
 
 namespace pexor {
 

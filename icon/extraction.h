@@ -1,8 +1,8 @@
 #pragma once
 
 #include "icon/colour_grid.h"
-#include "runtime/bytes.h"
-#include "runtime/surface.h"
+#include "runtime/base/bytes.h"
+#include "runtime/picture/surface.h"
 
 namespace pexor {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "runtime/bytes.h"
+#include "runtime/base/bytes.h"
 
 namespace pexor {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <tuple>
 
-#include "runtime/fatal.h"
-#include "runtime/process.h"
+#include "runtime/base/fatal.h"
+#include "runtime/base/process.h"
 
 namespace pexor {
 namespace {

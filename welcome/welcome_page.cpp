@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "resources/read_aloud_template.h"
-#include "runtime/bytes.h"
-#include "runtime/files.h"
-#include "runtime/html_view.h"
+#include "runtime/base/bytes.h"
+#include "runtime/base/files.h"
+#include "runtime/widgets/html_view.h"
 #include "ui/main/main_window.h"
 #include "welcome/browser/browser_module.h"
 

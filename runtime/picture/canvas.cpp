@@ -1,6 +1,6 @@
 #include "runtime/picture/canvas.h"
 
-#include "runtime/huge_pages.h"
+#include "runtime/base/huge_pages.h"
 #include "runtime/picture/checked.h"
 
 namespace pexor {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "runtime/bytes.h"
+#include "runtime/base/bytes.h"
 
 namespace pexor::test {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/prompts.h"
+#include "runtime/widgets/prompts.h"
 
 namespace pexor::test {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/bytes.h"
+#include "runtime/base/bytes.h"
 
 namespace pexor::test {
 

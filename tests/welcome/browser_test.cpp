@@ -14,8 +14,8 @@
 #include <string>
 
 #include "resources/read_aloud_template.h"
-#include "runtime/html_view.h"
-#include "runtime/process.h"
+#include "runtime/widgets/html_view.h"
+#include "runtime/base/process.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"
 #include "welcome/welcome_page.h"

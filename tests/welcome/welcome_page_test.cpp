@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "resources/read_aloud_template.h"
-#include "runtime/files.h"
-#include "runtime/html_view.h"
+#include "runtime/base/files.h"
+#include "runtime/widgets/html_view.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"
 

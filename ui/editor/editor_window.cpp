@@ -12,10 +12,10 @@
 #include "icon/cell_patch.h"
 #include "icon/colour_grid.h"
 #include "icon/edit_icons.h"
-#include "runtime/controls.h"
+#include "runtime/widgets/controls.h"
 #include "runtime/picture/decode.h"
-#include "runtime/process.h"
-#include "runtime/windows.h"
+#include "runtime/base/process.h"
+#include "runtime/widgets/windows.h"
 #include "ui/editor/pen_cursor.h"
 #include "ui/main/main_window.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/program_state.h"
 #include "icon/icon_format.h"
-#include "runtime/prompts.h"
-#include "runtime/surface_widget.h"
+#include "runtime/widgets/prompts.h"
+#include "runtime/widgets/surface_widget.h"
 
 class QFrame;
 class QGroupBox;

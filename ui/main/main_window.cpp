@@ -13,11 +13,11 @@
 
 #include "icon/extraction.h"
 #include "resources/window_icon.h"
-#include "runtime/files.h"
-#include "runtime/html_view.h"
+#include "runtime/base/files.h"
+#include "runtime/widgets/html_view.h"
 #include "runtime/picture/decode.h"
-#include "runtime/process.h"
-#include "runtime/surface_widget.h"
+#include "runtime/base/process.h"
+#include "runtime/widgets/surface_widget.h"
 
 namespace pexor {
 

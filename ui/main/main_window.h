@@ -6,7 +6,7 @@
 
 #include "app/program_state.h"
 #include "icon/icon_format.h"
-#include "runtime/prompts.h"
+#include "runtime/widgets/prompts.h"
 
 class QGroupBox;
 class QLabel;

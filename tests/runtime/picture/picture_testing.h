@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/bytes.h"
+#include "runtime/base/bytes.h"
 #include "runtime/picture/picture.h"
 
 namespace pexor::test {

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "icon/templates.h"
-#include "runtime/controls.h"
-#include "runtime/files.h"
+#include "runtime/widgets/controls.h"
+#include "runtime/base/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"

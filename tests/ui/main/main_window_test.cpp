@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "icon/templates.h"
-#include "runtime/files.h"
-#include "runtime/html_view.h"
-#include "runtime/surface_widget.h"
+#include "runtime/base/files.h"
+#include "runtime/widgets/html_view.h"
+#include "runtime/widgets/surface_widget.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/bytes.h"
-#include "runtime/colour.h"
+#include "runtime/base/bytes.h"
+#include "runtime/picture/colour.h"
 #include "runtime/picture/picture.h"
 
 namespace pexor {

@@ -1,4 +1,4 @@
-#include "runtime/surface_widget.h"
+#include "runtime/widgets/surface_widget.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "runtime/process.h"
+#include "runtime/base/process.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "runtime/controls.h"
+#include "runtime/widgets/controls.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "runtime/stretch.h"
+#include "runtime/picture/stretch.h"
 
 #include <cstdint>
 #include <random>

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "runtime/fatal.h"
+#include "runtime/base/fatal.h"
 
 namespace pexor {
 

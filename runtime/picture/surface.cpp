@@ -1,11 +1,11 @@
-#include "runtime/surface.h"
+#include "runtime/picture/surface.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
 #include "runtime/picture/decode.h"
-#include "runtime/stretch.h"
+#include "runtime/picture/stretch.h"
 
 namespace pexor {
 

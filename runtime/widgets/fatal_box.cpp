@@ -1,9 +1,9 @@
-#include "runtime/fatal_box.h"
+#include "runtime/widgets/fatal_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "runtime/fatal.h"
+#include "runtime/base/fatal.h"
 
 namespace pexor {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "runtime/surface.h"
+#include "runtime/picture/surface.h"
 
 namespace pexor {
 

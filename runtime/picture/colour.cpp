@@ -1,4 +1,4 @@
-#include "runtime/colour.h"
+#include "runtime/picture/colour.h"
 
 namespace pexor {
 

@@ -1,8 +1,8 @@
-#include "runtime/fatal.h"
+#include "runtime/base/fatal.h"
 
 #include <cstdio>
 
-#include "runtime/process.h"
+#include "runtime/base/process.h"
 
 namespace pexor {
 namespace {

@@ -1,11 +1,11 @@
-#include "runtime/windows.h"
+#include "runtime/widgets/windows.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
 
-#include "runtime/fatal.h"
+#include "runtime/base/fatal.h"
 
 namespace pexor {
 namespace {

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "runtime/colour.h"
+#include "runtime/picture/colour.h"
 
 namespace pexor {
 

@@ -1,4 +1,4 @@
-#include "runtime/html_view.h"
+#include "runtime/widgets/html_view.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>

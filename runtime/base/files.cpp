@@ -1,4 +1,4 @@
-#include "runtime/files.h"
+#include "runtime/base/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "runtime/huge_pages.h"
+#include "runtime/base/huge_pages.h"
 
 namespace pexor {
 namespace {

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "runtime/bytes.h"
+#include "runtime/base/bytes.h"
 
 namespace pexor {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files.h"
+#include "runtime/base/files.h"
 #include "runtime/picture/bmp.h"
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/decode.h"
@@ -20,7 +20,7 @@
 #include "runtime/picture/ico.h"
 #include "runtime/picture/jpeg.h"
 #include "runtime/picture/pcx.h"
-#include "runtime/surface.h"
+#include "runtime/picture/surface.h"
 
 namespace pexor {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/surface.h"
+#include "runtime/picture/surface.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "runtime/prompts.h"
+#include "runtime/widgets/prompts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "runtime/huge_pages.h"
+#include "runtime/base/huge_pages.h"
 
 #include <sys/mman.h>
 
