@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
                          : format == "32"
                              ? extract32(preview, icon32, StretchMode::Halftone)
                              : extractPair(preview, preview, icon16, icon32, StretchMode::Halftone);
-    if (!writeWholeFile(argv[3], e.icon)) {
+    // Through a temporary file and a rename, so a full disk leaves no
+    // truncated icon behind.
+    if (!replaceFileAtomically(argv[3], e.icon)) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;
     }

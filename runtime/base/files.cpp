@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -60,42 +61,58 @@ void enterRunDirectory() {
     }
 }
 
-ByteBuffer readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes) {
+    // Without O_NONBLOCK, opening a FIFO that has no writer waits for one,
+    // and the window that asked would hang with it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return {};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // Only a regular file has an end that its size announces: a pipe, a
+    // socket or a device such as /dev/zero could be read forever.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return {};
     }
-    // A regular file is read straight into a buffer of its size; anything
-    // else (a pipe, a file that grows meanwhile) in chunks until its end.
-    std::vector<std::uint8_t> bytes;
-    if (S_ISREG(st.st_mode)) {
+    try {
+        // One buffer of the file's size; a file that grows meanwhile goes on
+        // in chunks, but never past the bound.
+        std::vector<std::uint8_t> bytes;
         const auto size = static_cast<std::size_t>(st.st_size);
         bytes.reserve(size);
         adviseHugePages(bytes.data(), size);
         bytes.resize(size);
-    }
-    std::size_t filled = 0;
-    std::uint8_t chunk[1 << 16];
-    for (;;) {
-        const bool room = filled < bytes.size();
-        std::uint8_t* into = room ? bytes.data() + filled : chunk;
-        const std::size_t want = room ? bytes.size() - filled : sizeof chunk;
-        const ssize_t n = ::read(fd, into, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return {};
+        std::size_t filled = 0;
+        std::uint8_t chunk[1 << 16];
+        for (;;) {
+            const bool room = filled < bytes.size();
+            std::uint8_t* into = room ? bytes.data() + filled : chunk;
+            const std::size_t want = room ? bytes.size() - filled : sizeof chunk;
+            const ssize_t n = ::read(fd, into, want);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ::close(fd);
+                return {};
+            }
+            if (n == 0) break;
+            if (!room) {
+                if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+                    ::close(fd);
+                    return {};
+                }
+                bytes.insert(bytes.end(), chunk, chunk + n);
+            }
+            filled += static_cast<std::size_t>(n);
         }
-        if (n == 0) break;
-        if (!room) bytes.insert(bytes.end(), chunk, chunk + n);
-        filled += static_cast<std::size_t>(n);
+        ::close(fd);
+        bytes.resize(filled);
+        return ByteBuffer(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        // A file within the bound that still doesn't fit in memory is a file
+        // that can't be read, not the end of the program.
+        ::close(fd);
+        return {};
     }
-    ::close(fd);
-    bytes.resize(filled);
-    return ByteBuffer(std::move(bytes));
 }
 
 bool writeWholeFile(const std::string& path, std::initializer_list<const ByteBuffer*> buffers) {

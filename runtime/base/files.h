@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -14,8 +15,14 @@ std::string runDirectory();
 // Makes the run directory the current directory.
 void enterRunDirectory();
 
-// The whole file, or the empty buffer when it can't be read.
-ByteBuffer readWholeFile(const std::string& path);
+// The largest file readWholeFile reads: a picture within the decoders' size
+// cap is far smaller, so a larger file is refused before any of it is read.
+inline constexpr std::size_t kMaxWholeFileBytes = std::size_t(512) << 20;
+
+// The whole file, or the empty buffer when it can't be read: when it is no
+// regular file (a FIFO, a device, a directory), when it is larger than
+// maxBytes or grows past it while being read, or when memory runs out.
+ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
 
 // Creates or truncates the file and writes the buffers in order; true when
 // every byte was written.

@@ -1,0 +1,88 @@
+#include "runtime/base/files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace pexor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReadWholeFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("pexor-files-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    std::string path(const char* name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+};
+
+// Runs readWholeFile in a child, so that a read which never ends shows up as
+// a failure here instead of hanging the suite. The child's exit code says
+// whether it got the empty buffer.
+enum class ChildRead { Empty, NotEmpty, TimedOut };
+ChildRead readInChild(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) _exit(readWholeFile(path).empty() ? 0 : 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return ChildRead::TimedOut;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildRead::Empty : ChildRead::NotEmpty;
+}
+
+TEST_F(ReadWholeFile, ReadsARegularFileWholeUpToItsBound) {
+    const ByteBuffer hundred(std::vector<std::uint8_t>(100, 0x5A));
+    ASSERT_TRUE(writeWholeFile(path("hundred"), hundred));
+    EXPECT_EQ(readWholeFile(path("hundred")), hundred);
+    EXPECT_EQ(readWholeFile(path("hundred"), 100), hundred);
+    EXPECT_TRUE(readWholeFile(path("hundred"), 99).empty());
+    EXPECT_TRUE(readWholeFile(path("missing")).empty());
+}
+
+// What a user can pick in a file dialog and that is no picture file: each
+// gives the empty buffer at once, without waiting on a writer or reading
+// without end.
+TEST_F(ReadWholeFile, RefusesWhatIsNoRegularFileOrIsLargerThanTheBound) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    // A sparse file past the bound: refused by its size, before any read.
+    const int fd = ::open(path("sparse").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(kMaxWholeFileBytes) + 1), 0);
+    ::close(fd);
+
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"FIFO without a writer", path("fifo")},
+        {"endless device", "/dev/zero"},
+        {"random device", "/dev/urandom"},
+        {"directory", folder_.string()},
+        {"sparse file one byte past the bound", path("sparse")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readInChild(c.path), ChildRead::Empty) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pexor
