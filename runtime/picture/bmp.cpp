@@ -383,12 +383,44 @@ void decodeRunLengths(const DibHeader& h, const Palette& palette,
     }
 }
 
-// Two bytes of run-length data draw at most 255 pixels; only skips (end of
-// line, jumps) cover more, and a picture that is mostly skipped, undefined
-// pixels is not worth a canvas. So a header claiming more than this many
-// pixels per byte of data is refused before the canvas is allocated,
-// which keeps a few bytes from costing hundreds of megabytes.
-constexpr std::uint64_t kMostRunLengthPixelsPerByte = 1024;
+// The bytes of run-length data that draw: repeated runs and literal runs.
+// End-of-line and jump escapes move the pen without drawing, so a stream of
+// nothing but jumps covers any picture with a few bytes and fills none of it.
+std::uint64_t runLengthDrawingBytes(const DibHeader& h, std::span<const std::uint8_t> data) {
+    ByteReader in(data);
+    std::uint64_t drawing = 0;
+    const std::size_t pairBytes = h.encoding == Encoding::Rle24 ? 4 : 2;
+    while (in.ok() && !in.atEnd()) {
+        const std::uint8_t count = in.u8();
+        const std::uint8_t value = in.u8();
+        if (count > 0) {
+            in.skip(std::min(pairBytes - 2, in.remaining()));
+            drawing += pairBytes;
+            continue;
+        }
+        if (value == 1) break;     // end of bitmap
+        if (value == 0) continue;  // end of line
+        if (value == 2) {          // jump
+            in.skip(std::min<std::size_t>(2, in.remaining()));
+            continue;
+        }
+        std::size_t literal = h.encoding == Encoding::Rle8   ? value
+                              : h.encoding == Encoding::Rle4 ? (std::size_t(value) + 1) / 2
+                                                             : std::size_t(value) * 3;
+        literal += literal % 2;
+        literal = std::min(literal, in.remaining());
+        in.skip(literal);
+        drawing += 2 + literal;
+    }
+    return drawing;
+}
+
+// Two bytes of a repeated run draw at most 255 pixels (four bytes for 24-bit
+// runs), and literal runs draw at most two pixels a byte: no run-length
+// stream fills more than 128 pixels per byte that draws. A header claiming
+// more than that is refused before the canvas is allocated, which keeps a
+// few bytes from costing hundreds of megabytes.
+constexpr std::uint64_t kMostRunLengthPixelsPerByte = 128;
 
 }  // namespace
 
@@ -431,8 +463,9 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!h.runLength()) {
         if (const char* fault = rowDataFault(h, data.size(), &rowBytes)) return pictureFault(fault);
     }
-    if (h.runLength() && !dataCouldFill(std::uint64_t(h.width) * std::uint64_t(h.height),
-                                        data.size(), kMostRunLengthPixelsPerByte)) {
+    if (h.runLength() &&
+        !dataCouldFill(std::uint64_t(h.width) * std::uint64_t(h.height),
+                       runLengthDrawingBytes(h, data), kMostRunLengthPixelsPerByte)) {
         return pictureFault("BMP run-length data far too short for the picture size");
     }
     // Uncompressed rows arrive in order and can be shrunk as they come.

@@ -21,6 +21,7 @@ std::string pictureSizeFault(const char* format, std::int64_t width, std::int64_
 }
 
 bool dataCouldFill(std::uint64_t pixels, std::uint64_t dataBytes, std::uint64_t pixelsPerByte) {
+    if (pixels <= kAlwaysAffordablePixels) return true;
     const auto most = checkedMul(dataBytes, pixelsPerByte);
     return !most || *most >= pixels;
 }

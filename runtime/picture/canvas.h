@@ -24,6 +24,11 @@ inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
 // picture.
 std::string pictureSizeFault(const char* format, std::int64_t width, std::int64_t height);
 
+// A canvas this small (4 MB) is never refused for its data: formats that may
+// leave pixels undrawn (jumps in run-length data, a small first frame) do so
+// in valid files, and it costs too little to matter.
+inline constexpr std::uint64_t kAlwaysAffordablePixels = std::uint64_t(1) << 20;
+
 // Whether `dataBytes` of compressed data could fill `pixels` pixels at all,
 // for a format that packs at most `pixelsPerByte` pixels into one byte. A
 // header can claim a huge picture in a file of a few bytes; this lets a

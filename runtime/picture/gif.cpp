@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/picture/canvas.h"
+#include "runtime/picture/reader.h"
 
 namespace pexor {
 namespace {
@@ -82,12 +84,53 @@ std::vector<int> rowOrder(int height, bool interlaced) {
     return order;
 }
 
-// On a flat picture LZW reaches about 1000 pixels per byte at 2000 x 2000,
-// and a few thousand only on far larger ones; real pictures get tens. A
-// screen of more than this many pixels per byte of file is refused before
-// the canvas is allocated: it would be a blank canvas at best, and it keeps
-// a small file from costing hundreds of megabytes.
-constexpr std::uint64_t kMostPixelsPerByte = 1024;
+// LZW's hard limit: a code names a string of at most 4094 pixels (the table
+// holds 4096 entries, each one pixel longer than an earlier one, and the
+// first ones are the roots and the two control codes), and such a code takes
+// 12 bits, so a byte of image data yields at most 4094 * 8 / 12 < 2730
+// pixels. Codes of fewer bits come while the table is small and yield less.
+// A screen larger than this many pixels per byte of the first image's data
+// could never be filled; it is refused before the canvas is allocated, so a
+// small file can't cost hundreds of megabytes, while every valid file passes
+// (a flat 10000 x 10000 picture takes about 1500 pixels per byte).
+constexpr std::uint64_t kMostPixelsPerByte = 2730;
+
+// The bytes of LZW data in the first image's sub-blocks, found by walking the
+// blocks before giflib reads them. Comments, application data and whatever
+// follows the image don't count: they fill no pixel.
+std::uint64_t firstImageDataBytes(std::span<const std::uint8_t> bytes) {
+    ByteReader in(bytes, 6);
+    in.skip(4);  // screen width and height
+    const std::uint8_t screenFlags = in.u8();
+    in.skip(2);  // background index, aspect ratio
+    if (screenFlags & 0x80) in.skip(3u << ((screenFlags & 7) + 1));
+    auto skipSubBlocks = [&in] {
+        std::uint64_t total = 0;
+        while (in.ok()) {
+            const std::uint8_t length = in.u8();
+            if (length == 0) break;
+            in.skip(std::min<std::size_t>(length, in.remaining()));
+            total += length;
+        }
+        return total;
+    };
+    while (in.ok()) {
+        const std::uint8_t introducer = in.u8();
+        if (introducer == 0x21) {
+            in.skip(1);  // label
+            skipSubBlocks();
+        } else if (introducer == 0x2C) {
+            in.skip(8);  // left, top, width, height
+            const std::uint8_t imageFlags = in.u8();
+            if (imageFlags & 0x80) in.skip(3u << ((imageFlags & 7) + 1));
+            in.skip(1);  // LZW minimum code size
+            return skipSubBlocks();
+        } else {
+            break;
+        }
+    }
+    return 0;
+}
 
 // Skips an extension's data blocks.
 bool skipExtension(GifFileType* gif) {
@@ -114,8 +157,8 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes) {
     if (auto fault = pictureSizeFault("GIF", screenWidth, screenHeight); !fault.empty()) {
         return pictureFault(fault);
     }
-    if (!dataCouldFill(std::uint64_t(screenWidth) * std::uint64_t(screenHeight), bytes.size(),
-                       kMostPixelsPerByte)) {
+    if (!dataCouldFill(std::uint64_t(screenWidth) * std::uint64_t(screenHeight),
+                       firstImageDataBytes(bytes), kMostPixelsPerByte)) {
         return pictureFault("GIF data far too short for the screen size");
     }
 
@@ -136,6 +179,12 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes) {
     if (DGifGetImageDesc(gif) == GIF_ERROR) return pictureFault("GIF image descriptor unreadable");
 
     const GifImageDesc& frame = gif->Image;
+    // Every row of a frame is decoded at its full width, whatever part of it
+    // the screen shows, so a frame is held to the same cap as a screen.
+    if (std::int64_t(frame.Width) * frame.Height > kMaxPicturePixels) {
+        return pictureFault("GIF frame too large: " + std::to_string(frame.Width) + " x " +
+                            std::to_string(frame.Height) + " pixels");
+    }
     const std::uint32_t background =
         gif->SColorMap != nullptr ? paletteOf(gif->SColorMap)[std::size_t(gif->SBackGroundColor)]
                                   : kOpaqueBlack;

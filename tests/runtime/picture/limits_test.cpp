@@ -1,5 +1,7 @@
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "runtime/picture/canvas.h"
@@ -127,6 +129,108 @@ TEST(PictureLimits, HugeClaimsAreRefusedFromTheHeader) {
         EXPECT_NE(result.error.find(c.errorPart), std::string::npos)
             << c.name << ": " << result.error;
     }
+}
+
+// Where the bytes after the screen descriptor and its colour table begin.
+std::size_t gifBlocksStart(const std::vector<std::uint8_t>& gif) {
+    const std::uint8_t flags = gif[10];
+    return 13 + ((flags & 0x80) ? 3u << ((flags & 7) + 1) : 0);
+}
+
+// A comment extension of `size` bytes, in sub-blocks of 255.
+std::vector<std::uint8_t> gifComment(std::size_t size) {
+    std::vector<std::uint8_t> comment = {0x21, 0xFE};
+    while (size > 0) {
+        const std::size_t block = std::min<std::size_t>(size, 255);
+        comment.push_back(std::uint8_t(block));
+        comment.insert(comment.end(), block, 'x');
+        size -= block;
+    }
+    comment.push_back(0);
+    return comment;
+}
+
+// A one-colour picture written by giflib's own encoder, row by row.
+std::vector<std::uint8_t> flatGif(int width, int height) {
+    std::vector<std::uint8_t> out;
+    auto write = [](GifFileType* gif, const GifByteType* data, int length) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+        bytes->insert(bytes->end(), data, data + length);
+        return length;
+    };
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, write, &error);
+    GifColorType colours[2] = {{200, 30, 30}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    EGifPutScreenDesc(gif, width, height, 1, 0, map);
+    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+    std::vector<GifPixelType> row(std::size_t(width), 0);
+    for (int y = 0; y < height; ++y) EGifPutLine(gif, row.data(), width);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+// A size check by the whole file's length would let padding that fills no
+// pixel (comments, bytes after the end, run-length jumps) buy a canvas of
+// hundreds of megabytes; only data that draws counts.
+TEST(PictureLimits, PaddingThatDrawsNothingBuysNoCanvas) {
+    // A few hundred bytes of pixel data claiming a 2000 x 2000 screen.
+    auto gif = corpus("gif/pygif/gif87a.gif");
+    put16(gif, 6, 2000), put16(gif, 8, 2000);
+    auto gifCommented = gif;
+    const auto comment = gifComment(100'000);
+    gifCommented.insert(gifCommented.begin() + std::ptrdiff_t(gifBlocksStart(gif)), comment.begin(),
+                        comment.end());
+    auto gifTrailing = gif;
+    gifTrailing.insert(gifTrailing.end(), 100'000, 0x3B);
+
+    // A 2000 x 2000 RLE8 bitmap whose stream only jumps and ends lines.
+    auto bmp = corpus("bmpsuite/g/pal8rle.bmp");
+    put32(bmp, 18, 2000), put32(bmp, 22, 2000);
+    const std::uint32_t pixelOffset = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | bmp[13] << 24;
+    bmp.resize(pixelOffset);
+    for (int i = 0; i < 1000; ++i) {
+        bmp.insert(bmp.end(), {0, 2, 255, 1});  // jump 255 right, one row up
+        bmp.insert(bmp.end(), {0, 0});          // end of line
+    }
+    bmp.insert(bmp.end(), {0, 1});
+    put32(bmp, 34, std::uint32_t(bmp.size() - pixelOffset));  // image size
+
+    const HugeCase cases[] = {
+        {"GIF with a 100 KB comment", gifCommented, "too short"},
+        {"GIF with 100 KB after its end", gifTrailing, "too short"},
+        {"BMP runs of jumps only", bmp, "too short"},
+    };
+    for (const auto& c : cases) {
+        const PictureResult result = decodePicture(c.file);
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_NE(result.error.find(c.errorPart), std::string::npos)
+            << c.name << ": " << result.error;
+    }
+}
+
+// LZW's best ratio, not a guess below it, decides: a flat picture from a
+// common encoder packs well over a thousand pixels into a byte and is shown.
+TEST(PictureLimits, AValidFlatGifIsNeverTooShort) {
+    const auto gif = flatGif(4000, 4000);
+    ASSERT_LT(gif.size(), 16'000'000u / 1024) << "denser than a guessed bound would allow";
+    const PictureResult result = decodePicture(gif, DecodeHint{84, 84});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.picture->width, 4000);
+    EXPECT_EQ(result.picture->pixels[4000 * 2000 + 1234], 0xFFC81E1Eu);
+}
+
+// Every row of a frame is decoded at its full width, so a frame past the cap
+// is refused even where the screen would show only a corner of it.
+TEST(PictureLimits, AFrameLargerThanTheCapIsRefusedOnASmallScreen) {
+    auto gif = flatGif(16, 16);
+    const std::size_t descriptor = gifBlocksStart(gif);
+    ASSERT_EQ(gif[descriptor], 0x2C);
+    put16(gif, descriptor + 5, 65535), put16(gif, descriptor + 7, 65535);
+    const PictureResult result = decodePicture(gif);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("frame too large"), std::string::npos) << result.error;
 }
 
 }  // namespace
