@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "runtime/base/files.h"
-#include "runtime/widgets/html_view.h"
 #include "runtime/base/process.h"
-#include "runtime/widgets/windows.h"
+#include "runtime/widgets/html_view.h"
 #include "runtime/widgets/surface_widget.h"
+#include "runtime/widgets/windows.h"
 #include "skin/skin.h"
 #include "ui/editor/editor_window.h"
 #include "ui/main/main_window.h"

@@ -75,8 +75,8 @@ private:
 
 QJsonArray targets(int port) {
     QNetworkAccessManager network;
-    QNetworkReply* reply = network.get(
-        QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json").arg(port))));
+    QNetworkReply* reply =
+        network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json").arg(port))));
     (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 5000);
     const QJsonArray list = QJsonDocument::fromJson(reply->readAll()).array();
     delete reply;
@@ -113,7 +113,8 @@ QJsonObject frameState(int port) {
         if (pageSocket.isEmpty() || !tools.connectTo(pageSocket)) return {};
         const auto tree = tools.call("Page.getFrameTree");
         const QJsonArray children =
-            tree ? tree->value("frameTree").toObject().value("childFrames").toArray() : QJsonArray();
+            tree ? tree->value("frameTree").toObject().value("childFrames").toArray()
+                 : QJsonArray();
         if (children.isEmpty()) return {};
         const QString frameId =
             children.first().toObject().value("frame").toObject().value("id").toString();
@@ -129,11 +130,11 @@ QJsonObject frameState(int port) {
 }
 
 struct Observed {
-    double firstMapMs = -1;            // after start
-    std::set<std::uint32_t> windows;   // titled top-level windows seen
-    bool alwaysOne = true;             // exactly one at every look after the first map
-    QJsonObject frame;                 // the speech frame at the end
-    QString errors;                    // the program's stderr
+    double firstMapMs = -1;           // after start
+    std::set<std::uint32_t> windows;  // titled top-level windows seen
+    bool alwaysOne = true;            // exactly one at every look after the first map
+    QJsonObject frame;                // the speech frame at the end
+    QString errors;                   // the program's stderr
 };
 
 // Starts `folder`/pexor on a fresh virtual display, looks at its titled

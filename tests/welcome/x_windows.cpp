@@ -48,8 +48,10 @@ VirtualDisplay::VirtualDisplay() {
     char c;
     ssize_t n;
     while ((n = ::read(pipeFds[0], &c, 1)) == 1 || (n < 0 && errno == EINTR))
-        if (n == 1 && c >= '0' && c <= '9') number += c;
-        else if (n == 1 && c == '\n') break;
+        if (n == 1 && c >= '0' && c <= '9')
+            number += c;
+        else if (n == 1 && c == '\n')
+            break;
     ::close(pipeFds[0]);
     if (server_ > 0 && !number.empty()) name_ = ":" + number;
 }
@@ -95,12 +97,12 @@ bool Display::viewable(std::uint32_t window) {
 
 std::string Display::title(std::uint32_t window) {
     const auto property = reply(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, window, netWmName_, utf8String_, 0, 256), nullptr));
+        connection_, xcb_get_property(connection_, 0, window, netWmName_, utf8String_, 0, 256),
+        nullptr));
     if (!property) return {};
     const auto* text = static_cast<const char*>(xcb_get_property_value(property.get()));
-    return std::string(text, static_cast<std::size_t>(
-                                 xcb_get_property_value_length(property.get())));
+    return std::string(text,
+                       static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
 }
 
 std::vector<std::uint32_t> Display::titledWindows(const std::string& wanted) {

@@ -78,7 +78,8 @@ private:
         const std::string line = input_.substr(0, lineEnd);
         const std::size_t blank = line.find(' ');
         const std::string verb = line.substr(0, blank);
-        const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        const std::string rest =
+            blank == std::string::npos ? std::string() : line.substr(blank + 1);
         if (verb == pexor::browser::kHtml) {
             const std::size_t split = rest.rfind(' ');
             if (split == std::string::npos) return dropLine(lineEnd);
@@ -115,8 +116,8 @@ private:
 // speech would announce itself on the session bus as a media player; a page
 // that speaks once needs no media keys. Chromium's own log stays quiet but
 // for fatal errors: the program keeps no log, and where the session lacks a
-// bus, Chromium complains about it on every sound. Chromium refuses to run as root with its sandbox on and then ends
-// the whole process, so for root the sandbox is turned off.
+// bus, Chromium complains about it on every sound. Chromium refuses to run as root with its sandbox
+// on and then ends the whole process, so for root the sandbox is turned off.
 std::vector<char*> applicationArguments(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     static char webEngineArgs[] = "--webEngineArgs";

@@ -26,8 +26,8 @@ int collectSamples(short* samples, int count, espeak_EVENT* events) {
 // The sample rate, or 0 when the synthesiser can't start. Runs once.
 int startSynthesiser() {
     static const int rate = [] {
-        const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
-                                        espeakINITIALIZE_DONT_EXIT);
+        const int r =
+            espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (r <= 0 || espeak_SetVoiceByName(kVoice) != EE_OK) return 0;
         espeak_SetSynthCallback(collectSamples);
         return r;
@@ -51,10 +51,10 @@ std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples, int 
     putLittleEndian(out, 36 + dataBytes, 4);
     putTag(out, "WAVE");
     putTag(out, "fmt ");
-    putLittleEndian(out, 16, 4);                                // format block size
-    putLittleEndian(out, 1, 2);                                 // PCM
-    putLittleEndian(out, 1, 2);                                 // mono
-    putLittleEndian(out, static_cast<std::uint32_t>(rate), 4);  // samples per second
+    putLittleEndian(out, 16, 4);                                    // format block size
+    putLittleEndian(out, 1, 2);                                     // PCM
+    putLittleEndian(out, 1, 2);                                     // mono
+    putLittleEndian(out, static_cast<std::uint32_t>(rate), 4);      // samples per second
     putLittleEndian(out, static_cast<std::uint32_t>(rate) * 2, 4);  // bytes per second
     putLittleEndian(out, 2, 2);                                     // bytes per sample
     putLittleEndian(out, 16, 2);                                    // bits per sample
@@ -73,8 +73,8 @@ std::vector<std::uint8_t> speakAsWav(std::string_view utf8Text) {
     if (rate == 0) return {};
     const std::string text(utf8Text);
     std::vector<std::int16_t> samples;
-    if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                     nullptr, &samples) != EE_OK)
+    if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                     &samples) != EE_OK)
         return {};
     return wavFile(samples, rate);
 }
