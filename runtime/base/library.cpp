@@ -46,14 +46,4 @@ std::string descriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-void* openLibraryFromMemory(const char* name, std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return nullptr;
-    const int fd = memoryFile(name, bytes);
-    if (fd < 0) return nullptr;
-    // The loader maps the file; the descriptor is not needed afterwards.
-    void* library = openLibrary(descriptorPath(fd));
-    ::close(fd);
-    return library;
-}
-
 }  // namespace pexor

@@ -31,7 +31,4 @@ int memoryFile(const char* name, std::span<const std::uint8_t> bytes);
 // The path of a descriptor as /proc/self/fd/<fd>.
 std::string descriptorPath(int fd);
 
-// A library loaded from bytes in memory; null when they are no library.
-void* openLibraryFromMemory(const char* name, std::span<const std::uint8_t> bytes);
-
 }  // namespace pexor
