@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "runtime/base/files.h"
-#include "runtime/widgets/html_view.h"
 #include "runtime/base/process.h"
-#include "runtime/widgets/windows.h"
+#include "runtime/widgets/html_view.h"
 #include "runtime/widgets/surface_widget.h"
+#include "runtime/widgets/windows.h"
 #include "skin/skin.h"
 #include "ui/editor/editor_window.h"
 #include "ui/main/main_window.h"
@@ -34,14 +34,16 @@ int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     auto window = std::make_unique<MainWindow>(state, prompts);
     window->openIconEditorStep = [](MainWindow& main) { openIconEditor(main); };
     // --- Creation handler steps: the read-aloud page, then the skin ---
-    window->showWelcomePageStep = [](MainWindow& main) { showWelcomePage(main); };
+    window->showWelcomePageStep = [](MainWindow& main) {
+        showWelcomePage(main.welcomeText(), main.htmlView());
+    };
     window->applySkinStep = [] { applySkin(kStartSkin); };
     // --- end of creation handler steps ---
     window->runCreationHandler();
     loadWindow(*window, false);
     // The browser behind the HTML view starts once the window is on screen,
     // so the window appears as fast as without it.
-    if (startBrowser) window->超文本浏览框1->startBrowserAfterFirstPaint();
+    if (startBrowser) window->htmlView().startBrowserAfterFirstPaint();
 
     const int result = runMessageLoop();
     window.reset();

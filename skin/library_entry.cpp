@@ -1,11 +1,10 @@
 #include "skin/library_entry.h"
 
-#include <dlfcn.h>
-
 #include <map>
 #include <tuple>
 
 #include "runtime/base/fatal.h"
+#include "runtime/base/library.h"
 #include "runtime/base/process.h"
 
 namespace pexor {
@@ -19,11 +18,9 @@ std::map<Key, void*>& entries() {
 }
 
 void* loadLibrary(const std::string& library, const std::string& runDirectory) {
-    if (library.find('/') != std::string::npos)
-        return ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const std::string besideProgram = runDirectory + "/" + library;
-    if (void* handle = ::dlopen(besideProgram.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
-    return ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library.find('/') != std::string::npos) return openLibrary(library);
+    if (void* handle = openLibrary(runDirectory + "/" + library)) return handle;
+    return openLibrary(library);
 }
 
 }  // namespace
@@ -36,7 +33,7 @@ void* libraryEntry(const std::string& library, const std::string& entry,
     void* address = nullptr;
     if (void* handle = loadLibrary(library, runDirectory)) {
         registerLoadedLibrary(handle);
-        address = ::dlsym(handle, entry.c_str());
+        address = librarySymbol(handle, entry.c_str());
     }
     if (address == nullptr)
         fatalError(kNoErrorCode,

@@ -2,8 +2,6 @@
 
 #include <iconv.h>
 
-#include <QLabel>
-
 #include <cerrno>
 #include <optional>
 
@@ -11,8 +9,8 @@
 #include "runtime/base/bytes.h"
 #include "runtime/base/files.h"
 #include "runtime/widgets/html_view.h"
-#include "ui/main/main_window.h"
 #include "welcome/browser/browser_module.h"
+#include "welcome/browser/speech_text.h"
 
 namespace pexor {
 namespace {
@@ -47,15 +45,7 @@ bool isLeadByte(unsigned char byte) {
 std::string encodeSpeechText(std::string_view gb2312Text) {
     const std::optional<std::string> utf8 = convertWhole("GB2312", "UTF-8", gb2312Text);
     if (!utf8) return {};
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(utf8->size() * 3);
-    for (const unsigned char byte : *utf8) {
-        encoded += '%';
-        encoded += kHex[byte >> 4];
-        encoded += kHex[byte & 0x0F];
-    }
-    return encoded;
+    return speech::encodeText(*utf8);
 }
 
 std::string toCodePage936(const QString& text) {
@@ -89,19 +79,22 @@ std::string buildWelcomePage(std::string_view welcomeText936) {
                                encodeSpeechText(welcomeText936));
 }
 
-void showWelcomePage(MainWindow& window) {
-    showWelcomePageIn(window, runDirectory());
+void showWelcomePage(const QString& welcomeText, HtmlView& view) {
+    showWelcomePageIn(welcomeText, view, runDirectory());
 }
 
-void showWelcomePageIn(MainWindow& window, const std::string& directory) {
-    const std::string page = buildWelcomePage(toCodePage936(window.标签3->text()));
+void showWelcomePageIn(const QString& welcomeText, HtmlView& view, const std::string& directory) {
+    const std::string page = buildWelcomePage(toCodePage936(welcomeText));
     const std::string path = directory + "/" + std::string(kWelcomePageFile);
-    // A page that can't be written is not reported: the view then shows
-    // whatever is at the address, an older page or the browser's own notice.
-    writeWholeFile(path, ByteBuffer::fromString(page));
+    const std::string address = "file://" + path;
     // The page is seen through the browser this program carries.
     HtmlView::setBrowserModule(resources::browserModuleImage());
-    window.超文本浏览框1->navigate("file://" + path);
+    // A page that can't be written is not reported: the view shows the same
+    // bytes from memory, as if they had been read from the file.
+    if (writeWholeFile(path, ByteBuffer::fromString(page)))
+        view.navigate(address);
+    else
+        view.showHtml(page, address);
 }
 
 }  // namespace pexor

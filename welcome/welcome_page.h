@@ -7,7 +7,7 @@
 
 namespace pexor {
 
-class MainWindow;
+class HtmlView;
 
 // The page file, written into the run directory at every start.
 inline constexpr std::string_view kWelcomePageFile = "woxl.htm";
@@ -33,10 +33,13 @@ std::string replaceAtCharacters(std::string_view text, std::string_view find,
 // the encoded text in place of the placeholder.
 std::string buildWelcomePage(std::string_view welcomeText936);
 
-// Builds the page from the caption of 标签3, writes it to woxl.htm in the run
-// directory and points 超文本浏览框1 at it without waiting for it to load.
-void showWelcomePage(MainWindow& window);
+// Builds the page for the welcome text (the caption of the main window's
+// hidden label), writes it to woxl.htm in the run directory and points the
+// view at it without waiting for it to load. When the file can't be written,
+// the view shows the same bytes from memory as if they came from that
+// address, so the page looks the same wherever the program runs.
+void showWelcomePage(const QString& welcomeText, HtmlView& view);
 // The same with the page written into `directory` (no trailing slash).
-void showWelcomePageIn(MainWindow& window, const std::string& directory);
+void showWelcomePageIn(const QString& welcomeText, HtmlView& view, const std::string& directory);
 
 }  // namespace pexor

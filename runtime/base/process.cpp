@@ -1,11 +1,12 @@
 #include "runtime/base/process.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <utility>
 #include <vector>
+
+#include "runtime/base/library.h"
 
 namespace pexor {
 namespace {
@@ -46,7 +47,7 @@ void terminateProcess(int code) {
 
 void endProgram(int code) {
     runExitRoutine();
-    for (auto it = gLibraries.rbegin(); it != gLibraries.rend(); ++it) dlclose(*it);
+    for (auto it = gLibraries.rbegin(); it != gLibraries.rend(); ++it) closeLibrary(*it);
     gLibraries.clear();
     terminateProcess(code);
 }

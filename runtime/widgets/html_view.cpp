@@ -1,65 +1,23 @@
 #include "runtime/widgets/html_view.h"
 
-#include <dlfcn.h>
-#include <sys/mman.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
-#include <QResizeEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QUrl>
 
-#include <cstdio>
+#include "runtime/base/library.h"
+#include "runtime/widgets/browser_protocol.h"
 
 namespace pexor {
 namespace {
 
-using CreateBrowser = QWidget* (*)(QWidget* parent);
-using LoadUrl = void (*)(QWidget* browser, const char* url);
-
-struct BrowserModule {
-    std::span<const std::uint8_t> image;
-    bool tried = false;
-    CreateBrowser create = nullptr;
-    LoadUrl load = nullptr;
-};
-
-BrowserModule& browserModule() {
-    static BrowserModule module;
-    return module;
-}
-
-// Loads the module straight from memory: an anonymous file holds the image
-// and the loader opens it through /proc, so nothing is written beside the
-// program. The module stays loaded for the rest of the process: its
-// widgets may live until the very end.
-bool loadBrowserModule(BrowserModule& module) {
-    if (module.tried) return module.create != nullptr;
-    module.tried = true;
-    if (module.image.empty()) return false;
-    const int fd = ::memfd_create("pexor-browser", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    const std::uint8_t* p = module.image.data();
-    std::size_t left = module.image.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    void* handle = nullptr;
-    if (left == 0) {
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-        handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    }
-    ::close(fd);
-    if (handle == nullptr) return false;
-    module.create = reinterpret_cast<CreateBrowser>(::dlsym(handle, "pexorBrowserCreate"));
-    module.load = reinterpret_cast<LoadUrl>(::dlsym(handle, "pexorBrowserLoad"));
-    if (module.create == nullptr || module.load == nullptr) {
-        module.create = nullptr;
-        return false;
-    }
-    return true;
+std::span<const std::uint8_t>& browserImage() {
+    static std::span<const std::uint8_t> image;
+    return image;
 }
 
 // Addresses come as the original platform wrote them: "file://" followed by
@@ -73,34 +31,71 @@ QByteArray urlOf(const std::string& address) {
     return QUrl(QString::fromUtf8(address), QUrl::TolerantMode).toEncoded();
 }
 
+// A window of another program can be put inside ours only on X11.
+bool canHostForeignWindows() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 }  // namespace
 
 HtmlView::HtmlView(QWidget* parent) : QWidget(parent) {}
 
-HtmlView::~HtmlView() = default;
+HtmlView::~HtmlView() {
+    if (browser_ == nullptr) return;
+    // Closing its input ends the browser; it is told once more if it lingers.
+    browser_->closeWriteChannel();
+    if (!browser_->waitForFinished(1000)) browser_->kill();
+    browser_->waitForFinished(1000);
+}
 
 void HtmlView::setBrowserModule(std::span<const std::uint8_t> image) {
-    BrowserModule& module = browserModule();
-    if (module.tried) return;  // the first module loaded stays
-    module.image = image;
+    browserImage() = image;
 }
 
 bool HtmlView::hasBrowserComponent() {
-    return !browserModule().image.empty();
+    return !browserImage().empty();
 }
 
 void HtmlView::navigate(const std::string& address) {
     address_ = address;
-    loadAddress();
+    html_.clear();
+    sendPage();
+}
+
+void HtmlView::showHtml(const std::string& html, const std::string& baseAddress) {
+    address_ = baseAddress;
+    html_ = html;
+    sendPage();
+}
+
+bool HtmlView::browserRunning() const {
+    return browser_ != nullptr && browser_->state() != QProcess::NotRunning;
 }
 
 void HtmlView::startBrowser() {
     startOnPaint_ = false;
-    if (browser_ != nullptr || !loadBrowserModule(browserModule())) return;
-    browser_ = browserModule().create(this);
-    browser_->setGeometry(rect());
-    browser_->show();
-    loadAddress();
+    if (browser_ != nullptr || !hasBrowserComponent() || !canHostForeignWindows()) return;
+    const int image = memoryFile("pexor-browser", browserImage());
+    if (image < 0) return;
+    // Only this view gets a window of its own, not its siblings.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    const QString parentWindow = QString::number(winId());
+
+    browser_ = new QProcess(this);
+    browser_->setProcessChannelMode(QProcess::ForwardedChannels);
+    browser_->setInputChannelMode(QProcess::ManagedInputChannel);
+    // The browser ends with this process, however this process ends.
+    browser_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    browser_->start(QString::fromStdString(descriptorPath(image)),
+                    {parentWindow, QString::number(width()), QString::number(height())});
+    const bool started = browser_->waitForStarted(10000);
+    ::close(image);
+    if (!started) {
+        delete browser_;
+        browser_ = nullptr;
+        return;
+    }
+    sendPage();
 }
 
 void HtmlView::startBrowserAfterFirstPaint() {
@@ -110,9 +105,12 @@ void HtmlView::startBrowserAfterFirstPaint() {
     }
 }
 
-void HtmlView::loadAddress() {
-    if (browser_ != nullptr && !address_.empty())
-        browserModule().load(browser_, urlOf(address_).constData());
+void HtmlView::sendPage() {
+    if (!browserRunning() || address_.empty()) return;
+    const std::string command = html_.empty()
+                                    ? browser::loadCommand(urlOf(address_).toStdString())
+                                    : browser::htmlCommand(urlOf(address_).toStdString(), html_);
+    browser_->write(command.data(), static_cast<qint64>(command.size()));
 }
 
 void HtmlView::paintEvent(QPaintEvent* event) {
@@ -123,11 +121,6 @@ void HtmlView::paintEvent(QPaintEvent* event) {
         // browser starts.
         QMetaObject::invokeMethod(this, &HtmlView::startBrowser, Qt::QueuedConnection);
     }
-}
-
-void HtmlView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (browser_ != nullptr) browser_->setGeometry(rect());
 }
 
 }  // namespace pexor

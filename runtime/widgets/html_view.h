@@ -6,51 +6,61 @@
 #include <span>
 #include <string>
 
+class QProcess;
+
 namespace pexor {
 
-// The HTML view control. It remembers the address it was told to show and
-// hosts a browser component that renders it. The component (Qt WebEngine)
-// is costly to bring up: its libraries, its helper processes, a noticeable
-// part of a second. So it comes as a module that is loaded, and a browser
-// created, only when the view is told to start it; until then the view keeps
-// the address and shows nothing. Without a module the view stays plain.
+// The HTML view control. It remembers what it was told to show and hosts a
+// browser that renders it. The browser (Qt WebEngine) is costly to bring
+// up: its libraries, its helper processes, its OpenGL context, a noticeable
+// part of a second and some 170 MB. So it is a program of its own that the
+// view runs, when told to start it, with its window inside the view's
+// window (see browser_protocol.h); until then the view keeps the address and
+// shows nothing. Without a browser program, or on a window system that
+// can't put one program's window inside another's (only X11 can), the view
+// stays plain.
 class HtmlView : public QWidget {
     Q_OBJECT
 public:
     explicit HtmlView(QWidget* parent);
     ~HtmlView() override;
 
-    // The browser module's file image, carried by the program (see
-    // welcome/browser/browser_module.h for its two entries). Kept by
+    // The browser program's file image, carried by the program. Kept by
     // reference: the bytes must live as long as the program.
     static void setBrowserModule(std::span<const std::uint8_t> image);
-    // Whether a browser module has been given.
+    // Whether a browser program has been given.
     static bool hasBrowserComponent();
 
     // Starts showing the address and returns at once; a view whose browser
     // has not started yet shows it once the browser starts.
     void navigate(const std::string& address);
+    // The same for a page held in memory: `html` is shown as if it had been
+    // loaded from `baseAddress`, against which its relative addresses
+    // resolve.
+    void showHtml(const std::string& html, const std::string& baseAddress);
+    // The address shown, or the base address of a page from memory.
     const std::string& address() const { return address_; }
+    // The page from memory; empty when the view shows an address.
+    const std::string& html() const { return html_; }
 
-    // Loads the module if need be, creates the browser and has it load the
-    // address. Does nothing when it already runs or there is no module, and
-    // when the module can't be loaded the view stays plain.
+    // Runs the browser and has it show the address or the page. Does nothing
+    // when it already runs, and when it can't be run the view stays plain.
     void startBrowser();
     // Starts the browser right after the view has first been painted, so that
     // the window it sits in is on screen before the browser's start-up work.
     void startBrowserAfterFirstPaint();
-    // The browser component, or null while not started.
-    QWidget* browser() const { return browser_; }
+    // Whether the browser program runs.
+    bool browserRunning() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void loadAddress();
+    void sendPage();
 
     std::string address_;
-    QWidget* browser_ = nullptr;
+    std::string html_;
+    QProcess* browser_ = nullptr;
     bool startOnPaint_ = false;
 };
 

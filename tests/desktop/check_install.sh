@@ -51,6 +51,8 @@ dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "no Qt dependency"
 dpkg-deb -f "$deb" Depends | grep -q fonts-wqy-microhei || { echo "no font dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libjpeg || { echo "no libjpeg dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libgif || { echo "no giflib dependency"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q libqt6webenginewidgets6 || { echo "no WebEngine dependency"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q "libespeak-ng1.*espeak-ng-data" || { echo "no speech dependency"; exit 1; }
 dpkg -x "$deb" "$scratch/root"
 check_tree "$scratch/root" /usr "${@:3}"
 echo "install and package checked"

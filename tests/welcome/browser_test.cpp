@@ -1,101 +1,223 @@
-// The welcome page as the browser component reads it. Starting the browser
-// brings up Chromium's helper processes, so it happens in a child process of
-// its own that ends with _exit and leaves the other tests without one.
-#include <unistd.h>
-
-#include <QLabel>
+// The real executable on a virtual X display of its own, watched from
+// outside: its windows through the X server, its welcome page through the
+// browser's DevTools port (QTWEBENGINE_REMOTE_DEBUGGING), which the program
+// passes on to the browser it runs.
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <optional>
+#include <set>
 #include <string>
 
-#include "resources/read_aloud_template.h"
-#include "runtime/widgets/html_view.h"
-#include "runtime/base/process.h"
-#include "tests/support/scripted_prompts.h"
-#include "ui/main/main_window.h"
-#include "welcome/welcome_page.h"
-
-#ifdef PEXOR_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#endif
+#include "tests/support/read_only_folder.h"
+#include "tests/welcome/x_windows.h"
 
 namespace pexor {
 namespace {
 
+const std::string kTitle = "Pexor图标提取";
+
 #ifdef PEXOR_HAVE_WEBENGINE
 
-// Writes the page for the caption "AB", starts the browser as start-up does
-// (the address was given before the browser existed), and prints the frame's
-// address once the page has loaded.
-[[noreturn]] void showPageAndPrintFrame() {
-    // Chromium refuses to run as root with its sandbox on; the program turns
-    // it off through its own arguments, a test binary through Qt's variable.
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    ProgramState state;
-    test::ScriptedPrompts prompts;
-    MainWindow window(state, prompts);
-    window.标签3->setText(QStringLiteral("AB"));
-    QTemporaryDir dir;
-    showWelcomePageIn(window, dir.path().toStdString());
-    window.show();
-    window.超文本浏览框1->startBrowser();
-
-    QWidget* browser = window.超文本浏览框1->browser();
-    auto* view = browser ? browser->findChild<QWebEngineView*>() : nullptr;
-    if (view == nullptr) {
-        std::fputs("no browser\n", stderr);
-        terminateProcess(1);
-    }
-    std::fprintf(stderr, "browser enabled=%d\n", view->isEnabled() ? 1 : 0);
-    bool loaded = false;
-    QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
-    if (!QTest::qWaitFor([&] { return loaded; }, 60000)) {
-        std::fputs("page did not load\n", stderr);
-        terminateProcess(1);
-    }
-    QString source;
-    bool answered = false;
-    view->page()->runJavaScript(QStringLiteral("document.getElementById('audio_iframe').src"),
-                                [&](const QVariant& v) {
-                                    source = v.toString();
-                                    answered = true;
-                                });
-    if (!QTest::qWaitFor([&] { return answered; }, 60000)) {
-        std::fputs("the page did not answer\n", stderr);
-        terminateProcess(1);
-    }
-    std::fprintf(stderr, "frame src=%s\n", source.toUtf8().constData());
-    dir.remove();  // _exit skips the destructor
-    terminateProcess(0);
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
-TEST(WelcomePageInBrowserDeathTest, FrameAddressJoinsTheLinesAndTheSplitEscape) {
-    EXPECT_EXIT(showPageAndPrintFrame(), testing::ExitedWithCode(0),
-                testing::AllOf(testing::HasSubstr("browser enabled=0\n"),
-                               testing::HasSubstr("frame src=http://" +
-                                                  std::string(resources::kSpeechServiceHost) +
-                                                  "/sockets/tts.asp?dir=zh&speed=0&B=1&ID=503142"
-                                                  "&chr=MiaHead&vc=VW%20Lily&text=%41%42\n")));
+// One DevTools session over a WebSocket: commands and their results.
+class DevTools {
+public:
+    bool connectTo(const QUrl& url) {
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived,
+                         [this](const QString& m) { messages_.append(m); });
+        socket_.open(url);
+        return QTest::qWaitFor([&] { return socket_.state() == QAbstractSocket::ConnectedState; },
+                               10000);
+    }
+    std::optional<QJsonObject> call(const QString& method, const QJsonObject& params = {}) {
+        const int id = ++lastId_;
+        socket_.sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"id", id}, {"method", method}, {"params", params}})
+                .toJson(QJsonDocument::Compact)));
+        std::optional<QJsonObject> result;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString& m : messages_) {
+                    const QJsonObject o = QJsonDocument::fromJson(m.toUtf8()).object();
+                    if (o.value("id").toInt() == id) result = o.value("result").toObject();
+                }
+                return result.has_value();
+            },
+            10000);
+        return result;
+    }
+
+private:
+    QWebSocket socket_;
+    QStringList messages_;
+    int lastId_ = 0;
+};
+
+QJsonArray targets(int port) {
+    QNetworkAccessManager network;
+    QNetworkReply* reply =
+        network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json").arg(port))));
+    (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 5000);
+    const QJsonArray list = QJsonDocument::fromJson(reply->readAll()).array();
+    delete reply;
+    return list;
 }
 
-#else
+// What the speech frame shows, read inside the frame.
+constexpr const char* kFrameState = R"js(JSON.stringify({
+  url: location.href,
+  text: document.body ? document.body.innerText : '',
+  audio: !!document.querySelector('audio'),
+  buffered: (() => { const a = document.querySelector('audio');
+                     return a && a.buffered.length ? a.buffered.end(0) : 0; })()
+}))js";
 
-TEST(WelcomePageInBrowser, ViewWithoutBrowserKeepsTheAddress) {
-    ProgramState state;
-    test::ScriptedPrompts prompts;
-    MainWindow window(state, prompts);
+// The speech frame's state through DevTools, or an empty object while there
+// is none yet. The frame may run in a process of its own (a target of its
+// own) or in the page's (then it is reached through an isolated world).
+QJsonObject frameState(int port) {
+    QUrl pageSocket;
+    QUrl frameSocket;
+    for (const QJsonValue& t : targets(port)) {
+        const QJsonObject target = t.toObject();
+        const QString url = target.value("url").toString();
+        const QUrl socket(target.value("webSocketDebuggerUrl").toString());
+        if (url.endsWith(QStringLiteral("woxl.htm"))) pageSocket = socket;
+        if (url.contains(QStringLiteral("/sockets/tts.asp"))) frameSocket = socket;
+    }
+    DevTools tools;
+    QJsonObject evaluate{{"expression", kFrameState}, {"returnByValue", true}};
+    if (!frameSocket.isEmpty()) {
+        if (!tools.connectTo(frameSocket)) return {};
+    } else {
+        if (pageSocket.isEmpty() || !tools.connectTo(pageSocket)) return {};
+        const auto tree = tools.call("Page.getFrameTree");
+        const QJsonArray children =
+            tree ? tree->value("frameTree").toObject().value("childFrames").toArray()
+                 : QJsonArray();
+        if (children.isEmpty()) return {};
+        const QString frameId =
+            children.first().toObject().value("frame").toObject().value("id").toString();
+        const auto world = tools.call("Page.createIsolatedWorld", {{"frameId", frameId}});
+        if (!world) return {};
+        evaluate.insert("contextId", world->value("executionContextId"));
+    }
+    const auto answer = tools.call("Runtime.evaluate", evaluate);
+    if (!answer) return {};
+    return QJsonDocument::fromJson(
+               answer->value("result").toObject().value("value").toString().toUtf8())
+        .object();
+}
+
+struct Observed {
+    double firstMapMs = -1;           // after start
+    std::set<std::uint32_t> windows;  // titled top-level windows seen
+    bool alwaysOne = true;            // exactly one at every look after the first map
+    QJsonObject frame;                // the speech frame at the end
+    QString errors;                   // the program's stderr
+};
+
+// Starts `folder`/pexor on a fresh virtual display, looks at its titled
+// top-level windows every 10 ms from start until 4 s after the first map,
+// then waits up to 30 s for the frame to hold 5 s of speech.
+Observed runAndWatch(const QString& folder) {
+    Observed seen;
+    xwatch::VirtualDisplay display;
+    if (!display.ok()) return seen;
+    xwatch::Display x(display.name());
+    const int port = freePort();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromStdString(display.name()));
+    env.insert("QTWEBENGINE_REMOTE_DEBUGGING", QStringLiteral("127.0.0.1:%1").arg(port));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(QDir::tempPath());
+    const double start = xwatch::nowMs();
+    program.start(folder + "/pexor", {});
+    if (!program.waitForStarted(10000)) return seen;
+
+    while (xwatch::nowMs() - start < 20000) {
+        const std::vector<std::uint32_t> now = x.titledWindows(kTitle);
+        if (seen.firstMapMs < 0 && !now.empty()) seen.firstMapMs = xwatch::nowMs() - start;
+        if (seen.firstMapMs >= 0) {
+            seen.windows.insert(now.begin(), now.end());
+            if (now.size() != 1) seen.alwaysOne = false;
+            if (xwatch::nowMs() - start > seen.firstMapMs + 4000) break;
+        }
+        QTest::qWait(10);
+    }
+    // The outcome is judged from the frame's state afterwards.
+    (void)QTest::qWaitFor(
+        [&] {
+            seen.frame = frameState(port);
+            return seen.frame.value("buffered").toDouble() >= 5.0;
+        },
+        30000);
+    program.terminate();
+    if (!program.waitForFinished(10000)) program.kill();
+    program.waitForFinished(10000);
+    seen.errors = QString::fromUtf8(program.readAllStandardError());
+    return seen;
+}
+
+void expectOneWindowAndSpeech(const Observed& seen) {
+    ASSERT_GE(seen.firstMapMs, 0) << "the main window never appeared";
+    EXPECT_EQ(seen.windows.size(), 1u) << "the main window was made again";
+    EXPECT_TRUE(seen.alwaysOne) << "the main window went away after its first map";
+    const QString url = seen.frame.value("url").toString();
+    EXPECT_TRUE(url.startsWith("http://")) << url.toStdString();  // an error page is chrome-error:
+    EXPECT_TRUE(seen.frame.value("audio").toBool());
+    EXPECT_TRUE(seen.frame.value("text").toString().contains(QStringLiteral("欢迎使用Pexor")))
+        << seen.frame.value("text").toString().toStdString();
+    EXPECT_GE(seen.frame.value("buffered").toDouble(), 5.0);
+}
+
+QString copyProgram(const QTemporaryDir& dir) {
+    QFile::copy(QStringLiteral(PEXOR_BINARY_DIR "/pexor"), dir.filePath("pexor"));
+    return dir.path();
+}
+
+TEST(WelcomeOnScreen, OneWindowFromItsFirstMapAndTheFrameSpeaks) {
     QTemporaryDir dir;
-    showWelcomePageIn(window, dir.path().toStdString());
-    window.超文本浏览框1->startBrowser();
-    EXPECT_FALSE(HtmlView::hasBrowserComponent());
-    EXPECT_EQ(window.超文本浏览框1->browser(), nullptr);
-    EXPECT_EQ(window.超文本浏览框1->address(), "file://" + dir.path().toStdString() + "/woxl.htm");
+    ASSERT_TRUE(dir.isValid());
+    const Observed seen = runAndWatch(copyProgram(dir));
+    expectOneWindowAndSpeech(seen);
+    EXPECT_TRUE(QFile::exists(dir.filePath("woxl.htm")));
+}
+
+TEST(WelcomeOnScreen, AFolderTheProgramCantWriteShowsTheSamePage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    copyProgram(dir);
+    // The engine as an installation puts it there; the page is not.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PEXOR_SKIN_ENGINE), dir.filePath("pexor_skin.dll")));
+    test::ReadOnlyFolder readOnly(dir.path());
+    if (!readOnly.holds()) GTEST_SKIP() << "this user can write into any folder";
+    const Observed seen = runAndWatch(dir.path());
+    expectOneWindowAndSpeech(seen);
+    EXPECT_FALSE(QFile::exists(dir.filePath("woxl.htm")));
+    EXPECT_FALSE(seen.errors.contains(QStringLiteral("运行时出错"))) << seen.errors.toStdString();
 }
 
 #endif

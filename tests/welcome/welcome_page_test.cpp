@@ -1,6 +1,5 @@
 #include "welcome/welcome_page.h"
 
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 #include "resources/read_aloud_template.h"
 #include "runtime/base/files.h"
 #include "runtime/widgets/html_view.h"
-#include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"
 
 namespace pexor {
@@ -76,9 +74,7 @@ std::string readText(const std::string& path) {
 }
 
 struct WelcomePageTest : testing::Test {
-    ProgramState state;
-    test::ScriptedPrompts prompts;
-    MainWindow window{state, prompts};
+    HtmlView view{nullptr};
     QTemporaryDir temp;
 
     std::string folder(const std::string& name = "run") {
@@ -95,22 +91,22 @@ TEST_F(WelcomePageTest, TemplateHoldsThePlaceholderOnceAsCodePage936) {
 }
 
 TEST_F(WelcomePageTest, PageFileHoldsTheEncodedCaptionByteForByte) {
-    window.标签3->setText(QStringLiteral("欢迎 AB"));
     const std::string dir = folder();
     // A longer page from an earlier start is cut to the new one.
     writeWholeFile(dir + "/woxl.htm", ByteBuffer(std::vector<std::uint8_t>(5000, 'x')));
 
-    showWelcomePageIn(window, dir);
+    showWelcomePageIn(QStringLiteral("欢迎 AB"), view, dir);
 
     EXPECT_EQ(readText(dir + "/woxl.htm"), expectedPage("%E6%AC%A2%E8%BF%8E%20%41%42"));
-    EXPECT_EQ(window.超文本浏览框1->address(), "file://" + dir + "/woxl.htm");
+    EXPECT_EQ(view.address(), "file://" + dir + "/woxl.htm");
+    EXPECT_EQ(view.html(), "");
     // Tests that do not look at the page never start the browser.
-    EXPECT_EQ(window.超文本浏览框1->browser(), nullptr);
+    EXPECT_FALSE(view.browserRunning());
 }
 
 TEST_F(WelcomePageTest, TheProgramsWelcomeTextIsSpokenWhole) {
     const std::string dir = folder();
-    showWelcomePageIn(window, dir);
+    showWelcomePageIn(QString::fromUtf8(kWelcomeText), view, dir);
     const std::string page = readText(dir + "/woxl.htm");
     const std::string encoded = encodeSpeechText(toCodePage936(QString::fromUtf8(kWelcomeText)));
     ASSERT_FALSE(encoded.empty()) << "the welcome text must be all GB2312";
@@ -121,9 +117,8 @@ TEST_F(WelcomePageTest, CaptionOutsideGb2312LeavesTheTextValueEmpty) {
     // A character only GBK holds, and one code page 936 lacks altogether.
     for (const QString& caption :
          {QStringLiteral("欢迎丂"), QStringLiteral("欢迎\U0001F600"), QString()}) {
-        window.标签3->setText(caption);
         const std::string dir = folder();
-        showWelcomePageIn(window, dir);
+        showWelcomePageIn(caption, view, dir);
         const std::string page = readText(dir + "/woxl.htm");
         EXPECT_EQ(page, expectedPage("")) << caption.toStdString();
         EXPECT_NE(page.find("&amp;text=\" frameBorder=0 "), std::string::npos);
@@ -132,16 +127,20 @@ TEST_F(WelcomePageTest, CaptionOutsideGb2312LeavesTheTextValueEmpty) {
 
 TEST_F(WelcomePageTest, AddressKeepsBlanksAndChineseAsTheyAre) {
     const std::string dir = folder("with blank 中文");
-    showWelcomePageIn(window, dir);
-    EXPECT_EQ(window.超文本浏览框1->address(), "file://" + dir + "/woxl.htm");
+    showWelcomePageIn(QStringLiteral("AB"), view, dir);
+    EXPECT_EQ(view.address(), "file://" + dir + "/woxl.htm");
     EXPECT_TRUE(fileExists(dir + "/woxl.htm"));
 }
 
-TEST_F(WelcomePageTest, PageThatCannotBeWrittenIsStillNavigatedTo) {
+TEST_F(WelcomePageTest, PageThatCannotBeWrittenIsShownFromMemoryAtItsAddress) {
     const std::string dir = temp.path().toStdString() + "/missing";
-    showWelcomePageIn(window, dir);
+    showWelcomePageIn(QStringLiteral("AB"), view, dir);
     EXPECT_FALSE(fileExists(dir + "/woxl.htm"));
-    EXPECT_EQ(window.超文本浏览框1->address(), "file://" + dir + "/woxl.htm");
+    EXPECT_EQ(view.address(), "file://" + dir + "/woxl.htm");
+    EXPECT_EQ(view.html(), expectedPage("%41%42"));
+    // A later page that can be written is shown from its file again.
+    showWelcomePageIn(QStringLiteral("AB"), view, folder());
+    EXPECT_EQ(view.html(), "");
 }
 
 }  // namespace

@@ -159,6 +159,10 @@ void MainWindow::runCreationHandler() {
     state_.outputIcon = ByteBuffer();
 }
 
+QString MainWindow::welcomeText() const {
+    return 标签3->text();
+}
+
 IconFormat MainWindow::selectedFormat() const {
     if (单选框1->isChecked()) return IconFormat::Single16;
     if (单选框2->isChecked()) return IconFormat::Single32;

@@ -57,6 +57,9 @@ public:
     ProgramState& state() { return state_; }
     Prompts& prompts() { return prompts_; }
     FileDialogSettings& dialogSettings() { return 通用对话框1; }
+    // What the welcome page needs: the hidden label's text and the view.
+    QString welcomeText() const;
+    HtmlView& htmlView() { return *超文本浏览框1; }
 
     QGroupBox* 分组框2;
     SurfaceWidget* 位图画板1;

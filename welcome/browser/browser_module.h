@@ -3,21 +3,17 @@
 #include <cstdint>
 #include <span>
 
-// The browser component of the HTML view, a Qt WebEngine view, is built as a
-// module of its own and carried inside the program as bytes. Linking Qt
-// WebEngine into the program would load it, and run its start-up work,
-// before the first window could appear; as a module it is loaded only when
-// the view starts its browser, after the main window is on screen.
-//
-// The module exports two C entries:
-//   QWidget* pexorBrowserCreate(QWidget* parent)
-//       a child widget of `parent` that shows pages, input left to `parent`
-//   void pexorBrowserLoad(QWidget* browser, const char* url)
-//       starts loading a URL (UTF-8, escaped) and returns at once
+// The browser behind the HTML view, a Qt WebEngine view with the speech
+// service, is built as a program of its own and carried inside the
+// executable as bytes. Linking Qt WebEngine into the executable would load
+// it, and run its start-up work, before the first window could appear, and
+// keep Chromium's memory in the process for good; as a carried program it
+// runs beside the window once the window is on screen. The HTML view runs
+// it and talks to it as runtime/widgets/browser_protocol.h describes.
 
 namespace pexor::resources {
 
-// The module's file as built; empty in builds without Qt WebEngine.
+// The browser program's file as built; empty in builds without Qt WebEngine.
 std::span<const std::uint8_t> browserModuleImage();
 
 }  // namespace pexor::resources

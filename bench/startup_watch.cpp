@@ -1,0 +1,54 @@
+// Times one start of a program on the X display in DISPLAY:
+//   pexor_startup_watch <program> <title>
+// Starts the program, looks at the display every 5 ms and prints two times
+// in milliseconds from the start: the first map of a top-level window with
+// the title, and the moment that window holds its final content, a window
+// of another program mapped inside one of its own (the browser behind the
+// welcome view), or "-" when none comes within 10 s. Then ends the program.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/welcome/x_windows.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: pexor_startup_watch <program> <title>\n", stderr);
+        return 2;
+    }
+    const char* display = std::getenv("DISPLAY");
+    pexor::xwatch::Display x(display ? display : "");
+    if (!x.ok()) return 1;
+    const double start = pexor::xwatch::nowMs();
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::execl(argv[1], argv[1], static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    double firstMap = -1;
+    double final = -1;
+    while (pexor::xwatch::nowMs() - start < 10000) {
+        const auto windows = x.titledWindows(argv[2]);
+        if (!windows.empty()) {
+            if (firstMap < 0) firstMap = pexor::xwatch::nowMs() - start;
+            if (x.viewableDepth(windows.front()) >= 2) {
+                final = pexor::xwatch::nowMs() - start;
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(program, SIGTERM);
+    ::waitpid(program, nullptr, 0);
+    if (firstMap < 0) return 1;
+    if (final < 0)
+        std::printf("%.1f -\n", firstMap);
+    else
+        std::printf("%.1f %.1f\n", firstMap, final);
+    return 0;
+}

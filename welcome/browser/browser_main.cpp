@@ -1,0 +1,203 @@
+// The browser program: a Qt WebEngine view for the welcome page, run by the
+// HTML view with its window inside the view's (see
+// runtime/widgets/browser_protocol.h), and the speech service the page's
+// frame asks for, answered here instead of on the network.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QLoggingCategory>
+#include <QOpenGLWidget>
+#include <QSocketNotifier>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "resources/read_aloud_template.h"
+#include "runtime/widgets/browser_protocol.h"
+#include "welcome/browser/speech_server.h"
+
+namespace {
+
+using pexor::speech::SpeechServer;
+
+// Every request for the speech service's host, whatever its scheme, goes to
+// the service in this process; nothing for that host leaves the machine.
+class SpeechRedirect : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit SpeechRedirect(const SpeechServer& server) : server_(server) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        if (url.host().compare(QLatin1String(pexor::resources::kSpeechServiceHost.data(),
+                                             pexor::resources::kSpeechServiceHost.size()),
+                               Qt::CaseInsensitive) == 0)
+            info.redirect(server_.localAddress(url));
+    }
+
+private:
+    const SpeechServer& server_;
+};
+
+// Reads the view's commands from standard input; the end of the input ends
+// the program.
+class Commands : public QObject {
+public:
+    explicit Commands(QWebEnginePage& page) : page_(page), notifier_(0, QSocketNotifier::Read) {
+        connect(&notifier_, &QSocketNotifier::activated, this, &Commands::read);
+    }
+
+private:
+    void read() {
+        char chunk[65536];
+        ssize_t n;
+        do {
+            n = ::read(0, chunk, sizeof chunk);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            notifier_.setEnabled(false);
+            QApplication::quit();
+            return;
+        }
+        input_.append(chunk, static_cast<std::size_t>(n));
+        while (runOne()) {
+        }
+    }
+
+    // Runs the first whole command in the input; false when there is none.
+    bool runOne() {
+        const std::size_t lineEnd = input_.find('\n');
+        if (lineEnd == std::string::npos) return false;
+        const std::string line = input_.substr(0, lineEnd);
+        const std::size_t blank = line.find(' ');
+        const std::string verb = line.substr(0, blank);
+        const std::string rest =
+            blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        if (verb == pexor::browser::kHtml) {
+            const std::size_t split = rest.rfind(' ');
+            if (split == std::string::npos) return dropLine(lineEnd);
+            const std::string base = rest.substr(0, split);
+            std::size_t length = 0;
+            try {
+                length = std::stoul(rest.substr(split + 1));
+            } catch (...) {
+                return dropLine(lineEnd);
+            }
+            if (input_.size() - lineEnd - 1 < length) return false;
+            const QByteArray html(input_.data() + lineEnd + 1, static_cast<qsizetype>(length));
+            input_.erase(0, lineEnd + 1 + length);
+            page_.setContent(html, QStringLiteral("text/html"),
+                             QUrl::fromEncoded(QByteArray::fromStdString(base)));
+            return true;
+        }
+        if (verb == pexor::browser::kLoad)
+            page_.load(QUrl::fromEncoded(QByteArray::fromStdString(rest)));
+        return dropLine(lineEnd);
+    }
+
+    bool dropLine(std::size_t lineEnd) {
+        input_.erase(0, lineEnd + 1);
+        return true;
+    }
+
+    QWebEnginePage& page_;
+    QSocketNotifier notifier_;
+    std::string input_;
+};
+
+// The arguments QApplication gets, and through it Chromium. Playing the
+// speech would announce itself on the session bus as a media player; a page
+// that speaks once needs no media keys. Chromium's own log stays quiet but
+// for fatal errors: the program keeps no log, and where the session lacks a
+// bus, Chromium complains about it on every sound. Chromium refuses to run as root with its sandbox
+// on and then ends the whole process, so for root the sandbox is turned off.
+std::vector<char*> applicationArguments(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    static char webEngineArgs[] = "--webEngineArgs";
+    static char noMediaKeys[] = "--disable-features=HardwareMediaKeyHandling,MediaSessionService";
+    static char fatalOnly[] = "--log-level=3";
+    static char noSandbox[] = "--no-sandbox";
+    args.push_back(webEngineArgs);
+    args.push_back(noMediaKeys);
+    args.push_back(fatalOnly);
+    if (::geteuid() == 0) args.push_back(noSandbox);
+    args.push_back(nullptr);
+    return args;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) return 2;
+    const WId parentWindow = std::stoull(argv[1]);
+    const int width = std::atoi(argv[2]);
+    const int height = std::atoi(argv[3]);
+
+    // Qt WebEngine shares OpenGL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    std::vector<char*> args = applicationArguments(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    QApplication app(count, args.data());
+    // Qt WebEngine describes its OpenGL set-up at every start; that is no
+    // news for the program's user.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+
+    SpeechServer speech;
+    if (!speech.listen()) return 1;
+    SpeechRedirect redirect(speech);
+
+    // An off-the-record profile: nothing is kept on disk (cache, cookies,
+    // history), so the program writes no files besides its own.
+    QWebEngineProfile profile;
+    profile.setUrlRequestInterceptor(&redirect);
+
+    QWidget host;
+    host.setWindowFlags(Qt::FramelessWindowHint);
+    host.setFixedSize(width, height);
+    // The view draws through OpenGL, but makes its drawing widget only when
+    // its first page loads. A window that gets such a widget later is made
+    // again, and the new one would no longer sit inside the program's view.
+    // An OpenGL widget that is never shown gives the window the surface the
+    // view needs from the start.
+    auto* surfaceHint = new QOpenGLWidget(&host);
+    surfaceHint->hide();
+    auto* view = new QWebEngineView(&host);
+    auto* page = new QWebEnginePage(&profile, view);
+    view->setPage(page);
+    // Where a page paints no background of its own (the welcome page
+    // doesn't), the view shows the skin's window colour, not white.
+    page->setBackgroundColor(QColor(0xed, 0xf1, 0xf6));
+    QWebEngineSettings* settings = page->settings();
+    // The page is a local file whose frame is the speech service: a local
+    // document may only embed a remote one with this set. The service
+    // speaks at once, without waiting for a click; the frame is wider than
+    // the view, which shows its corner without scroll bars.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    view->setFocusPolicy(Qt::NoFocus);
+    // The view takes no mouse or keyboard input, like the control it is in.
+    view->setEnabled(false);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+
+    // The window is made inside the program's view and never on its own.
+    host.winId();
+    host.windowHandle()->setParent(QWindow::fromWinId(parentWindow));
+    host.move(0, 0);
+    host.show();
+
+    Commands commands(*page);
+    const int code = QApplication::exec();
+    delete view;  // the page goes before the profile
+    return code;
+}
