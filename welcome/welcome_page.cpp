@@ -94,14 +94,14 @@ void showWelcomePage(MainWindow& window) {
 }
 
 void showWelcomePageIn(MainWindow& window, const std::string& directory) {
-    const std::string page = buildWelcomePage(toCodePage936(window.标签3->text()));
+    const std::string page = buildWelcomePage(toCodePage936(window.welcomeText()));
     const std::string path = directory + "/" + std::string(kWelcomePageFile);
     // A page that can't be written is not reported: the view then shows
     // whatever is at the address, an older page or the browser's own notice.
     writeWholeFile(path, ByteBuffer::fromString(page));
     // The page is seen through the browser this program carries.
     HtmlView::setBrowserModule(resources::browserModuleImage());
-    window.超文本浏览框1->navigate("file://" + path);
+    window.htmlView().navigate("file://" + path);
 }
 
 }  // namespace pexor

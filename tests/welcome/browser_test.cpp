@@ -14,8 +14,9 @@
 #include <string>
 
 #include "resources/read_aloud_template.h"
-#include "runtime/widgets/html_view.h"
 #include "runtime/base/process.h"
+#include "runtime/widgets/html_view.h"
+#include "tests/support/controls.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"
 #include "welcome/welcome_page.h"
@@ -37,16 +38,16 @@ namespace {
     // Chromium refuses to run as root with its sandbox on; the program turns
     // it off through its own arguments, a test binary through Qt's variable.
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    ProgramState state;
+    IconDocument document;
     test::ScriptedPrompts prompts;
-    MainWindow window(state, prompts);
-    window.标签3->setText(QStringLiteral("AB"));
+    MainWindow window(document, prompts);
+    test::control<QLabel>(window, "标签3")->setText(QStringLiteral("AB"));
     QTemporaryDir dir;
     showWelcomePageIn(window, dir.path().toStdString());
     window.show();
-    window.超文本浏览框1->startBrowser();
+    window.htmlView().startBrowser();
 
-    QWidget* browser = window.超文本浏览框1->browser();
+    QWidget* browser = window.htmlView().browser();
     auto* view = browser ? browser->findChild<QWebEngineView*>() : nullptr;
     if (view == nullptr) {
         std::fputs("no browser\n", stderr);
@@ -87,15 +88,15 @@ TEST(WelcomePageInBrowserDeathTest, FrameAddressJoinsTheLinesAndTheSplitEscape) 
 #else
 
 TEST(WelcomePageInBrowser, ViewWithoutBrowserKeepsTheAddress) {
-    ProgramState state;
+    IconDocument document;
     test::ScriptedPrompts prompts;
-    MainWindow window(state, prompts);
+    MainWindow window(document, prompts);
     QTemporaryDir dir;
     showWelcomePageIn(window, dir.path().toStdString());
-    window.超文本浏览框1->startBrowser();
+    window.htmlView().startBrowser();
     EXPECT_FALSE(HtmlView::hasBrowserComponent());
-    EXPECT_EQ(window.超文本浏览框1->browser(), nullptr);
-    EXPECT_EQ(window.超文本浏览框1->address(), "file://" + dir.path().toStdString() + "/woxl.htm");
+    EXPECT_EQ(window.htmlView().browser(), nullptr);
+    EXPECT_EQ(window.htmlView().address(), "file://" + dir.path().toStdString() + "/woxl.htm");
 }
 
 #endif

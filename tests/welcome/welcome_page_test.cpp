@@ -11,6 +11,7 @@
 #include "resources/read_aloud_template.h"
 #include "runtime/base/files.h"
 #include "runtime/widgets/html_view.h"
+#include "tests/support/controls.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"
 
@@ -76,9 +77,9 @@ std::string readText(const std::string& path) {
 }
 
 struct WelcomePageTest : testing::Test {
-    ProgramState state;
+    IconDocument document;
     test::ScriptedPrompts prompts;
-    MainWindow window{state, prompts};
+    MainWindow window{document, prompts};
     QTemporaryDir temp;
 
     std::string folder(const std::string& name = "run") {
@@ -95,7 +96,7 @@ TEST_F(WelcomePageTest, TemplateHoldsThePlaceholderOnceAsCodePage936) {
 }
 
 TEST_F(WelcomePageTest, PageFileHoldsTheEncodedCaptionByteForByte) {
-    window.标签3->setText(QStringLiteral("欢迎 AB"));
+    test::control<QLabel>(window, "标签3")->setText(QStringLiteral("欢迎 AB"));
     const std::string dir = folder();
     // A longer page from an earlier start is cut to the new one.
     writeWholeFile(dir + "/woxl.htm", ByteBuffer(std::vector<std::uint8_t>(5000, 'x')));
@@ -103,9 +104,9 @@ TEST_F(WelcomePageTest, PageFileHoldsTheEncodedCaptionByteForByte) {
     showWelcomePageIn(window, dir);
 
     EXPECT_EQ(readText(dir + "/woxl.htm"), expectedPage("%E6%AC%A2%E8%BF%8E%20%41%42"));
-    EXPECT_EQ(window.超文本浏览框1->address(), "file://" + dir + "/woxl.htm");
+    EXPECT_EQ(window.htmlView().address(), "file://" + dir + "/woxl.htm");
     // Tests that do not look at the page never start the browser.
-    EXPECT_EQ(window.超文本浏览框1->browser(), nullptr);
+    EXPECT_EQ(window.htmlView().browser(), nullptr);
 }
 
 TEST_F(WelcomePageTest, TheProgramsWelcomeTextIsSpokenWhole) {
@@ -121,7 +122,7 @@ TEST_F(WelcomePageTest, CaptionOutsideGb2312LeavesTheTextValueEmpty) {
     // A character only GBK holds, and one code page 936 lacks altogether.
     for (const QString& caption :
          {QStringLiteral("欢迎丂"), QStringLiteral("欢迎\U0001F600"), QString()}) {
-        window.标签3->setText(caption);
+        test::control<QLabel>(window, "标签3")->setText(caption);
         const std::string dir = folder();
         showWelcomePageIn(window, dir);
         const std::string page = readText(dir + "/woxl.htm");
@@ -133,7 +134,7 @@ TEST_F(WelcomePageTest, CaptionOutsideGb2312LeavesTheTextValueEmpty) {
 TEST_F(WelcomePageTest, AddressKeepsBlanksAndChineseAsTheyAre) {
     const std::string dir = folder("with blank 中文");
     showWelcomePageIn(window, dir);
-    EXPECT_EQ(window.超文本浏览框1->address(), "file://" + dir + "/woxl.htm");
+    EXPECT_EQ(window.htmlView().address(), "file://" + dir + "/woxl.htm");
     EXPECT_TRUE(fileExists(dir + "/woxl.htm"));
 }
 
@@ -141,7 +142,7 @@ TEST_F(WelcomePageTest, PageThatCannotBeWrittenIsStillNavigatedTo) {
     const std::string dir = temp.path().toStdString() + "/missing";
     showWelcomePageIn(window, dir);
     EXPECT_FALSE(fileExists(dir + "/woxl.htm"));
-    EXPECT_EQ(window.超文本浏览框1->address(), "file://" + dir + "/woxl.htm");
+    EXPECT_EQ(window.htmlView().address(), "file://" + dir + "/woxl.htm");
 }
 
 }  // namespace
