@@ -7,8 +7,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
 
 #include "icon/templates.h"
 #include "runtime/base/files.h"
@@ -181,6 +186,104 @@ TEST_F(EditorTest, DragPaintsUntilThePointerLeavesTheCanvas) {
     const ColourValue before = element16(15, 1);
     hover(grid(), {5, 20});  // no press: nothing painted
     EXPECT_EQ(element16(15, 1), before);
+}
+
+// The 16x16 cells (column, row from the top) whose grid element differs.
+std::set<std::pair<int, int>> changedCells(const ColourGrid& before, const ColourGrid& after) {
+    std::set<std::pair<int, int>> cells;
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 16; ++column)
+            if (gridElementForCell(before, 16, column, row) !=
+                gridElementForCell(after, 16, column, row))
+                cells.insert({column, row});
+    return cells;
+}
+
+// One move event can land several cells from the last: every cell on the
+// line between the two positions is painted, on the grid, in the preview and
+// in the icon; a position off the canvas still paints nothing and ends the
+// drag.
+TEST_F(EditorTest, AQuickDragLeavesNoGaps) {
+    const ColourValue blue = rgb(0, 0, 255);
+    const struct {
+        const char* name;
+        QPoint press, move;
+        std::set<std::pair<int, int>> painted;
+        bool penDownAfter;
+    } cases[] = {
+        {"cell 4 to cell 9 of a row in one move",
+         {69, 5},
+         {149, 5},
+         {{4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}},
+         true},
+        {"a diagonal", {5, 5}, {69, 69}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, true},
+        {"up a column", {40, 200}, {40, 150}, {{2, 12}, {2, 11}, {2, 10}, {2, 9}}, true},
+        {"a jump off the canvas", {37, 5}, {300, 5}, {{2, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        document = IconDocument();
+        open(formatButton(1));
+        usePalette(blue);
+        const ColourGrid before = document.grid16;
+        const ByteBuffer icon = document.editIcon16;
+        press(grid(), c.press);
+        drag(grid(), c.move);
+        EXPECT_EQ(changedCells(before, document.grid16), c.painted) << c.name;
+        EXPECT_EQ(editor->penDown(), c.penDownAfter) << c.name;
+        for (auto [column, row] : c.painted) {
+            EXPECT_EQ(canvas(16 * column + 8, 16 * row + 8), argb(blue)) << c.name;
+            EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(column, row), argb(blue))
+                << c.name;
+            const std::size_t p = static_cast<std::size_t>((15 - row) * 48 + column * 3 + 63);
+            EXPECT_EQ(document.editIcon16.mid(p, 3), (ByteBuffer{0xFF, 0, 0})) << c.name;
+        }
+        // Only the painted cells' colour bytes changed (the palette pen leaves the mask).
+        std::size_t changedBytes = 0;
+        for (std::size_t i = 1; i <= icon.size(); ++i)
+            changedBytes += icon.at(i) != document.editIcon16.at(i);
+        EXPECT_LE(changedBytes, c.painted.size() * 3) << c.name;
+        // Coming back after leaving paints nothing until the next press.
+        drag(grid(), {5, 250});
+        if (!c.penDownAfter) EXPECT_EQ(changedCells(before, document.grid16), c.painted) << c.name;
+    }
+}
+
+// The open editor of the Edit command, which runs its own modal loop.
+EditorWindow* openEditor() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* e = qobject_cast<EditorWindow*>(w); e && e->isVisible()) return e;
+    return nullptr;
+}
+
+// A stroke still held when the editor closes (Escape during a drag) does not
+// carry over: the next opening paints nothing on a mere hover.
+TEST_F(EditorTest, EachOpeningStartsWithThePenUp) {
+    extract(formatButton(1));
+    QTimer::singleShot(0, [] {
+        EditorWindow* e = openEditor();
+        ASSERT_NE(e, nullptr);
+        press(control<GridCanvas>(*e, "画板1"), {5, 5});
+        EXPECT_TRUE(e->penDown());
+        QTest::keyClick(e, Qt::Key_Escape);
+    });
+    main.openIconEditor();
+    const ColourGrid afterFirst = document.grid16;
+
+    QTimer::singleShot(0, [this] {
+        EditorWindow* e = openEditor();
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->penDown());
+        const ColourGrid opened = document.grid16;
+        hover(control<GridCanvas>(*e, "画板1"), {40, 5});
+        hover(control<GridCanvas>(*e, "画板1"), {120, 90});
+        EXPECT_TRUE(changedCells(opened, document.grid16).empty());
+        QTest::keyClick(e, Qt::Key_Escape);
+    });
+    main.openIconEditor();
+    EXPECT_EQ(openEditor(), nullptr);
+    // The first opening did paint its pressed cell, so the hover had a pen to misuse.
+    EXPECT_EQ(changedCells(buildColourGrid(document.pixels16, 16), afterFirst),
+              (std::set<std::pair<int, int>>{{0, 0}}));
 }
 
 TEST_F(EditorTest, MovingOverTheWindowItselfEndsTheDrag) {
