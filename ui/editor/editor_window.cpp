@@ -181,8 +181,11 @@ void EditorWindow::drawCellGrid(int sizeSelector) {
     画板1->update();
 }
 
-void EditorWindow::showPaintedCell(const PaintedCell& painted) {
+void EditorWindow::paintCell(Cell cell) {
     const int n = sizeOfSelector(editSize_);
+    // Grid element and icon bytes change together; the canvas and the
+    // preview show what the document now holds.
+    const PaintedCell painted = document_.setCell(n, cell, pen_);
     const int k = cellSide(n);
     const int left = k * painted.cell.column;
     const int top = k * painted.cell.row;
@@ -200,8 +203,7 @@ void EditorWindow::paintStrokeTo(int x, int y) {
     const Cell to = cellAtPointer(x, y, n);
     // A quick drag delivers positions far apart; every cell on the line
     // between them is passed, so every one is painted, each once.
-    for (const Cell cell : cellsOnSegment(strokeCell_, to))
-        showPaintedCell(document_.setCell(n, cell, pen_));
+    for (const Cell cell : cellsOnSegment(strokeCell_, to)) paintCell(cell);
     strokeCell_ = to;
 }
 

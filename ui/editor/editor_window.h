@@ -86,7 +86,8 @@ private:
     void buildLayout();
     // Paints the cells from the last pointer position of the stroke to (x, y).
     void paintStrokeTo(int x, int y);
-    void showPaintedCell(const PaintedCell& painted);
+    // Paints one cell with the pen of the press.
+    void paintCell(Cell cell);
 
     IconDocument& document_;
     Prompts& prompts_;
