@@ -1,14 +1,24 @@
 #include "icon/document.h"
 
 #include "icon/edit_icons.h"
+#include "runtime/base/fatal.h"
 
 namespace pexor {
 namespace {
 
-// The one place that picks a variable by its size.
+// The one place that picks a variable by its size. The document has a 16x16
+// and a 32x32 of each; any other size is a subscript out of range, never
+// quietly the 32x32 one.
 template <typename T>
 T& ofSize(int size, T& of16, T& of32) {
-    return size == 16 ? of16 : of32;
+    switch (size) {
+        case 16:
+            return of16;
+        case 32:
+            return of32;
+        default:
+            fatalError(kSubscriptOutOfRange, kSubscriptOutOfRangeText);
+    }
 }
 
 }  // namespace

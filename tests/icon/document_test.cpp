@@ -71,5 +71,12 @@ TEST(IconDocument, ReleaseDropsEveryBuffer) {
     EXPECT_EQ(d.grid32.elementCount(), 0u);
 }
 
+// A size the document doesn't keep is no quiet alias of the 32x32 image.
+TEST(IconDocumentDeathTest, OnlySixteenAndThirtyTwoHaveVariables) {
+    IconDocument d = preparedPair();
+    EXPECT_EXIT(d.editIcon(48), testing::ExitedWithCode(255), "错误代码：1");
+    EXPECT_EXIT(d.setCell(24, {0, 0}, {}), testing::ExitedWithCode(255), "错误代码：1");
+}
+
 }  // namespace
 }  // namespace pexor
