@@ -35,11 +35,8 @@ TEST(PatchIconCell, TransparentPenZeroesTheColourAndSetsOneMaskBit) {
         {"16 column 8", 16, 8, 1, {{804, 0}, {805, 0}, {806, 0}, {891, 0x01}}},
         {"16 column 9 bottom row", 16, 9, 16, {{87, 0}, {88, 0}, {89, 0}, {832, 0x80}}},
         {"16 column 16 bottom row", 16, 16, 16, {{108, 0}, {109, 0}, {110, 0}, {832, 0x01}}},
-        {"32 column 17 top row",
-         32,
-         17,
-         1,
-         {{3111 - 24, 0}, {3112 - 24, 0}, {3113 - 24, 0}, {3261, 0x80}}},
+        {"32 column 17 top row", 32, 17, 1, {{3111 - 24, 0}, {3112 - 24, 0}, {3113 - 24, 0},
+                                             {3261, 0x80}}},
         {"32 column 24 top row", 32, 24, 1, {{3108, 0}, {3109, 0}, {3110, 0}, {3261, 0x01}}},
         {"32 column 25 top row", 32, 25, 1, {{3111, 0}, {3112, 0}, {3113, 0}, {3262, 0x80}}},
         {"32 column 32 bottom row", 32, 32, 32, {{156, 0}, {157, 0}, {158, 0}, {3138, 0x01}}},
@@ -58,7 +55,8 @@ TEST(PatchIconCell, PalettePenWritesBlueGreenRedAndLeavesTheMask) {
     const ByteBuffer before = template16();
     const ByteBuffer red = patchIconCell(before, 16, 1, 1, Pen::Palette, 0x000000FF);
     EXPECT_EQ(changes(before, red), (std::map<std::size_t, int>{{785, 0xFF}}));
-    const ByteBuffer mixed = patchIconCell(before, 16, 2, 16, Pen::Palette, rgb(0x11, 0x22, 0x33));
+    const ByteBuffer mixed = patchIconCell(before, 16, 2, 16, Pen::Palette,
+                                           rgb(0x11, 0x22, 0x33));
     EXPECT_EQ(changes(before, mixed),
               (std::map<std::size_t, int>{{66, 0x33}, {67, 0x22}, {68, 0x11}}));
 }

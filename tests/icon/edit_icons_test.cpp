@@ -22,13 +22,11 @@ const PixelBlock kPixels32 = pattern(3072, 2);
 ByteBuffer extracted(IconFormat f) {
     using namespace iconTemplateOffsets;
     switch (f) {
-        case IconFormat::Single16:
-            return withPixels(template16(), kPixels, kPixels16);
-        case IconFormat::Single32:
-            return withPixels(template32(), kPixels, kPixels32);
+        case IconFormat::Single16: return withPixels(template16(), kPixels, kPixels16);
+        case IconFormat::Single32: return withPixels(template32(), kPixels, kPixels32);
         default:
-            return withPixels(withPixels(templatePair(), kPairPixels16, kPixels16), kPairPixels32,
-                              kPixels32);
+            return withPixels(withPixels(templatePair(), kPairPixels16, kPixels16),
+                              kPairPixels32, kPixels32);
     }
 }
 
@@ -65,10 +63,10 @@ TEST(EditIcons, PairCommitKeepsTheDirectoryAndTakesBothEditedImages) {
 }
 
 TEST(EditIcons, OneImageCommitTakesTheEditedFileWhole) {
-    const ByteBuffer e16 =
-        patchIconCell(extracted(IconFormat::Single16), 16, 1, 1, Pen::Transparent, 0);
-    const ByteBuffer out =
-        commitIconEdits(IconFormat::Single16, extracted(IconFormat::Single16), e16, ByteBuffer());
+    const ByteBuffer e16 = patchIconCell(extracted(IconFormat::Single16), 16, 1, 1,
+                                         Pen::Transparent, 0);
+    const ByteBuffer out = commitIconEdits(IconFormat::Single16, extracted(IconFormat::Single16),
+                                           e16, ByteBuffer());
     EXPECT_EQ(out, e16);
     EXPECT_EQ(out.mid(783, 3), (ByteBuffer{0, 0, 0}));
     EXPECT_EQ(out.at(891) & 0x80, 0x80);
@@ -87,17 +85,9 @@ TEST(EditIcons, TheIconMustBeTheOneTheFormatMakes) {
          true},
         {"pair after 16, blocks of both left", IconFormat::Pair, extracted(IconFormat::Single16),
          kPixels16, kPixels32, false},
-        {"pair after 16, no 32 block",
-         IconFormat::Pair,
-         extracted(IconFormat::Single16),
-         kPixels16,
-         {},
-         false},
-        {"32 after 16",
-         IconFormat::Single32,
-         extracted(IconFormat::Single16),
-         kPixels16,
-         {},
+        {"pair after 16, no 32 block", IconFormat::Pair, extracted(IconFormat::Single16),
+         kPixels16, {}, false},
+        {"32 after 16", IconFormat::Single32, extracted(IconFormat::Single16), kPixels16, {},
          false},
         {"16 after pair", IconFormat::Single16, extracted(IconFormat::Pair), kPixels16, kPixels32,
          false},

@@ -13,9 +13,7 @@ namespace {
 
 // An independent reading of the header fields, by 0-based file offset.
 std::uint32_t le(const ByteBuffer& b, std::size_t offset, int size) {
-    return size == 1   ? b.at(offset + 1)
-           : size == 2 ? b.readLe16(offset + 1)
-                       : b.readLe32(offset + 1);
+    return size == 1 ? b.at(offset + 1) : size == 2 ? b.readLe16(offset + 1) : b.readLe32(offset + 1);
 }
 
 struct Field {
@@ -128,8 +126,9 @@ TEST(IconTemplates, EachTemplateIsAnAllBlackOpaqueIconToAnIndependentReader) {
         const char* name;
         ByteBuffer bytes;
         std::vector<int> sizes;
-    } cases[] = {
-        {"16", template16(), {16}}, {"32", template32(), {32}}, {"pair", templatePair(), {16, 32}}};
+    } cases[] = {{"16", template16(), {16}},
+                 {"32", template32(), {32}},
+                 {"pair", templatePair(), {16, 32}}};
     for (const auto& c : cases) {
         QByteArray data(reinterpret_cast<const char*>(c.bytes.data()),
                         static_cast<qsizetype>(c.bytes.size()));
