@@ -3,13 +3,7 @@
 namespace pexor {
 
 void releaseProgramState(ProgramState& state) {
-    state.outputIcon = {};
-    state.grid16 = {};
-    state.pixels16 = {};
-    state.grid32 = {};
-    state.pixels32 = {};
-    state.editIcon16 = {};
-    state.editIcon32 = {};
+    state.document.release();
 }
 
 }  // namespace pexor

@@ -11,7 +11,6 @@
 #include "runtime/widgets/surface_widget.h"
 #include "runtime/widgets/windows.h"
 #include "skin/skin.h"
-#include "ui/editor/editor_window.h"
 #include "ui/main/main_window.h"
 #include "welcome/welcome_page.h"
 
@@ -27,12 +26,11 @@ int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    state.grid16 = ColourGrid();
-    state.grid32 = ColourGrid();
+    state.document.grid16 = ColourGrid();
+    state.document.grid32 = ColourGrid();
     registerExitRoutine([&state] { releaseProgramState(state); });
 
-    auto window = std::make_unique<MainWindow>(state, prompts);
-    window->openIconEditorStep = [](MainWindow& main) { openIconEditor(main); };
+    auto window = std::make_unique<MainWindow>(state.document, prompts);
     // --- Creation handler steps: the read-aloud page, then the skin ---
     window->showWelcomePageStep = [](MainWindow& main) {
         showWelcomePage(main.welcomeText(), main.htmlView());

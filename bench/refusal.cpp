@@ -30,23 +30,18 @@
 #include <vector>
 
 #include "runtime/base/files.h"
+#include "runtime/base/little_endian.h"
 #include "runtime/picture/decode.h"
 
 namespace {
 
+using pexor::putBe16;
+using pexor::putLe16;
+using pexor::putLe32;
+
 std::vector<std::uint8_t> corpusFile(const std::string& name) {
     std::ifstream in(std::string(PEXOR_PICTURES) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
-    b[at] = std::uint8_t(v), b[at + 1] = std::uint8_t(v >> 8);
-}
-void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    put16(b, at, v & 0xFFFF), put16(b, at + 2, v >> 16);
-}
-void put16be(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
-    b[at] = std::uint8_t(v >> 8), b[at + 1] = std::uint8_t(v);
 }
 
 // A file in the temporary folder, removed at the end of the run.
@@ -134,32 +129,32 @@ std::vector<std::uint8_t> claimFile(Claim claim) {
     switch (claim) {
         case GifOverCap: {
             auto gif = corpusFile("gif/pygif/gif87a.gif");
-            put16(gif, 6, 65535), put16(gif, 8, 65535);  // logical screen
+            putLe16(gif, 6, 65535), putLe16(gif, 8, 65535);  // logical screen
             return gif;
         }
         case GifLittleData: {
             auto gif = corpusFile("gif/pillow/hopper.gif");
-            put16(gif, 6, 10000), put16(gif, 8, 10000);
+            putLe16(gif, 6, 10000), putLe16(gif, 8, 10000);
             return gif;
         }
         case PcxOverCap: {
             auto pcx = corpusFile("pcx/kimageformats/indexed8.pcx");
-            put16(pcx, 8, 65535), put16(pcx, 10, 65535);  // right and bottom edges
+            putLe16(pcx, 8, 65535), putLe16(pcx, 10, 65535);  // right and bottom edges
             return pcx;
         }
         case PcxLittleData: {
             auto pcx = corpusFile("pcx/kimageformats/indexed8.pcx");
-            put16(pcx, 8, 9999), put16(pcx, 10, 9999), put16(pcx, 66, 10000);
+            putLe16(pcx, 8, 9999), putLe16(pcx, 10, 9999), putLe16(pcx, 66, 10000);
             return pcx;
         }
         case BmpOverCap: {
             auto bmp = corpusFile("bmpsuite/g/pal8.bmp");
-            put32(bmp, 18, 100000), put32(bmp, 22, 100000);
+            putLe32(bmp, 18, 100000), putLe32(bmp, 22, 100000);
             return bmp;
         }
         case BmpRunsLittleData: {
             auto bmp = corpusFile("bmpsuite/g/pal8rle.bmp");
-            put32(bmp, 18, 10000), put32(bmp, 22, 10000);
+            putLe32(bmp, 18, 10000), putLe32(bmp, 22, 10000);
             return bmp;
         }
         case JpegOverCap:
@@ -167,9 +162,9 @@ std::vector<std::uint8_t> claimFile(Claim claim) {
             auto jpeg = corpusFile("jpeg/libjpeg-turbo/testorig.jpg");
             const std::size_t sof = 0x9E;  // the baseline frame header
             if (claim == JpegOverCap)
-                put16be(jpeg, sof + 5, 65500), put16be(jpeg, sof + 7, 65500);
+                putBe16(jpeg, sof + 5, 65500), putBe16(jpeg, sof + 7, 65500);
             else
-                put16be(jpeg, sof + 5, 5000), put16be(jpeg, sof + 7, 20000);
+                putBe16(jpeg, sof + 5, 5000), putBe16(jpeg, sof + 7, 20000);
             return jpeg;
         }
     }

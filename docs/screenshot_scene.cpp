@@ -13,8 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/program_state.h"
-#include "icon/colour_grid.h"
+#include "icon/document.h"
 #include "runtime/widgets/controls.h"
 #include "runtime/widgets/prompts.h"
 #include "runtime/widgets/surface_widget.h"
@@ -42,8 +41,7 @@ private:
 
 void click(QWidget* canvas, QPoint p, QEvent::Type type, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(p), QPointF(canvas->mapToGlobal(p)),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                  Qt::NoModifier);
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(canvas, &e);
 }
 
@@ -69,12 +67,12 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
 
     const std::string scene = argv[1];
-    ProgramState state;
+    IconDocument document;
     CannedPrompts prompts(argv[2]);
-    MainWindow main(state, prompts);
+    MainWindow main(document, prompts);
     main.applySkinStep = [] { applySkin(kStartSkin); };
     main.runCreationHandler();
-    main.单选框3->setChecked(true);
+    main.findChild<QRadioButton*>(QStringLiteral("单选框3"))->setChecked(true);
     main.selectPictures();
     main.extractIcon();
     main.move(40, 40);
@@ -83,18 +81,19 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     }
 
-    state.grid16 = buildColourGrid(state.pixels16, 16);
-    state.grid32 = buildColourGrid(state.pixels32, 32);
-    EditorWindow editor(state, prompts, main);
+    prepareIconEditor(document, prompts, main.format());
+    EditorWindow editor(document, prompts, main);
     editor.initEditorWindow();
     editor.move(40, 40);
     editor.show();
+    QWidget* canvas = editor.findChild<QWidget*>(QStringLiteral("画板1"));
+    auto* picker = editor.findChild<ColourPicker*>(QStringLiteral("颜色选择器1"));
     // A transparent stroke, then two palette strokes in red and yellow.
-    stroke(editor.画板1, {8, 8}, {120, 8});
-    editor.单选框2->click();
-    editor.颜色选择器1->setColour(rgb(220, 30, 30));
-    stroke(editor.画板1, {8, 40}, {120, 150});
-    editor.颜色选择器1->setColour(rgb(250, 210, 40));
-    stroke(editor.画板1, {150, 200}, {250, 200});
+    stroke(canvas, {8, 8}, {120, 8});
+    editor.findChild<QRadioButton*>(QStringLiteral("单选框2"))->click();
+    picker->setColour(rgb(220, 30, 30));
+    stroke(canvas, {8, 40}, {120, 150});
+    picker->setColour(rgb(250, 210, 40));
+    stroke(canvas, {150, 200}, {250, 200});
     return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 #include "icon/cell_patch.h"
 
-#include "icon/templates.h"
+#include "icon/icon_layout.h"
 
 namespace pexor {
 
@@ -24,27 +24,27 @@ std::uint32_t maskBit(int column) {
 
 ByteBuffer patchIconCell(const ByteBuffer& editIcon, int size, int column, int row, Pen pen,
                          ColourValue penColour) {
-    const std::size_t rowBytes = size == 16 ? 48 : 96;
-    const auto rowFromBottom = static_cast<std::size_t>(size - row);
-    const std::size_t p = rowFromBottom * rowBytes + iconTemplateOffsets::kPixels +
-                          static_cast<std::size_t>(column * 3 - 3);
+    using namespace iconLayout;
+    // The documented 1-based column and row, top row 1, meet the layout's
+    // 0-based cells here; positions are one past the offsets.
+    const ImagePlace image = singleImage(size);
+    const std::size_t p = image.pixels + pixelOffset(size, column - 1, row - 1) + 1;
     if (pen == Pen::Palette) {
         const ByteBuffer bgr{blueOf(penColour), greenOf(penColour), redOf(penColour)};
-        return editIcon.replaced(p, 3, bgr);
+        return editIcon.replaced(p, kBytesPerPixel, bgr);
     }
-    const ByteBuffer cleared = editIcon.replaced(p, 3, transparentPixel());
-    const std::size_t maskBase = size == 16 ? iconTemplateOffsets::kMask16
-                                            : iconTemplateOffsets::kMask32;
-    const std::size_t m = rowFromBottom * 4 + maskBase;
-    // A 16-pixel row uses the first two of its four mask bytes; the padding
-    // after them stays as it is.
-    const int maskBytes = size == 16 ? 2 : 4;
-    std::uint32_t v = maskBytes == 2 ? cleared.readLe16(m) : cleared.readLe32(m);
+    const ByteBuffer cleared = editIcon.replaced(p, kBytesPerPixel, transparentPixel());
+    const std::size_t m = image.mask + maskRowOffset(size, row - 1) + 1;
+    // Only the bytes that carry the row's bits are read and written; a
+    // 16-pixel row's two padding bytes stay as they are.
+    const std::size_t maskBytes = maskBitsBytes(size);
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < maskBytes; ++i) v |= std::uint32_t{cleared.at(m + i)} << (8 * i);
     v |= maskBit(column);
-    ByteBuffer written;
-    for (int i = 0; i < maskBytes; ++i)
-        written = written.joined(ByteBuffer{static_cast<std::uint8_t>(v >> (8 * i))});
-    return cleared.replaced(m, static_cast<std::size_t>(maskBytes), written);
+    std::vector<std::uint8_t> written(maskBytes);
+    for (std::size_t i = 0; i < maskBytes; ++i)
+        written[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    return cleared.replaced(m, maskBytes, ByteBuffer(std::move(written)));
 }
 
 }  // namespace pexor

@@ -1,11 +1,12 @@
 #include "icon/extraction.h"
 
+#include "icon/icon_layout.h"
 #include "icon/templates.h"
 
 namespace pexor {
 
 PixelBlock pixelBlockOfSnapshot(const ByteBuffer& snapshot, int size) {
-    return snapshot.last(size == 16 ? kPixelBlock16Size : kPixelBlock32Size);
+    return snapshot.last(iconLayout::pixelBytes(size));
 }
 
 ByteBuffer withPixels(const ByteBuffer& icon, std::size_t position, const PixelBlock& block) {
@@ -20,24 +21,26 @@ PixelBlock drawOntoIconSurface(const Surface& preview, Surface& target, int size
 
 namespace {
 
-// One image in a one-image template.
-Extraction extractOne(ByteBuffer icon, const Surface& preview, Surface& target, int size,
-                      StretchMode mode) {
-    Extraction e;
-    PixelBlock& block = size == 16 ? e.pixels16 : e.pixels32;
-    block = drawOntoIconSurface(preview, target, size, mode);
-    e.icon = withPixels(icon, iconTemplateOffsets::kPixels, block);
-    return e;
+// One image in a one-image template; gives its pixel block.
+PixelBlock extractOne(Extraction& e, ByteBuffer icon, const Surface& preview, Surface& target,
+                      int size, StretchMode mode) {
+    PixelBlock block = drawOntoIconSurface(preview, target, size, mode);
+    e.icon = withPixels(icon, iconLayout::singleImage(size).pixels + 1, block);
+    return block;
 }
 
 }  // namespace
 
 Extraction extract16(const Surface& preview1, Surface& icon16, StretchMode mode) {
-    return extractOne(template16(), preview1, icon16, 16, mode);
+    Extraction e;
+    e.pixels16 = extractOne(e, template16(), preview1, icon16, 16, mode);
+    return e;
 }
 
 Extraction extract32(const Surface& preview1, Surface& icon32, StretchMode mode) {
-    return extractOne(template32(), preview1, icon32, 32, mode);
+    Extraction e;
+    e.pixels32 = extractOne(e, template32(), preview1, icon32, 32, mode);
+    return e;
 }
 
 Extraction extractPair(const Surface& preview1, const Surface& preview2, Surface& icon16,

@@ -1,7 +1,5 @@
 #include "icon/templates.h"
 
-#include "resources/icon_templates.h"
-
 namespace pexor {
 
 const ByteBuffer& iconTemplates() {

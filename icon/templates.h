@@ -2,30 +2,37 @@
 
 #include <cstddef>
 
+#include "icon/icon_layout.h"
+#include "resources/icon_templates.h"
 #include "runtime/base/bytes.h"
 
 namespace pexor {
 
 // Fixed byte positions in the templates, counted from 1 like every byte
-// operation on a ByteBuffer (the file offset is one less).
+// operation on a ByteBuffer (the file offset is one less), all derived from
+// the layout.
 namespace iconTemplateOffsets {
-inline constexpr std::size_t kPixels = 63;        // one-image icons (16 and 32)
-inline constexpr std::size_t kMask16 = 831;       // 62 + 768
-inline constexpr std::size_t kMask32 = 3135;      // 62 + 3072
-inline constexpr std::size_t kPairImage16 = 39;   // 872 bytes: header, pixels, mask
-inline constexpr std::size_t kPairPixels16 = 79;  // 38 + 40
-inline constexpr std::size_t kPairImage32 = 911;  // 3240 bytes
-inline constexpr std::size_t kPairPixels32 = 951;  // 910 + 40
-inline constexpr std::size_t kTemplate32Start = 895;
+inline constexpr std::size_t kPixels = iconLayout::singleImage(16).pixels + 1;  // 16 and 32
+inline constexpr std::size_t kMask16 = iconLayout::singleImage(16).mask + 1;
+inline constexpr std::size_t kMask32 = iconLayout::singleImage(32).mask + 1;
+inline constexpr std::size_t kPairImage16 = iconLayout::imagePlace({16, 32}, 0).image + 1;
+inline constexpr std::size_t kPairPixels16 = iconLayout::imagePlace({16, 32}, 0).pixels + 1;
+inline constexpr std::size_t kPairImage32 = iconLayout::imagePlace({16, 32}, 1).image + 1;
+inline constexpr std::size_t kPairPixels32 = iconLayout::imagePlace({16, 32}, 1).pixels + 1;
+inline constexpr std::size_t kTemplate32Start = resources::kTemplate32At + 1;
+static_assert(kPixels == iconLayout::singleImage(32).pixels + 1);
+static_assert(kPixels == 63 && kMask16 == 831 && kMask32 == 3135);
+static_assert(kPairImage16 == 39 && kPairPixels16 == 79 && kPairImage32 == 911 &&
+              kPairPixels32 == 951 && kTemplate32Start == 895);
 }  // namespace iconTemplateOffsets
 
-inline constexpr std::size_t kTemplate16Size = 894;
-inline constexpr std::size_t kTemplate32Size = 3262;
-inline constexpr std::size_t kTemplatePairSize = 4150;
-inline constexpr std::size_t kImage16Size = 872;
-inline constexpr std::size_t kImage32Size = 3240;
-inline constexpr std::size_t kPixelBlock16Size = 768;
-inline constexpr std::size_t kPixelBlock32Size = 3072;
+inline constexpr std::size_t kTemplate16Size = iconLayout::fileBytes({16});
+inline constexpr std::size_t kTemplate32Size = iconLayout::fileBytes({32});
+inline constexpr std::size_t kTemplatePairSize = iconLayout::fileBytes({16, 32});
+inline constexpr std::size_t kImage16Size = iconLayout::imageBytes(16);
+inline constexpr std::size_t kImage32Size = iconLayout::imageBytes(32);
+inline constexpr std::size_t kPixelBlock16Size = iconLayout::pixelBytes(16);
+inline constexpr std::size_t kPixelBlock32Size = iconLayout::pixelBytes(32);
 
 // The whole constant block, and the three ways of taking a template from it.
 const ByteBuffer& iconTemplates();

@@ -1,65 +1,56 @@
 #include "resources/icon_templates.h"
 
-#include <cstddef>
+#include <span>
+
+#include "runtime/base/little_endian.h"
 
 namespace pexor::resources {
 namespace {
 
 using Block = std::array<std::uint8_t, kIconTemplatesSize>;
-
-constexpr void put16(Block& b, std::size_t offset, std::uint16_t v) {
-    b[offset] = v & 0xFF;
-    b[offset + 1] = v >> 8;
-}
-constexpr void put32(Block& b, std::size_t offset, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[offset + i] = (v >> (8 * i)) & 0xFF;
-}
+using namespace iconLayout;
 
 // ICONDIRENTRY: planes and bit count are stored as 0 on purpose; only the
 // BITMAPINFOHEADER states the depth.
-constexpr void putEntry(Block& b, std::size_t at, std::uint8_t size, std::uint32_t bytes,
-                        std::uint32_t imageOffset) {
-    b[at + 0] = size;  // width
-    b[at + 1] = size;  // height
+constexpr void putEntry(std::span<std::uint8_t> file, const ImagePlace& place) {
+    const std::size_t at = place.entry;
+    file[at + 0] = static_cast<std::uint8_t>(place.size);  // width
+    file[at + 1] = static_cast<std::uint8_t>(place.size);  // height
     // colour count, reserved, planes, bit count: 0
-    put32(b, at + 8, bytes);
-    put32(b, at + 12, imageOffset);
+    putLe32(file, at + 8, static_cast<std::uint32_t>(imageBytes(place.size)));
+    putLe32(file, at + 12, static_cast<std::uint32_t>(place.image));
 }
 
 // BITMAPINFOHEADER of a 24-bit icon image; the height counts the XOR area and
 // the AND mask together.
-constexpr void putInfoHeader(Block& b, std::size_t at, std::uint32_t size) {
-    const std::uint32_t maskBytes = size * 4;  // rows of 4 bytes
-    put32(b, at + 0, 40);
-    put32(b, at + 4, size);
-    put32(b, at + 8, size * 2);
-    put16(b, at + 12, 1);
-    put16(b, at + 14, 24);
-    put32(b, at + 20, size * size * 3 + maskBytes);  // biSizeImage
+constexpr void putInfoHeader(std::span<std::uint8_t> file, const ImagePlace& place) {
+    const std::size_t at = place.image;
+    const auto size = static_cast<std::uint32_t>(place.size);
+    putLe32(file, at + 0, kInfoHeaderBytes);
+    putLe32(file, at + 4, size);
+    putLe32(file, at + 8, size * 2);
+    putLe16(file, at + 12, 1);
+    putLe16(file, at + 14, 24);
+    putLe32(file, at + 20,  // biSizeImage
+            static_cast<std::uint32_t>(pixelBytes(place.size) + maskBytes(place.size)));
 }
 
-constexpr void putIconDir(Block& b, std::size_t at, std::uint16_t count) {
-    put16(b, at + 2, 1);  // type: icon
-    put16(b, at + 4, count);
+// One icon file of images of `sizes`, written at `at` in the block.
+constexpr void putIcon(Block& b, std::size_t at, std::initializer_list<int> sizes) {
+    const std::span<std::uint8_t> file = std::span<std::uint8_t>(b).subspan(at, fileBytes(sizes));
+    putLe16(file, 2, 1);  // type: icon
+    putLe16(file, 4, static_cast<std::uint32_t>(sizes.size()));
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        putEntry(file, imagePlace(sizes, i));
+        putInfoHeader(file, imagePlace(sizes, i));
+    }
 }
 
 constexpr Block makeTemplates() {
     Block b{};
-    // 16x16 alone, from offset 0
-    putIconDir(b, 0, 1);
-    putEntry(b, 6, 16, 872, 22);
-    putInfoHeader(b, 22, 16);
-    // 32x32 alone, from offset 894
-    putIconDir(b, 894, 1);
-    putEntry(b, 894 + 6, 32, 3240, 22);
-    putInfoHeader(b, 894 + 22, 32);
-    // both, from offset 4156: images at 38 and 910 within the file
-    constexpr std::size_t pair = 894 + 3262;
-    putIconDir(b, pair, 2);
-    putEntry(b, pair + 6, 16, 872, 38);
-    putEntry(b, pair + 22, 32, 3240, 910);
-    putInfoHeader(b, pair + 38, 16);
-    putInfoHeader(b, pair + 910, 32);
+    putIcon(b, kTemplate16At, {16});
+    putIcon(b, kTemplate32At, {32});
+    putIcon(b, kTemplatePairAt, {16, 32});
     return b;
 }
 

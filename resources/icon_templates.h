@@ -1,14 +1,22 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "icon/icon_layout.h"
 
 namespace pexor::resources {
 
 // Three complete 24-bit icon files back to back: 16x16 (894 bytes), 32x32
 // (3262 bytes), and both images in one file (4150 bytes). Every pixel and
-// mask byte is zero; only the headers carry values.
-inline constexpr std::size_t kIconTemplatesSize = 894 + 3262 + 4150;
+// mask byte is zero; only the headers carry values. Offsets from 0.
+inline constexpr std::size_t kTemplate16At = 0;
+inline constexpr std::size_t kTemplate32At = kTemplate16At + iconLayout::fileBytes({16});
+inline constexpr std::size_t kTemplatePairAt = kTemplate32At + iconLayout::fileBytes({32});
+inline constexpr std::size_t kIconTemplatesSize = kTemplatePairAt + iconLayout::fileBytes({16, 32});
+static_assert(kTemplate32At == 894 && kTemplatePairAt == 4156 && kIconTemplatesSize == 8306);
+
 extern const std::array<std::uint8_t, kIconTemplatesSize> iconTemplates;
 
 }  // namespace pexor::resources

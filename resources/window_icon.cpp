@@ -26,7 +26,7 @@ Rgb designAt(double u, double v, double px) {
         return {236, 240, 248};
     Rgb c = mix({70, 130, 220}, {180, 215, 250}, v / 30);  // sky to the horizon
     const double du = u - 22.5, dv = v - 9.5;
-    if (du * du + dv * dv <= 4.5 * 4.5) c = {255, 206, 60};  // the sun
+    if (du * du + dv * dv <= 4.5 * 4.5) c = {255, 206, 60};        // the sun
     if (v >= 18.5 + std::abs(u - 9.5) * 2 / 3) c = {60, 150, 70};  // far hill
     if (v >= 21.5 + std::abs(u - 23.5) / 2) c = {40, 120, 55};     // near hill
     // The grid: lines every 4 units from 18, one output pixel wide.
@@ -68,14 +68,18 @@ std::vector<std::uint32_t> renderIconDesign(int size) {
 
 namespace {
 
+constexpr int kWindowIconSize = 32;
+
 std::vector<std::uint8_t> makeIcon() {
-    // The 32x32 template: 3262 bytes from offset 894 of the block.
-    std::vector<std::uint8_t> icon(iconTemplates.begin() + 894, iconTemplates.begin() + 894 + 3262);
-    const std::vector<std::uint32_t> pixels = renderIconDesign(32);
-    for (int row = 0; row < 32; ++row) {  // rows bottom-up
-        for (int x = 0; x < 32; ++x) {
-            const std::uint32_t c = pixels[static_cast<std::size_t>((31 - row) * 32 + x)];
-            const std::size_t p = 62 + static_cast<std::size_t>(row * 96 + x * 3);
+    using namespace iconLayout;
+    const auto from = iconTemplates.begin() + kTemplate32At;
+    std::vector<std::uint8_t> icon(from, from + fileBytes({kWindowIconSize}));
+    const std::vector<std::uint32_t> pixels = renderIconDesign(kWindowIconSize);
+    const std::size_t area = singleImage(kWindowIconSize).pixels;
+    for (int y = 0; y < kWindowIconSize; ++y) {  // y from the top
+        for (int x = 0; x < kWindowIconSize; ++x) {
+            const std::uint32_t c = pixels[static_cast<std::size_t>(y * kWindowIconSize + x)];
+            const std::size_t p = area + pixelOffset(kWindowIconSize, x, y);
             icon[p] = c & 0xFF;
             icon[p + 1] = (c >> 8) & 0xFF;
             icon[p + 2] = (c >> 16) & 0xFF;

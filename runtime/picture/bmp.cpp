@@ -6,6 +6,7 @@
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
+#include "runtime/picture/colour.h"
 #include "runtime/picture/reader.h"
 #include "runtime/picture/reduce.h"
 
@@ -180,10 +181,7 @@ const char* readDibHeader(ByteReader& in, DibHeader& h) {
     return nullptr;
 }
 
-// 256 entries, opaque black beyond those the file gives, so that any 8-bit
-// index is safe and an index past the palette shows black.
-using Palette = std::array<std::uint32_t, 256>;
-
+// An index past the palette the file gives shows black.
 Palette readPalette(ByteReader& in, std::size_t entries, std::size_t entryBytes) {
     Palette palette;
     palette.fill(kOpaqueBlack);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace pexor {
@@ -28,6 +29,10 @@ constexpr std::uint32_t argbOf(ColourValue c) {
 constexpr ColourValue colourOfArgb(std::uint32_t argb) {
     return rgb((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
+
+// A decoder's colour table as 0xAARRGGBB pixels: 256 entries, so that any
+// 8-bit index is safe; entries the file doesn't give are opaque black.
+using Palette = std::array<std::uint32_t, 256>;
 
 // The system's button-face colour. The window layer installs a provider that
 // reads the application palette at the moment of drawing; without one (plain

@@ -10,6 +10,7 @@
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/reader.h"
+#include "runtime/picture/colour.h"
 
 namespace pexor {
 namespace {
@@ -49,8 +50,6 @@ struct GifHandle {
         }
     }
 };
-
-using Palette = std::array<std::uint32_t, 256>;
 
 // Colours past the end of the table, or all of them without a table, are
 // black, so any index a broken file holds is safe to look up.

@@ -4,24 +4,11 @@
 #include <cstddef>
 #include <utility>
 
+#include "runtime/base/little_endian.h"
 #include "runtime/picture/decode.h"
 #include "runtime/picture/stretch.h"
 
 namespace pexor {
-
-namespace {
-
-void putLe16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(std::uint8_t(value));
-    out.push_back(std::uint8_t(value >> 8));
-}
-
-void putLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    putLe16(out, value & 0xFFFF);
-    putLe16(out, value >> 16);
-}
-
-}  // namespace
 
 Surface::Surface(int width, int height, ColourValue background)
     : width_(std::max(0, width)),
@@ -146,23 +133,23 @@ ByteBuffer Surface::snapshot() const {
     // File header.
     out.push_back('B');
     out.push_back('M');
-    putLe32(out, pixelOffset + imageBytes);  // file size
-    putLe16(out, 0);                         // reserved
-    putLe16(out, 0);                         // reserved
-    putLe32(out, pixelOffset);               // where the pixels start
+    appendLe32(out, pixelOffset + imageBytes);  // file size
+    appendLe16(out, 0);                         // reserved
+    appendLe16(out, 0);                         // reserved
+    appendLe32(out, pixelOffset);               // where the pixels start
 
     // BITMAPINFOHEADER. The height is positive: rows are stored bottom-up.
-    putLe32(out, 40);
-    putLe32(out, std::uint32_t(width_));
-    putLe32(out, std::uint32_t(height_));
-    putLe16(out, 1);           // planes
-    putLe16(out, 24);          // bits per pixel
-    putLe32(out, 0);           // no compression
-    putLe32(out, imageBytes);  // padded rows × height
-    putLe32(out, 0);           // horizontal pixels per metre
-    putLe32(out, 0);           // vertical pixels per metre
-    putLe32(out, 0);           // colours used: no palette
-    putLe32(out, 0);           // important colours
+    appendLe32(out, 40);
+    appendLe32(out, std::uint32_t(width_));
+    appendLe32(out, std::uint32_t(height_));
+    appendLe16(out, 1);           // planes
+    appendLe16(out, 24);          // bits per pixel
+    appendLe32(out, 0);           // no compression
+    appendLe32(out, imageBytes);  // padded rows × height
+    appendLe32(out, 0);           // horizontal pixels per metre
+    appendLe32(out, 0);           // vertical pixels per metre
+    appendLe32(out, 0);           // colours used: no palette
+    appendLe32(out, 0);           // important colours
 
     for (int y = height_ - 1; y >= 0; --y) {
         const std::uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(width_);

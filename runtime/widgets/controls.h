@@ -63,6 +63,14 @@ private:
     int customIndex_ = 0;
 };
 
+// A control given its form name as its object name, by which tests and tools
+// find it (findChild) while it stays private to its window.
+template <typename W>
+W* named(W* widget, const char* formName) {
+    widget->setObjectName(QString::fromUtf8(formName));
+    return widget;
+}
+
 // The qt colour of a ColourValue as drawn (the marker as the face colour).
 QColor qColourOf(ColourValue colour);
 

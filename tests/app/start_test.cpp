@@ -12,12 +12,14 @@
 
 #include "runtime/base/fatal.h"
 #include "runtime/base/process.h"
+#include "tests/support/controls.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"
 
 namespace pexor {
 namespace {
 
+using test::control;
 using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
@@ -47,35 +49,37 @@ MainWindow* mainWindow() {
     endProgram(startProgram(state, prompts, false));
 }
 
-const auto kRanOnce =
-    AllOf(HasSubstr("exit routine run 1"), Not(HasSubstr("exit routine run 2")));
+const auto kRanOnce = AllOf(HasSubstr("exit routine run 1"), Not(HasSubstr("exit routine run 2")));
 
 TEST(ProcessEndingsDeathTest, ExitButtonCloseBoxAndEscapeEndWithZeroAndRunTheExitRoutineOnce) {
-    EXPECT_EXIT(runProgramAndThen([](MainWindow& w) { w.退出->click(); }),
+    EXPECT_EXIT(runProgramAndThen([](MainWindow& w) { control<QPushButton>(w, "退出")->click(); }),
                 testing::ExitedWithCode(0), kRanOnce);
     EXPECT_EXIT(runProgramAndThen([](MainWindow& w) { w.close(); }), testing::ExitedWithCode(0),
                 kRanOnce);
-    EXPECT_EXIT(runProgramAndThen([](MainWindow& w) { QTest::keyClick(w.转换, Qt::Key_Escape); }),
+    EXPECT_EXIT(runProgramAndThen([](MainWindow& w) {
+                    QTest::keyClick(control<QPushButton>(w, "转换"), Qt::Key_Escape);
+                }),
                 testing::ExitedWithCode(0), kRanOnce);
 }
 
 TEST(ProcessEndingsDeathTest, FatalErrorEndsWith255AndSkipsTheExitRoutine) {
-    EXPECT_EXIT(runProgramAndThen([](MainWindow&) { fatalError(1, "数组成员引用下标超出定义范围"); }),
-                testing::ExitedWithCode(255),
-                AllOf(HasSubstr("运行时出错!\n\n错误代码：1\n\n错误信息：数组成员引用下标超出定义范围\n"),
-                      Not(HasSubstr("exit routine run"))));
+    EXPECT_EXIT(
+        runProgramAndThen([](MainWindow&) { fatalError(1, "数组成员引用下标超出定义范围"); }),
+        testing::ExitedWithCode(255),
+        AllOf(HasSubstr("运行时出错!\n\n错误代码：1\n\n错误信息：数组成员引用下标超出定义范围\n"),
+              Not(HasSubstr("exit routine run"))));
 }
 
 TEST(StartUp, MainWindowIsTitledAndEmptiesTheOutputIcon) {
     ProgramState state;
-    state.outputIcon = ByteBuffer{1, 2, 3};
+    state.document.outputIcon = ByteBuffer{1, 2, 3};
     test::ScriptedPrompts prompts;
-    MainWindow window(state, prompts);
+    MainWindow window(state.document, prompts);
     window.runCreationHandler();
-    EXPECT_TRUE(state.outputIcon.empty());
+    EXPECT_TRUE(state.document.outputIcon.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Pexor图标提取"));
-    EXPECT_EQ(window.退出->text(), QStringLiteral("退\u3000\u3000出"));
-    EXPECT_EQ(window.退出->geometry(), QRect(260, 175, 66, 24));
+    EXPECT_EQ(control<QPushButton>(window, "退出")->text(), QStringLiteral("退\u3000\u3000出"));
+    EXPECT_EQ(control<QPushButton>(window, "退出")->geometry(), QRect(260, 175, 66, 24));
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
-#include "app/program_state.h"
+#include "icon/document.h"
 #include "icon/icon_format.h"
 #include "runtime/widgets/prompts.h"
 #include "runtime/widgets/surface_widget.h"
+#include "ui/editor/editor_host.h"
 
 class QFrame;
 class QGroupBox;
@@ -16,7 +17,6 @@ namespace pexor {
 
 class ColourLabel;
 class ColourPicker;
-class MainWindow;
 class ShapeBox;
 
 // Client area of the editor's 408 x 300 outer size with the frame the main
@@ -46,20 +46,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The modal editor that shows one image of the icon as an enlarged grid.
+// The modal editor that shows one image of the icon as an enlarged grid. It
+// works on the document's grids and editable icons; its pointer, size and
+// label state are its own and end with it, so every opening starts with the
+// pen up. Controls carry their form names as object names.
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    EditorWindow(ProgramState& state, Prompts& prompts, MainWindow& main);
+    EditorWindow(IconDocument& document, Prompts& prompts, EditorHost& host);
     ~EditorWindow() override;
 
     // The creation handler.
     void initEditorWindow();
     void drawCellGrid(int sizeSelector);
-    void paintCell(int x, int y);
     void selectEditSize(int sizeSelector);
 
-    // Handlers of the grid canvas and the window.
+    // Handlers of the grid canvas.
     void gridPressed(int x, int y);
     void gridMoved(int x, int y);
     void gridReleased();
@@ -67,6 +69,37 @@ public:
     void paletteClicked();
     void okClicked();
     void cancelClicked();
+
+    // 1 = the 16x16 image is shown and painted, 2 = the 32x32 image.
+    int editSize() const { return editSize_; }
+    // Whether a press on the grid is being dragged.
+    bool penDown() const { return penDown_; }
+    ColourValue labelBaseColour() const { return labelBaseColour_; }
+    ColourValue canvasBaseColour() const { return canvasBaseColour_; }
+    ColourValue previewPenColour() const { return previewPenColour_; }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildLayout();
+    // Paints the cells from the last pointer position of the stroke to (x, y).
+    void paintStrokeTo(int x, int y);
+    // Paints one cell with the pen of the press.
+    void paintCell(Cell cell);
+
+    IconDocument& document_;
+    Prompts& prompts_;
+    EditorHost& host_;
+
+    int editSize_ = 0;
+    bool penDown_ = false;
+    ColourValue labelBaseColour_ = 0;   // the size labels' background at creation
+    ColourValue canvasBaseColour_ = 0;  // the grid canvas's background
+    ColourValue previewPenColour_ = 0;  // the pen's colour in the preview
+    CellPen pen_;                       // chosen at the press, kept for its drag
+    Cell strokeCell_;                   // where the stroke's last position lay
 
     GridCanvas* 画板1;
     ShapeBox* 外形框1;
@@ -83,21 +116,15 @@ public:
     ColourPicker* 颜色选择器1;
     QPushButton* 按钮1;
     QPushButton* 按钮2;
-
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void buildLayout();
-    IconFormat format() const;
-
-    ProgramState& state_;
-    Prompts& prompts_;
-    MainWindow& main_;
 };
 
-// The Edit command of the main window.
-void openIconEditor(MainWindow& main);
+// The Edit command, in two steps. Preparing refuses, with its message, an
+// icon that is empty or was made in another format than the host's, and
+// otherwise rebuilds the grids of the format's sizes; it says whether the
+// editor may open. Showing opens the editor modally on the prepared document
+// and returns once it has closed.
+bool prepareIconEditor(IconDocument& document, Prompts& prompts, IconFormat format);
+void showIconEditor(IconDocument& document, Prompts& prompts, EditorHost& host);
+void openIconEditor(IconDocument& document, Prompts& prompts, EditorHost& host);
 
 }  // namespace pexor

@@ -14,10 +14,12 @@
 #include "icon/extraction.h"
 #include "resources/window_icon.h"
 #include "runtime/base/files.h"
-#include "runtime/widgets/html_view.h"
-#include "runtime/picture/decode.h"
 #include "runtime/base/process.h"
+#include "runtime/picture/decode.h"
+#include "runtime/widgets/controls.h"
+#include "runtime/widgets/html_view.h"
 #include "runtime/widgets/surface_widget.h"
+#include "ui/editor/editor_window.h"
 
 namespace pexor {
 
@@ -70,11 +72,11 @@ QIcon mainWindowIcon() {
 
 }  // namespace
 
-MainWindow::MainWindow(ProgramState& state, Prompts& prompts)
+MainWindow::MainWindow(IconDocument& document, Prompts& prompts)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      state_(state),
+      document_(document),
       prompts_(prompts) {
     buildLayout();
 }
@@ -86,43 +88,43 @@ void MainWindow::buildLayout() {
     setWindowIcon(mainWindowIcon());
     setFixedSize(kMainClientWidth, kMainClientHeight);
 
-    分组框2 = makeGroup(this, "图像文件预览", 8, 7, 114, 198);
-    位图画板1 = makeSurface(分组框2, 15, 18, 84, 84);
-    位图画板2 = makeSurface(分组框2, 15, 105, 84, 84);
+    分组框2 = named(makeGroup(this, "图像文件预览", 8, 7, 114, 198), "分组框2");
+    位图画板1 = named(makeSurface(分组框2, 15, 18, 84, 84), "位图画板1");
+    位图画板2 = named(makeSurface(分组框2, 15, 105, 84, 84), "位图画板2");
     位图画板1->setDropsNonPictures(true);
     位图画板2->setDropsNonPictures(true);
 
-    分组框3 = makeGroup(this, "图标效果", 134, 7, 114, 102);
-    图标画板1 = makeSurface(分组框3, 12, 30, 16, 16);
-    图标画板2 = makeSurface(分组框3, 12, 60, 32, 32);
-    标签1 = makeLabel(分组框3, "16×16", 60, 31, 42, 18);
-    标签2 = makeLabel(分组框3, "32×32", 60, 69, 42, 18);
+    分组框3 = named(makeGroup(this, "图标效果", 134, 7, 114, 102), "分组框3");
+    图标画板1 = named(makeSurface(分组框3, 12, 30, 16, 16), "图标画板1");
+    图标画板2 = named(makeSurface(分组框3, 12, 60, 32, 32), "图标画板2");
+    标签1 = named(makeLabel(分组框3, "16×16", 60, 31, 42, 18), "标签1");
+    标签2 = named(makeLabel(分组框3, "32×32", 60, 69, 42, 18), "标签2");
     标签1->hide();
     标签2->hide();
 
-    分组框1 = makeGroup(this, "图标格式", 134, 121, 114, 84);
-    单选框1 = new QRadioButton(QStringLiteral("单16×16"), 分组框1);
+    分组框1 = named(makeGroup(this, "图标格式", 134, 121, 114, 84), "分组框1");
+    单选框1 = named(new QRadioButton(QStringLiteral("单16×16"), 分组框1), "单选框1");
     单选框1->setGeometry(6, 21, 84, 18);
-    单选框2 = new QRadioButton(QStringLiteral("单32×32"), 分组框1);
+    单选框2 = named(new QRadioButton(QStringLiteral("单32×32"), 分组框1), "单选框2");
     单选框2->setGeometry(6, 39, 84, 18);
-    单选框3 = new QRadioButton(QStringLiteral("16×16,32×32"), 分组框1);
+    单选框3 = named(new QRadioButton(QStringLiteral("16×16,32×32"), 分组框1), "单选框3");
     单选框3->setGeometry(6, 57, 102, 18);
     单选框1->setChecked(true);
 
     // Two ideographic spaces in 提取, 编辑 and 退出; four blanks in 清除.
-    选择图片 = makeButton(this, "选择图片", 260, 13);
-    转换 = makeButton(this, "提\u3000\u3000取", 260, 42);
-    编辑 = makeButton(this, "编\u3000\u3000辑", 260, 71);
-    保存 = makeButton(this, "保存图标", 260, 100);
-    清除 = makeButton(this, "清    除", 260, 129);
-    退出 = makeButton(this, "退\u3000\u3000出", 260, 175);
+    选择图片 = named(makeButton(this, "选择图片", 260, 13), "选择图片");
+    转换 = named(makeButton(this, "提\u3000\u3000取", 260, 42), "转换");
+    编辑 = named(makeButton(this, "编\u3000\u3000辑", 260, 71), "编辑");
+    保存 = named(makeButton(this, "保存图标", 260, 100), "保存");
+    清除 = named(makeButton(this, "清    除", 260, 129), "清除");
+    退出 = named(makeButton(this, "退\u3000\u3000出", 260, 175), "退出");
 
-    超文本浏览框1 = new HtmlView(this);
+    超文本浏览框1 = named(new HtmlView(this), "超文本浏览框1");
     超文本浏览框1->setGeometry(336, 13, 152, 189);
     超文本浏览框1->setEnabled(false);
 
     // Outside the client area and hidden: it only carries the welcome text.
-    标签3 = makeLabel(this, kWelcomeText, 512, 32, 48, 160);
+    标签3 = named(makeLabel(this, kWelcomeText, 512, 32, 48, 160), "标签3");
     标签3->setWordWrap(true);
     标签3->hide();
 
@@ -156,7 +158,7 @@ void MainWindow::runCreationHandler() {
     // The surfaces were filled when they were made, before the skin gave the
     // palette its button colour; nothing is drawn on them yet.
     for (SurfaceWidget* surface : {位图画板1, 位图画板2, 图标画板1, 图标画板2}) surface->clear();
-    state_.outputIcon = ByteBuffer();
+    document_.outputIcon = ByteBuffer();
 }
 
 QString MainWindow::welcomeText() const {
@@ -227,34 +229,27 @@ void MainWindow::extractIcon() {
 }
 
 void MainWindow::extract16() {
-    Extraction e =
-        pexor::extract16(位图画板1->surface(), 图标画板1->surface(), displayStretchMode());
-    state_.outputIcon = std::move(e.icon);
-    state_.pixels16 = std::move(e.pixels16);
+    document_.takeExtraction(
+        pexor::extract16(位图画板1->surface(), 图标画板1->surface(), displayStretchMode()));
     图标画板1->update();
 }
 
 void MainWindow::extract32() {
-    Extraction e =
-        pexor::extract32(位图画板1->surface(), 图标画板2->surface(), displayStretchMode());
-    state_.outputIcon = std::move(e.icon);
-    state_.pixels32 = std::move(e.pixels32);
+    document_.takeExtraction(
+        pexor::extract32(位图画板1->surface(), 图标画板2->surface(), displayStretchMode()));
     图标画板2->update();
 }
 
 void MainWindow::extractPair() {
-    Extraction e =
-        pexor::extractPair(位图画板1->surface(), 位图画板2->surface(), 图标画板1->surface(),
-                           图标画板2->surface(), displayStretchMode());
-    state_.outputIcon = std::move(e.icon);
-    state_.pixels16 = std::move(e.pixels16);
-    state_.pixels32 = std::move(e.pixels32);
+    document_.takeExtraction(pexor::extractPair(位图画板1->surface(), 位图画板2->surface(),
+                                                图标画板1->surface(), 图标画板2->surface(),
+                                                displayStretchMode()));
     图标画板1->update();
     图标画板2->update();
 }
 
 void MainWindow::saveIcon() {
-    if (state_.outputIcon.empty()) {
+    if (document_.outputIcon.empty()) {
         prompts_.messageBox("输出图标为空，不能被保存！", box::kIconExclamation, kCaptionWarning);
         return;
     }
@@ -269,20 +264,20 @@ void MainWindow::saveIcon() {
         位图画板2->setBackgroundPicture({});
         图标画板1->clear();
         图标画板2->clear();
-        state_.pixels16 = {};
-        state_.pixels32 = {};
+        document_.pixels16 = {};
+        document_.pixels32 = {};
         标签1->hide();
         标签2->hide();
         if (fileName.empty()) {
             prompts_.messageBox("文件名称不能为空！", box::kIconExclamation, kCaptionWarning);
-        } else if (!replaceFileAtomically(fileName, state_.outputIcon)) {
+        } else if (!replaceFileAtomically(fileName, document_.outputIcon)) {
             // The icon stays so that it can be saved elsewhere.
             prompts_.messageBox("图标文件无法写入，请选择其他位置重新保存。", box::kIconExclamation,
                                 kCaptionWarning);
             keepIcon = true;
         }
     }
-    if (!keepIcon) state_.outputIcon = ByteBuffer();
+    if (!keepIcon) document_.outputIcon = ByteBuffer();
 }
 
 void MainWindow::clearAll() {
@@ -292,19 +287,24 @@ void MainWindow::clearAll() {
     图标画板1->clear();
     图标画板2->setBackgroundPicture({});
     图标画板2->clear();
-    state_.outputIcon = ByteBuffer();
-    state_.pixels16 = {};
-    state_.pixels32 = {};
+    document_.outputIcon = ByteBuffer();
+    document_.pixels16 = {};
+    document_.pixels32 = {};
     标签1->hide();
     标签2->hide();
 }
 
 void MainWindow::openIconEditor() {
-    if (state_.outputIcon.empty()) {
-        prompts_.messageBox("您还未进行提取！", box::kIconExclamation, "Pexor");
-        return;
-    }
-    if (openIconEditorStep) openIconEditorStep(*this);
+    pexor::openIconEditor(document_, prompts_, *this);
+}
+
+void MainWindow::showEditedIcons(const ByteBuffer* icon16, const ByteBuffer* icon32) {
+    if (icon16) 图标画板1->setBackgroundPicture(*icon16);
+    if (icon32) 图标画板2->setBackgroundPicture(*icon32);
+}
+
+QString MainWindow::welcomeText() const {
+    return 标签3->text();
 }
 
 }  // namespace pexor

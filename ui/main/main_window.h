@@ -4,9 +4,10 @@
 
 #include <functional>
 
-#include "app/program_state.h"
+#include "icon/document.h"
 #include "icon/icon_format.h"
 #include "runtime/widgets/prompts.h"
+#include "ui/editor/editor_host.h"
 
 class QGroupBox;
 class QLabel;
@@ -25,11 +26,12 @@ inline constexpr int kMainClientWidth = 498 - 2 * 3;
 inline constexpr int kMainClientHeight = 245 - 2 * 3 - 19;
 
 // The start-up window: previews, the icon surfaces, the format buttons and
-// the commands. Controls carry their form names.
-class MainWindow : public QWidget {
+// the commands, over the icon document. Controls are its own; they carry
+// their form names as object names.
+class MainWindow : public QWidget, public EditorHost {
     Q_OBJECT
 public:
-    MainWindow(ProgramState& state, Prompts& prompts);
+    MainWindow(IconDocument& document, Prompts& prompts);
     ~MainWindow() override;
 
     // Steps of the creation handler that other subsystems supply: the
@@ -39,10 +41,11 @@ public:
     // The creation handler: welcome page, skin, then an empty output icon.
     void runCreationHandler();
 
-    // The Edit command, supplied by the editor.
-    std::function<void(MainWindow&)> openIconEditorStep;
-
     IconFormat selectedFormat() const;
+
+    // What the editor asks of this window.
+    IconFormat format() const override { return selectedFormat(); }
+    void showEditedIcons(const ByteBuffer* icon16, const ByteBuffer* icon32) override;
 
     // Commands of the buttons.
     void selectPictures();
@@ -54,12 +57,23 @@ public:
     void clearAll();
     void openIconEditor();
 
-    ProgramState& state() { return state_; }
+    IconDocument& document() { return document_; }
     Prompts& prompts() { return prompts_; }
     FileDialogSettings& dialogSettings() { return 通用对话框1; }
-    // What the welcome page needs: the hidden label's text and the view.
+    // The welcome page's text, carried by the hidden 标签3, and the view it
+    // is shown in.
     QString welcomeText() const;
     HtmlView& htmlView() { return *超文本浏览框1; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildLayout();
+
+    IconDocument& document_;
+    Prompts& prompts_;
+    FileDialogSettings 通用对话框1;
 
     QGroupBox* 分组框2;
     SurfaceWidget* 位图画板1;
@@ -81,16 +95,6 @@ public:
     QPushButton* 退出;
     HtmlView* 超文本浏览框1;
     QLabel* 标签3;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void buildLayout();
-
-    ProgramState& state_;
-    Prompts& prompts_;
-    FileDialogSettings 通用对话框1;
 };
 
 // The welcome text carried by the hidden label: names the tool and says what

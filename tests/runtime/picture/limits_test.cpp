@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/base/little_endian.h"
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
 #include "runtime/picture/decode.h"
@@ -65,16 +66,6 @@ TEST(ByteReader, FailsForGoodOnAShortRead) {
     EXPECT_FALSE(ByteReader(bytes, 6).ok()) << "a start past the end";
 }
 
-void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
-    b[at] = std::uint8_t(v), b[at + 1] = std::uint8_t(v >> 8);
-}
-void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    put16(b, at, v & 0xFFFF), put16(b, at + 2, v >> 16);
-}
-void put16be(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
-    b[at] = std::uint8_t(v >> 8), b[at + 1] = std::uint8_t(v);
-}
-
 std::vector<std::uint8_t> corpus(const char* file) {
     return test::readPicture(file).vector();
 }
@@ -91,26 +82,27 @@ struct HugeCase {
 // they can.
 TEST(PictureLimits, HugeClaimsAreRefusedFromTheHeader) {
     auto bmp = corpus("bmpsuite/g/pal8.bmp");
-    put32(bmp, 18, 100000), put32(bmp, 22, 100000);  // width, height
+    putLe32(bmp, 18, 100000), putLe32(bmp, 22, 100000);  // width, height
     auto bmpRle = corpus("bmpsuite/g/pal8rle.bmp");
-    put32(bmpRle, 18, 10000), put32(bmpRle, 22, 10000);  // under the cap, 9 KB of runs
+    putLe32(bmpRle, 18, 10000), putLe32(bmpRle, 22, 10000);  // under the cap, 9 KB of runs
     auto ico = corpus("ico/mozilla/ico-size-16x16-1bpp.ico");
-    put32(ico, 22 + 4, 100000), put32(ico, 22 + 8, 200000);  // the bitmap's width and double height
+    putLe32(ico, 22 + 4, 100000),
+        putLe32(ico, 22 + 8, 200000);  // the bitmap's width and double height
     auto gif = corpus("gif/pygif/gif87a.gif");
-    put16(gif, 6, 65535), put16(gif, 8, 65535);  // screen width and height
+    putLe16(gif, 6, 65535), putLe16(gif, 8, 65535);  // screen width and height
     auto gifSmall = corpus("gif/pillow/hopper.gif");
-    put16(gifSmall, 6, 10000), put16(gifSmall, 8, 10000);  // under the cap, 15 KB of data
+    putLe16(gifSmall, 6, 10000), putLe16(gifSmall, 8, 10000);  // under the cap, 15 KB of data
     auto pcx = corpus("pcx/kimageformats/indexed8.pcx");
-    put16(pcx, 8, 65535), put16(pcx, 10, 65535);  // right and bottom edges
+    putLe16(pcx, 8, 65535), putLe16(pcx, 10, 65535);  // right and bottom edges
     auto pcxSmall = corpus("pcx/kimageformats/indexed8.pcx");
-    put16(pcxSmall, 8, 9999), put16(pcxSmall, 10, 9999), put16(pcxSmall, 66, 10000);
+    putLe16(pcxSmall, 8, 9999), putLe16(pcxSmall, 10, 9999), putLe16(pcxSmall, 66, 10000);
     auto jpeg = corpus("jpeg/libjpeg-turbo/testorig.jpg");
     const std::size_t sof = 0x9E;  // the frame header's marker
     ASSERT_EQ(jpeg[sof], 0xFF);
     ASSERT_EQ(jpeg[sof + 1], 0xC0);
     auto jpegSmall = jpeg;
-    put16be(jpeg, sof + 5, 65500), put16be(jpeg, sof + 7, 65500);  // height, width: libjpeg's most
-    put16be(jpegSmall, sof + 5, 5000), put16be(jpegSmall, sof + 7, 20000);  // 5 KB of data
+    putBe16(jpeg, sof + 5, 65500), putBe16(jpeg, sof + 7, 65500);  // height, width: libjpeg's most
+    putBe16(jpegSmall, sof + 5, 5000), putBe16(jpegSmall, sof + 7, 20000);  // 5 KB of data
 
     const HugeCase cases[] = {
         {"BMP 100000 x 100000", bmp, "too large"},

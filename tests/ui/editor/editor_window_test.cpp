@@ -7,12 +7,18 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "icon/templates.h"
-#include "runtime/widgets/controls.h"
 #include "runtime/base/files.h"
+#include "runtime/widgets/controls.h"
+#include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"
@@ -20,38 +26,44 @@
 namespace pexor {
 namespace {
 
+using test::control;
 using test::ScriptedPrompts;
 
-void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button,
-          Qt::MouseButtons held) {
+void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 void press(QWidget* w, QPoint p) {
     send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
 }
-void drag(QWidget* w, QPoint p) { send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-void hover(QWidget* w, QPoint p) { send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+void drag(QWidget* w, QPoint p) {
+    send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+}
+void hover(QWidget* w, QPoint p) {
+    send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+}
 void release(QWidget* w, QPoint p) {
     send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
 }
 
-std::uint32_t argb(ColourValue c) { return argbOf(c); }
+std::uint32_t argb(ColourValue c) {
+    return argbOf(c);
+}
 
 // The main window after an extraction in a format, and the editor opened on
 // it the way the Edit command opens it.
 struct EditorTest : testing::Test {
-    ProgramState state;
+    IconDocument document;
     ScriptedPrompts prompts;
-    MainWindow main{state, prompts};
+    MainWindow main{document, prompts};
     std::unique_ptr<EditorWindow> editor;
 
     void extract(QRadioButton* format) {
         main.runCreationHandler();
         format->setChecked(true);
-        const std::string path = test::writeTempFile(
-            "editor-source.bmp", test::makeBmp24(64, 64, test::patternPixel));
-        if (format == main.单选框3) {
+        const std::string path =
+            test::writeTempFile("editor-source.bmp", test::makeBmp24(64, 64, test::patternPixel));
+        if (format == formatButton(3)) {
             prompts.expectMessage("即将打开欲转换为16x16格式的图像文件。", 64, "打开文件")
                 .expectFileDialog(path)
                 .expectMessage("即将打开欲转换为32x32格式的图像文件。", 64, "打开文件")
@@ -65,19 +77,30 @@ struct EditorTest : testing::Test {
 
     void open(QRadioButton* format) {
         extract(format);
-        const IconFormat f = main.selectedFormat();
-        if (formatHas16(f)) state.grid16 = buildColourGrid(state.pixels16, 16);
-        if (formatHas32(f)) state.grid32 = buildColourGrid(state.pixels32, 32);
-        editor = std::make_unique<EditorWindow>(state, prompts, main);
+        ASSERT_TRUE(prepareIconEditor(document, prompts, main.format()));
+        editor = std::make_unique<EditorWindow>(document, prompts, main);
         editor->initEditorWindow();
         editor->show();
     }
 
-    std::uint32_t canvas(int x, int y) { return editor->画板1->surface().pixel(x, y); }
-    ColourValue element16(long long row, long long column) { return state.grid16.at({row, column}); }
+    // The main window's format buttons: 1 "单16×16", 2 "单32×32", 3 both.
+    QRadioButton* formatButton(int n) {
+        return control<QRadioButton>(main, n == 1 ? "单选框1" : n == 2 ? "单选框2" : "单选框3");
+    }
+    // A control of the open editor by its form name.
+    template <typename T>
+    T* ed(const char* formName) {
+        return control<T>(*editor, formName);
+    }
+    GridCanvas* grid() { return ed<GridCanvas>("画板1"); }
+
+    std::uint32_t canvas(int x, int y) { return grid()->surface().pixel(x, y); }
+    ColourValue element16(long long row, long long column) {
+        return document.grid16.at({row, column});
+    }
     void usePalette(ColourValue c) {
-        editor->单选框2->click();
-        editor->颜色选择器1->setColour(c);
+        ed<QRadioButton>("单选框2")->click();
+        ed<ColourPicker>("颜色选择器1")->setColour(c);
     }
 };
 
@@ -87,168 +110,268 @@ TEST_F(EditorTest, EachFormatShowsItsGridPreviewsAndChosenLabel) {
         int format;
         std::int32_t editSize;
         bool preview16, preview32;
-    } cases[] = {{"16 only", 1, 1, true, false}, {"32 only", 2, 2, false, true},
-                 {"both", 3, 1, true, true}};
+    } cases[] = {
+        {"16 only", 1, 1, true, false}, {"32 only", 2, 2, false, true}, {"both", 3, 1, true, true}};
     for (const auto& c : cases) {
-        state = ProgramState();
-        open(c.format == 1 ? main.单选框1 : c.format == 2 ? main.单选框2 : main.单选框3);
-        EXPECT_EQ(state.editSize, c.editSize) << c.name;
-        EXPECT_EQ(editor->画板2框->isVisibleTo(editor.get()), c.preview16) << c.name;
-        EXPECT_EQ(editor->标签1->isVisibleTo(editor.get()), c.preview16) << c.name;
-        EXPECT_EQ(editor->画板3框->isVisibleTo(editor.get()), c.preview32) << c.name;
-        EXPECT_EQ(editor->标签2->isVisibleTo(editor.get()), c.preview32) << c.name;
-        ColourLabel* chosen = c.editSize == 1 ? editor->标签1 : editor->标签2;
-        ColourLabel* plain = c.editSize == 1 ? editor->标签2 : editor->标签1;
+        document = IconDocument();
+        open(formatButton(c.format));
+        EXPECT_EQ(editor->editSize(), c.editSize) << c.name;
+        EXPECT_EQ(ed<QFrame>("画板2框")->isVisibleTo(editor.get()), c.preview16) << c.name;
+        EXPECT_EQ(ed<ColourLabel>("标签1")->isVisibleTo(editor.get()), c.preview16) << c.name;
+        EXPECT_EQ(ed<QFrame>("画板3框")->isVisibleTo(editor.get()), c.preview32) << c.name;
+        EXPECT_EQ(ed<ColourLabel>("标签2")->isVisibleTo(editor.get()), c.preview32) << c.name;
+        ColourLabel* chosen = c.editSize == 1 ? ed<ColourLabel>("标签1") : ed<ColourLabel>("标签2");
+        ColourLabel* plain = c.editSize == 1 ? ed<ColourLabel>("标签2") : ed<ColourLabel>("标签1");
         EXPECT_EQ(chosen->backgroundColour(), rgb(0, 0, 255)) << c.name;
         EXPECT_EQ(chosen->textColour(), rgb(255, 255, 255)) << c.name;
         EXPECT_EQ(plain->backgroundColour(), kDefaultColour) << c.name;
-        EXPECT_EQ(state.labelBaseColour, kDefaultColour);
-        EXPECT_EQ(state.canvasBaseColour, rgb(80, 84, 167));
-        EXPECT_FALSE(editor->颜色选择器1->isVisibleTo(editor.get()));
-        EXPECT_TRUE(editor->单选框1->isChecked());
+        EXPECT_EQ(editor->labelBaseColour(), kDefaultColour);
+        EXPECT_EQ(editor->canvasBaseColour(), rgb(80, 84, 167));
+        EXPECT_FALSE(ed<ColourPicker>("颜色选择器1")->isVisibleTo(editor.get()));
+        EXPECT_TRUE(ed<QRadioButton>("单选框1")->isChecked());
         // The top-left cell's interior shows the image's top-left pixel.
         const int k = c.editSize == 1 ? 16 : 8;
-        const ColourGrid& grid = c.editSize == 1 ? state.grid16 : state.grid32;
+        const ColourGrid& grid = c.editSize == 1 ? document.grid16 : document.grid32;
         const long long n = c.editSize == 1 ? 16 : 32;
         EXPECT_EQ(canvas(1, 1), argb(grid.at({n, 1}))) << c.name;
         EXPECT_EQ(canvas(k - 1, k - 1), argb(grid.at({n, 1}))) << c.name;
         // The previews show the editable icons pixel for pixel.
         if (c.preview16) {
-            const ByteBuffer& icon = state.editIcon16;
+            const ByteBuffer& icon = document.editIcon16;
             EXPECT_EQ(icon.size(), 894u);
-            EXPECT_EQ(editor->画板2->surface().pixel(0, 0),
+            EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(0, 0),
                       argb(rgb(icon.at(785), icon.at(784), icon.at(783))));
         }
-        if (c.preview32) EXPECT_EQ(state.editIcon32.size(), 3262u);
+        if (c.preview32) EXPECT_EQ(document.editIcon32.size(), 3262u);
     }
 }
 
 TEST_F(EditorTest, PalettePressPaintsGridColourGridPreviewAndIcon) {
-    open(main.单选框1);
+    open(formatButton(1));
     usePalette(rgb(255, 0, 0));
-    press(editor->画板1, {0, 0});
-    EXPECT_EQ(state.penDown, 1);
+    press(grid(), {0, 0});
+    EXPECT_TRUE(editor->penDown());
     EXPECT_EQ(canvas(1, 1), argb(rgb(255, 0, 0)));
     EXPECT_EQ(canvas(15, 15), argb(rgb(255, 0, 0)));
     EXPECT_EQ(element16(16, 1), 0x000000FFu);
-    EXPECT_EQ(editor->画板2->surface().pixel(0, 0), argb(rgb(255, 0, 0)));
-    EXPECT_EQ(state.editIcon16.mid(783, 3), (ByteBuffer{0, 0, 0xFF}));
-    EXPECT_EQ(state.editIcon16.at(891), 0);  // the palette pen leaves the mask
-    release(editor->画板1, {0, 0});
-    EXPECT_EQ(state.penDown, 0);
+    EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(0, 0), argb(rgb(255, 0, 0)));
+    EXPECT_EQ(document.editIcon16.mid(783, 3), (ByteBuffer{0, 0, 0xFF}));
+    EXPECT_EQ(document.editIcon16.at(891), 0);  // the palette pen leaves the mask
+    release(grid(), {0, 0});
+    EXPECT_FALSE(editor->penDown());
 }
 
 TEST_F(EditorTest, TransparentPenUsesTheCanvasColourAndWhiteInThePreview) {
-    open(main.单选框2);
-    press(editor->画板1, {255, 255});  // cell (31, 31) of the 32x32 grid
+    open(formatButton(2));
+    press(grid(), {255, 255});  // cell (31, 31) of the 32x32 grid
     EXPECT_EQ(canvas(249, 249), argb(rgb(80, 84, 167)));
-    EXPECT_EQ(state.grid32.at({1, 32}), rgb(80, 84, 167));
-    EXPECT_EQ(editor->画板3->surface().pixel(31, 31), argb(rgb(255, 255, 255)));
-    EXPECT_EQ(state.editIcon32.mid(156, 3), (ByteBuffer{0, 0, 0}));
-    EXPECT_EQ(state.editIcon32.at(3138), 0x01);
+    EXPECT_EQ(document.grid32.at({1, 32}), rgb(80, 84, 167));
+    EXPECT_EQ(ed<SurfaceWidget>("画板3")->surface().pixel(31, 31), argb(rgb(255, 255, 255)));
+    EXPECT_EQ(document.editIcon32.mid(156, 3), (ByteBuffer{0, 0, 0}));
+    EXPECT_EQ(document.editIcon32.at(3138), 0x01);
 }
 
 TEST_F(EditorTest, DragPaintsUntilThePointerLeavesTheCanvas) {
-    open(main.单选框1);
+    open(formatButton(1));
     usePalette(rgb(0, 0, 255));
-    press(editor->画板1, {5, 5});
-    drag(editor->画板1, {20, 5});   // column 1
-    drag(editor->画板1, {300, 5});  // off the canvas: the drag ends, nothing painted
-    EXPECT_EQ(state.penDown, 0);
-    drag(editor->画板1, {40, 5});   // back on column 2 with the button held
-    drag(editor->画板1, {-3, 5});   // x = -3 truncates to column 0 but is off the cells
+    press(grid(), {5, 5});
+    drag(grid(), {20, 5});   // column 1
+    drag(grid(), {300, 5});  // off the canvas: the drag ends, nothing painted
+    EXPECT_FALSE(editor->penDown());
+    drag(grid(), {40, 5});  // back on column 2 with the button held
+    drag(grid(), {-3, 5});  // x = -3 truncates to column 0 but is off the cells
     EXPECT_EQ(element16(16, 1), rgb(0, 0, 255));
     EXPECT_EQ(element16(16, 2), rgb(0, 0, 255));
     EXPECT_NE(element16(16, 3), rgb(0, 0, 255));
     const ColourValue before = element16(15, 1);
-    hover(editor->画板1, {5, 20});  // no press: nothing painted
+    hover(grid(), {5, 20});  // no press: nothing painted
     EXPECT_EQ(element16(15, 1), before);
 }
 
+// The 16x16 cells (column, row from the top) whose grid element differs.
+std::set<std::pair<int, int>> changedCells(const ColourGrid& before, const ColourGrid& after) {
+    std::set<std::pair<int, int>> cells;
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 16; ++column)
+            if (gridElementForCell(before, 16, column, row) !=
+                gridElementForCell(after, 16, column, row))
+                cells.insert({column, row});
+    return cells;
+}
+
+// One move event can land several cells from the last: every cell on the
+// line between the two positions is painted, on the grid, in the preview and
+// in the icon; a position off the canvas still paints nothing and ends the
+// drag.
+TEST_F(EditorTest, AQuickDragLeavesNoGaps) {
+    const ColourValue blue = rgb(0, 0, 255);
+    const struct {
+        const char* name;
+        QPoint press, move;
+        std::set<std::pair<int, int>> painted;
+        bool penDownAfter;
+    } cases[] = {
+        {"cell 4 to cell 9 of a row in one move",
+         {69, 5},
+         {149, 5},
+         {{4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}},
+         true},
+        {"a diagonal", {5, 5}, {69, 69}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, true},
+        {"up a column", {40, 200}, {40, 150}, {{2, 12}, {2, 11}, {2, 10}, {2, 9}}, true},
+        {"a jump off the canvas", {37, 5}, {300, 5}, {{2, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        document = IconDocument();
+        open(formatButton(1));
+        usePalette(blue);
+        const ColourGrid before = document.grid16;
+        const ByteBuffer icon = document.editIcon16;
+        press(grid(), c.press);
+        drag(grid(), c.move);
+        EXPECT_EQ(changedCells(before, document.grid16), c.painted) << c.name;
+        EXPECT_EQ(editor->penDown(), c.penDownAfter) << c.name;
+        for (auto [column, row] : c.painted) {
+            EXPECT_EQ(canvas(16 * column + 8, 16 * row + 8), argb(blue)) << c.name;
+            EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(column, row), argb(blue))
+                << c.name;
+            const std::size_t p = static_cast<std::size_t>((15 - row) * 48 + column * 3 + 63);
+            EXPECT_EQ(document.editIcon16.mid(p, 3), (ByteBuffer{0xFF, 0, 0})) << c.name;
+        }
+        // Only the painted cells' colour bytes changed (the palette pen leaves the mask).
+        std::size_t changedBytes = 0;
+        for (std::size_t i = 1; i <= icon.size(); ++i)
+            changedBytes += icon.at(i) != document.editIcon16.at(i);
+        EXPECT_LE(changedBytes, c.painted.size() * 3) << c.name;
+        // Coming back after leaving paints nothing until the next press.
+        drag(grid(), {5, 250});
+        if (!c.penDownAfter) EXPECT_EQ(changedCells(before, document.grid16), c.painted) << c.name;
+    }
+}
+
+// The open editor of the Edit command, which runs its own modal loop.
+EditorWindow* openEditor() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* e = qobject_cast<EditorWindow*>(w); e && e->isVisible()) return e;
+    return nullptr;
+}
+
+// A stroke still held when the editor closes (Escape during a drag) does not
+// carry over: the next opening paints nothing on a mere hover.
+TEST_F(EditorTest, EachOpeningStartsWithThePenUp) {
+    extract(formatButton(1));
+    QTimer::singleShot(0, [] {
+        EditorWindow* e = openEditor();
+        ASSERT_NE(e, nullptr);
+        press(control<GridCanvas>(*e, "画板1"), {5, 5});
+        EXPECT_TRUE(e->penDown());
+        QTest::keyClick(e, Qt::Key_Escape);
+    });
+    main.openIconEditor();
+    const ColourGrid afterFirst = document.grid16;
+
+    QTimer::singleShot(0, [this] {
+        EditorWindow* e = openEditor();
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->penDown());
+        const ColourGrid opened = document.grid16;
+        hover(control<GridCanvas>(*e, "画板1"), {40, 5});
+        hover(control<GridCanvas>(*e, "画板1"), {120, 90});
+        EXPECT_TRUE(changedCells(opened, document.grid16).empty());
+        QTest::keyClick(e, Qt::Key_Escape);
+    });
+    main.openIconEditor();
+    EXPECT_EQ(openEditor(), nullptr);
+    // The first opening did paint its pressed cell, so the hover had a pen to misuse.
+    EXPECT_EQ(changedCells(buildColourGrid(document.pixels16, 16), afterFirst),
+              (std::set<std::pair<int, int>>{{0, 0}}));
+}
+
 TEST_F(EditorTest, MovingOverTheWindowItselfEndsTheDrag) {
-    open(main.单选框1);
-    press(editor->画板1, {5, 5});
+    open(formatButton(1));
+    press(grid(), {5, 5});
     hover(editor.get(), {300, 280});
-    EXPECT_EQ(state.penDown, 0);
+    EXPECT_FALSE(editor->penDown());
     const ColourValue before = element16(16, 3);
-    drag(editor->画板1, {40, 5});
+    drag(grid(), {40, 5});
     EXPECT_EQ(element16(16, 3), before);
 }
 
 TEST_F(EditorTest, SwitchingSizesKeepsTheEditsOfBoth) {
-    open(main.单选框3);
+    open(formatButton(3));
     usePalette(rgb(0, 255, 0));
-    press(editor->画板1, {0, 0});                // 16x16 cell (0, 0)
+    press(grid(), {0, 0});  // 16x16 cell (0, 0)
     editor->selectEditSize(2);
-    EXPECT_EQ(state.editSize, 2);
-    EXPECT_EQ(editor->标签2->backgroundColour(), rgb(0, 0, 255));
-    EXPECT_EQ(editor->标签1->backgroundColour(), kDefaultColour);
-    EXPECT_EQ(editor->标签1->textColour(), rgb(0, 0, 0));
-    EXPECT_EQ(canvas(1, 1), argb(state.grid32.at({32, 1})));  // the 32x32 grid now
-    press(editor->画板1, {255, 0});              // 32x32 cell (31, 0)
-    EXPECT_EQ(state.grid32.at({32, 32}), rgb(0, 255, 0));
-    EXPECT_EQ(state.editIcon32.mid(3132, 3), (ByteBuffer{0, 0xFF, 0}));
+    EXPECT_EQ(editor->editSize(), 2);
+    EXPECT_EQ(ed<ColourLabel>("标签2")->backgroundColour(), rgb(0, 0, 255));
+    EXPECT_EQ(ed<ColourLabel>("标签1")->backgroundColour(), kDefaultColour);
+    EXPECT_EQ(ed<ColourLabel>("标签1")->textColour(), rgb(0, 0, 0));
+    EXPECT_EQ(canvas(1, 1), argb(document.grid32.at({32, 1})));  // the 32x32 grid now
+    press(grid(), {255, 0});                                     // 32x32 cell (31, 0)
+    EXPECT_EQ(document.grid32.at({32, 32}), rgb(0, 255, 0));
+    EXPECT_EQ(document.editIcon32.mid(3132, 3), (ByteBuffer{0, 0xFF, 0}));
     editor->selectEditSize(1);
     EXPECT_EQ(canvas(8, 8), argb(rgb(0, 255, 0)));
-    EXPECT_EQ(state.editIcon16.mid(783, 3), (ByteBuffer{0, 0xFF, 0}));
+    EXPECT_EQ(document.editIcon16.mid(783, 3), (ByteBuffer{0, 0xFF, 0}));
 }
 
 TEST_F(EditorTest, PaletteShowsThePickerWhichStaysAfterTransparentIsChosen) {
-    open(main.单选框1);
-    editor->单选框2->click();
-    EXPECT_TRUE(editor->颜色选择器1->isVisibleTo(editor.get()));
-    EXPECT_EQ(editor->颜色选择器1->colour(), rgb(255, 255, 255));
-    editor->单选框1->click();
-    EXPECT_TRUE(editor->颜色选择器1->isVisibleTo(editor.get()));
-    press(editor->画板1, {0, 0});
-    EXPECT_EQ(state.editIcon16.at(891), 0x80);  // the next press paints transparent
+    open(formatButton(1));
+    ed<QRadioButton>("单选框2")->click();
+    EXPECT_TRUE(ed<ColourPicker>("颜色选择器1")->isVisibleTo(editor.get()));
+    EXPECT_EQ(ed<ColourPicker>("颜色选择器1")->colour(), rgb(255, 255, 255));
+    ed<QRadioButton>("单选框1")->click();
+    EXPECT_TRUE(ed<ColourPicker>("颜色选择器1")->isVisibleTo(editor.get()));
+    press(grid(), {0, 0});
+    EXPECT_EQ(document.editIcon16.at(891), 0x80);  // the next press paints transparent
 }
 
 TEST_F(EditorTest, OkCommitsBothImagesIntoThePair) {
-    open(main.单选框3);
-    const ByteBuffer before = state.outputIcon;
-    press(editor->画板1, {0, 0});
-    editor->按钮1->click();
+    open(formatButton(3));
+    const ByteBuffer before = document.outputIcon;
+    press(grid(), {0, 0});
+    ed<QPushButton>("按钮1")->click();
     EXPECT_FALSE(editor->isVisible());
-    ASSERT_EQ(state.outputIcon.size(), 4150u);
-    EXPECT_EQ(state.outputIcon.first(38), before.first(38));
-    EXPECT_EQ(state.outputIcon.mid(39, 872), state.editIcon16.last(872));
-    EXPECT_EQ(state.outputIcon.mid(911, 3240), state.editIcon32.last(3240));
-    EXPECT_EQ(main.图标画板1->surface().backgroundPicture(), state.editIcon16);
-    EXPECT_EQ(main.图标画板2->surface().backgroundPicture(), state.editIcon32);
+    ASSERT_EQ(document.outputIcon.size(), 4150u);
+    EXPECT_EQ(document.outputIcon.first(38), before.first(38));
+    EXPECT_EQ(document.outputIcon.mid(39, 872), document.editIcon16.last(872));
+    EXPECT_EQ(document.outputIcon.mid(911, 3240), document.editIcon32.last(3240));
+    EXPECT_EQ(control<SurfaceWidget>(main, "图标画板1")->surface().backgroundPicture(),
+              document.editIcon16);
+    EXPECT_EQ(control<SurfaceWidget>(main, "图标画板2")->surface().backgroundPicture(),
+              document.editIcon32);
 }
 
 TEST_F(EditorTest, CancelAsksAndClosesOnlyOnYes) {
-    open(main.单选框1);
-    const ByteBuffer before = state.outputIcon;
-    press(editor->画板1, {0, 0});
-    const ByteBuffer edited = state.editIcon16;
+    open(formatButton(1));
+    const ByteBuffer before = document.outputIcon;
+    press(grid(), {0, 0});
+    const ByteBuffer edited = document.editIcon16;
     prompts.expectMessage("确定您要放弃吗？", 68, "Pexor", box::kResultNo);
-    editor->按钮2->click();
+    ed<QPushButton>("按钮2")->click();
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(state.editIcon16, edited);
+    EXPECT_EQ(document.editIcon16, edited);
     prompts.expectMessage("确定您要放弃吗？", 68, "Pexor", box::kResultYes);
-    editor->按钮2->click();
+    ed<QPushButton>("按钮2")->click();
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(state.outputIcon, before);
+    EXPECT_EQ(document.outputIcon, before);
 }
 
 TEST_F(EditorTest, EditRefusesAnIconMadeInAnotherFormat) {
-    extract(main.单选框1);
-    main.单选框3->setChecked(true);
-    const ByteBuffer before = state.outputIcon;
+    extract(formatButton(1));
+    formatButton(3)->setChecked(true);
+    const ByteBuffer before = document.outputIcon;
     prompts.expectMessage("图标格式已更改，请先重新提取再编辑。", 48, "Pexor");
-    openIconEditor(main);
-    EXPECT_EQ(state.outputIcon, before);
+    main.openIconEditor();
+    EXPECT_EQ(document.outputIcon, before);
 }
 
 TEST_F(EditorTest, PaintedPixelsAndMaskReachTheSavedFile) {
-    open(main.单选框1);
-    press(editor->画板1, {0, 0});  // top-left transparent
-    release(editor->画板1, {0, 0});
+    open(formatButton(1));
+    press(grid(), {0, 0});  // top-left transparent
+    release(grid(), {0, 0});
     usePalette(rgb(255, 0, 0));
-    press(editor->画板1, {255, 255});  // bottom-right red
-    editor->按钮1->click();
+    press(grid(), {255, 255});  // bottom-right red
+    ed<QPushButton>("按钮1")->click();
     const std::string path = test::tempFolder() + "/edited.ico";
     prompts.expectFileDialog(path);
     main.saveIcon();

@@ -24,21 +24,23 @@
 #include "runtime/base/files.h"
 #include "runtime/widgets/html_view.h"
 #include "runtime/widgets/surface_widget.h"
+#include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace pexor {
 namespace {
 
+using test::control;
 using test::ScriptedPrompts;
 
 constexpr int kFlagsWarning = 48;
 constexpr int kFlagsNotice = 64;
 
 struct MainWindowTest : testing::Test {
-    ProgramState state;
+    IconDocument document;
     ScriptedPrompts prompts;
-    MainWindow window{state, prompts};
+    MainWindow window{document, prompts};
 
     void SetUp() override { window.runCreationHandler(); }
 
@@ -93,33 +95,35 @@ std::string picture64x32() {
 }
 
 TEST_F(MainWindowTest, StartsWithEmptyPreviewsHiddenLabelsAndTheFirstFormat) {
-    EXPECT_TRUE(window.单选框1->isChecked());
-    EXPECT_FALSE(window.标签1->isVisibleTo(&window));
-    EXPECT_FALSE(window.标签2->isVisibleTo(&window));
-    EXPECT_FALSE(window.标签3->isVisibleTo(&window));
-    EXPECT_FALSE(window.超文本浏览框1->isEnabled());
-    EXPECT_TRUE(window.位图画板1->surface().backgroundPicture().empty());
-    EXPECT_EQ(window.图标画板1->surface().pixel(0, 0), argbOf(faceColour()));
+    EXPECT_TRUE(control<QRadioButton>(window, "单选框1")->isChecked());
+    EXPECT_FALSE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
+    EXPECT_FALSE(control<QLabel>(window, "标签2")->isVisibleTo(&window));
+    EXPECT_FALSE(control<QLabel>(window, "标签3")->isVisibleTo(&window));
+    EXPECT_FALSE(window.htmlView().isEnabled());
+    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
+    EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->surface().pixel(0, 0),
+              argbOf(faceColour()));
     EXPECT_EQ(window.size(), QSize(kMainClientWidth, kMainClientHeight));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(window.清除->text(), QStringLiteral("清    除"));
-    EXPECT_EQ(window.转换->text(), QStringLiteral("提\u3000\u3000取"));
-    EXPECT_EQ(window.编辑->text(), QStringLiteral("编\u3000\u3000辑"));
-    EXPECT_EQ(window.单选框3->geometry(), QRect(6, 57, 102, 18));
-    EXPECT_EQ(window.单选框3->parentWidget(), static_cast<QWidget*>(window.分组框1));
-    EXPECT_EQ(window.超文本浏览框1->geometry(), QRect(336, 13, 152, 189));
+    EXPECT_EQ(control<QPushButton>(window, "清除")->text(), QStringLiteral("清    除"));
+    EXPECT_EQ(control<QPushButton>(window, "转换")->text(), QStringLiteral("提\u3000\u3000取"));
+    EXPECT_EQ(control<QPushButton>(window, "编辑")->text(), QStringLiteral("编\u3000\u3000辑"));
+    EXPECT_EQ(control<QRadioButton>(window, "单选框3")->geometry(), QRect(6, 57, 102, 18));
+    EXPECT_EQ(control<QRadioButton>(window, "单选框3")->parentWidget(),
+              static_cast<QWidget*>(control<QGroupBox>(window, "分组框1")));
+    EXPECT_EQ(window.htmlView().geometry(), QRect(336, 13, 152, 189));
 }
 
 // A skin applied by the creation handler changes the button colour; the
 // surfaces show the new one.
 TEST(MainWindowCreation, SurfacesTakeTheButtonColourTheSkinSets) {
-    ProgramState state;
+    IconDocument document;
     ScriptedPrompts prompts;
     const QPalette before = QApplication::palette();
     installPaletteFaceColour();  // as start-up does
-    MainWindow window(state, prompts);
+    MainWindow window(document, prompts);
     window.applySkinStep = [] {
         QPalette p = QApplication::palette();
         p.setColor(QPalette::Button, QColor(10, 200, 30));
@@ -127,8 +131,8 @@ TEST(MainWindowCreation, SurfacesTakeTheButtonColourTheSkinSets) {
     };
     window.runCreationHandler();
     const std::uint32_t expected = 0xFF0AC81Eu;
-    EXPECT_EQ(window.图标画板1->surface().pixel(0, 0), expected);
-    EXPECT_EQ(window.位图画板2->surface().pixel(83, 83), expected);
+    EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->surface().pixel(0, 0), expected);
+    EXPECT_EQ(control<SurfaceWidget>(window, "位图画板2")->surface().pixel(83, 83), expected);
     QApplication::setPalette(before);
 }
 
@@ -142,50 +146,55 @@ TEST_F(MainWindowTest, EachFormatFillsItsTemplateWithTheAreaAverage) {
         std::size_t at16, at32;  // 0: the format has no such image
         bool show16, show32;
     } cases[] = {
-        {"16 only", window.单选框1, 894, template16(), 63, 0, true, false},
-        {"32 only", window.单选框2, 3262, template32(), 0, 63, false, true},
-        {"both", window.单选框3, 4150, templatePair(), 79, 951, true, true},
+        {"16 only", control<QRadioButton>(window, "单选框1"), 894, template16(), 63, 0, true,
+         false},
+        {"32 only", control<QRadioButton>(window, "单选框2"), 3262, template32(), 0, 63, false,
+         true},
+        {"both", control<QRadioButton>(window, "单选框3"), 4150, templatePair(), 79, 951, true,
+         true},
     };
     for (const auto& c : cases) {
         choose(c.format);
-        if (c.format == window.单选框3)
+        if (c.format == control<QRadioButton>(window, "单选框3"))
             loadPair(path, path);
         else
             load(path);
         window.extractIcon();
-        const ByteBuffer& icon = state.outputIcon;
+        const ByteBuffer& icon = document.outputIcon;
         ASSERT_EQ(icon.size(), c.length) << c.name;
         ByteBuffer expected = c.templ;
         if (c.at16) {
             expected = expected.replaced(c.at16, 768, areaAverage(64, 32, 16));
-            EXPECT_EQ(state.pixels16, areaAverage(64, 32, 16)) << c.name;
+            EXPECT_EQ(document.pixels16, areaAverage(64, 32, 16)) << c.name;
         }
         if (c.at32) {
             expected = expected.replaced(c.at32, 3072, areaAverage(64, 32, 32));
-            EXPECT_EQ(state.pixels32, areaAverage(64, 32, 32)) << c.name;
+            EXPECT_EQ(document.pixels32, areaAverage(64, 32, 32)) << c.name;
         }
         EXPECT_EQ(icon, expected) << c.name;
-        EXPECT_EQ(window.图标画板1->isVisibleTo(&window), c.show16) << c.name;
-        EXPECT_EQ(window.标签1->isVisibleTo(&window), c.show16) << c.name;
-        EXPECT_EQ(window.图标画板2->isVisibleTo(&window), c.show32) << c.name;
-        EXPECT_EQ(window.标签2->isVisibleTo(&window), c.show32) << c.name;
+        EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->isVisibleTo(&window), c.show16)
+            << c.name;
+        EXPECT_EQ(control<QLabel>(window, "标签1")->isVisibleTo(&window), c.show16) << c.name;
+        EXPECT_EQ(control<SurfaceWidget>(window, "图标画板2")->isVisibleTo(&window), c.show32)
+            << c.name;
+        EXPECT_EQ(control<QLabel>(window, "标签2")->isVisibleTo(&window), c.show32) << c.name;
     }
 }
 
 TEST_F(MainWindowTest, ExtractingTwiceGivesTheSameBytes) {
     load(picture64x32());
     window.extractIcon();
-    const ByteBuffer first = state.outputIcon;
+    const ByteBuffer first = document.outputIcon;
     window.extractIcon();
-    EXPECT_EQ(state.outputIcon, first);
+    EXPECT_EQ(document.outputIcon, first);
 }
 
 TEST_F(MainWindowTest, PairWithoutASecondPictureTakesTheButtonFaceAsTheLargeImage) {
     const std::string path = picture64x32();
-    choose(window.单选框3);
+    choose(control<QRadioButton>(window, "单选框3"));
     // Cancelling the first dialog still brings the second.
     loadPair(std::nullopt, std::nullopt);
-    EXPECT_TRUE(window.位图画板1->surface().backgroundPicture().empty());
+    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
     // The second dialog opens with the first chosen path in its name box.
     prompts.expectMessage("即将打开欲转换为16x16格式的图像文件。", kFlagsNotice, "打开文件")
         .expectFileDialog(path)
@@ -198,9 +207,9 @@ TEST_F(MainWindowTest, PairWithoutASecondPictureTakesTheButtonFaceAsTheLargeImag
         });
     window.selectPictures();
     window.extractIcon();
-    ASSERT_EQ(state.outputIcon.size(), 4150u);
-    EXPECT_EQ(state.pixels32, uniformBlock(32, faceColour()));
-    EXPECT_EQ(state.pixels16, areaAverage(64, 32, 16));
+    ASSERT_EQ(document.outputIcon.size(), 4150u);
+    EXPECT_EQ(document.pixels32, uniformBlock(32, faceColour()));
+    EXPECT_EQ(document.pixels16, areaAverage(64, 32, 16));
 }
 
 TEST_F(MainWindowTest, TransparentIconPixelsBecomeOpaqueButtonFace) {
@@ -213,13 +222,13 @@ TEST_F(MainWindowTest, TransparentIconPixelsBecomeOpaqueButtonFace) {
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const std::size_t p = static_cast<std::size_t>(y * 48 + x * 3) + 1;
-            const ColourValue c =
-                rgb(state.pixels16.at(p + 2), state.pixels16.at(p + 1), state.pixels16.at(p));
+            const ColourValue c = rgb(document.pixels16.at(p + 2), document.pixels16.at(p + 1),
+                                      document.pixels16.at(p));
             ASSERT_EQ(c, x < 8 ? faceColour() : rgb(255, 0, 0)) << x << "," << y;
         }
     }
     // The mask of the extracted icon stays all zero: every pixel opaque.
-    EXPECT_EQ(state.outputIcon.mid(831, 64), template16().mid(831, 64));
+    EXPECT_EQ(document.outputIcon.mid(831, 64), template16().mid(831, 64));
 }
 
 TEST_F(MainWindowTest, RefusalsAndNotices) {
@@ -229,17 +238,19 @@ TEST_F(MainWindowTest, RefusalsAndNotices) {
     window.saveIcon();
     prompts.expectMessage("您还未进行提取！", kFlagsWarning, "Pexor");
     window.openIconEditor();
-    EXPECT_TRUE(state.outputIcon.empty());
-    EXPECT_FALSE(window.图标画板1->isHidden());  // nothing hidden by a refused extraction
+    EXPECT_TRUE(document.outputIcon.empty());
+    EXPECT_FALSE(control<SurfaceWidget>(window, "图标画板1")
+                     ->isHidden());  // nothing hidden by a refused extraction
 }
 
 TEST_F(MainWindowTest, BytesThatAreNoPictureAreDroppedAtTheNextRepaint) {
     load(test::writeTempFile("not-a-picture.png", ByteBuffer::fromString("\x89PNG\r\n\x1a\n....")));
-    EXPECT_FALSE(window.位图画板1->surface().backgroundPicture().empty());
+    EXPECT_FALSE(
+        control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.位图画板1->repaint();
-    EXPECT_TRUE(window.位图画板1->surface().backgroundPicture().empty());
+    control<SurfaceWidget>(window, "位图画板1")->repaint();
+    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
     prompts.expectMessage("你还未载入图像文件！", kFlagsWarning, "警告");
     window.extractIcon();
 }
@@ -254,30 +265,33 @@ TEST_F(MainWindowTest, CancelledSaveDiscardsTheIconButKeepsTheWindow) {
         EXPECT_EQ(s.defaultExtension, "ico");
     });
     window.saveIcon();
-    EXPECT_TRUE(state.outputIcon.empty());
-    EXPECT_EQ(state.pixels16.size(), 768u);
-    EXPECT_FALSE(window.位图画板1->surface().backgroundPicture().empty());
-    EXPECT_TRUE(window.标签1->isVisibleTo(&window));
+    EXPECT_TRUE(document.outputIcon.empty());
+    EXPECT_EQ(document.pixels16.size(), 768u);
+    EXPECT_FALSE(
+        control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
+    EXPECT_TRUE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
     prompts.expectMessage("输出图标为空，不能被保存！", kFlagsWarning, "警告");
     window.saveIcon();
 }
 
 TEST_F(MainWindowTest, ConfirmedSaveWritesTheIconAndResetsTheWindow) {
-    choose(window.单选框3);
+    choose(control<QRadioButton>(window, "单选框3"));
     loadPair(picture64x32(), picture64x32());
     window.extractIcon();
-    const ByteBuffer icon = state.outputIcon;
+    const ByteBuffer icon = document.outputIcon;
     const std::string target = test::tempFolder() + "/saved.ico";
     prompts.expectFileDialog(target);
     window.saveIcon();
     EXPECT_EQ(readWholeFile(target), icon);
-    EXPECT_TRUE(state.outputIcon.empty());
-    EXPECT_TRUE(state.pixels16.empty());
-    EXPECT_TRUE(state.pixels32.empty());
-    EXPECT_TRUE(window.位图画板1->surface().backgroundPicture().empty());
-    EXPECT_FALSE(window.标签1->isVisibleTo(&window));
-    EXPECT_TRUE(window.图标画板2->isVisibleTo(&window));  // only the labels are hidden
-    EXPECT_EQ(window.图标画板1->surface().pixel(3, 3), argbOf(faceColour()));
+    EXPECT_TRUE(document.outputIcon.empty());
+    EXPECT_TRUE(document.pixels16.empty());
+    EXPECT_TRUE(document.pixels32.empty());
+    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
+    EXPECT_FALSE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
+    EXPECT_TRUE(control<SurfaceWidget>(window, "图标画板2")
+                    ->isVisibleTo(&window));  // only the labels are hidden
+    EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->surface().pixel(3, 3),
+              argbOf(faceColour()));
 
     // An independent icon reader sees the extracted pixels, opaque.
     QByteArray data(reinterpret_cast<const char*>(icon.data()), static_cast<int>(icon.size()));
@@ -301,8 +315,8 @@ TEST_F(MainWindowTest, EmptyFileNameIsReportedAfterTheReset) {
     prompts.expectFileDialog(std::string())
         .expectMessage("文件名称不能为空！", kFlagsWarning, "警告");
     window.saveIcon();
-    EXPECT_TRUE(state.outputIcon.empty());
-    EXPECT_TRUE(state.pixels16.empty());
+    EXPECT_TRUE(document.outputIcon.empty());
+    EXPECT_TRUE(document.pixels16.empty());
 }
 
 // Files in `folder` whose names begin with `prefix`: the icon and any
@@ -367,7 +381,7 @@ TEST_F(MainWindowTest, FailedWritesWarnAndKeepTheIcon) {
     for (const auto& c : cases) {
         load(picture64x32());
         window.extractIcon();
-        const ByteBuffer icon = state.outputIcon;
+        const ByteBuffer icon = document.outputIcon;
         prompts.expectFileDialog(c.path);
         if (c.fails)
             prompts.expectMessage("图标文件无法写入，请选择其他位置重新保存。", kFlagsWarning,
@@ -377,7 +391,7 @@ TEST_F(MainWindowTest, FailedWritesWarnAndKeepTheIcon) {
             if (c.fileSizeLimit != 0) limit.emplace(c.fileSizeLimit);
             window.saveIcon();
         }
-        EXPECT_EQ(state.outputIcon, c.fails ? icon : ByteBuffer()) << c.name;
+        EXPECT_EQ(document.outputIcon, c.fails ? icon : ByteBuffer()) << c.name;
     }
     if (!root) {
         EXPECT_EQ(readWholeFile(existing), ByteBuffer::fromString("old icon"));
@@ -387,18 +401,19 @@ TEST_F(MainWindowTest, FailedWritesWarnAndKeepTheIcon) {
 }
 
 TEST_F(MainWindowTest, ClearEmptiesTheStateButNotTheFormatOrTheSurfacesVisibility) {
-    choose(window.单选框1);
+    choose(control<QRadioButton>(window, "单选框1"));
     load(picture64x32());
     window.extractIcon();
     window.clearAll();
-    EXPECT_TRUE(state.outputIcon.empty());
-    EXPECT_TRUE(state.pixels16.empty());
-    EXPECT_TRUE(window.位图画板1->surface().backgroundPicture().empty());
-    EXPECT_FALSE(window.标签1->isVisibleTo(&window));
-    EXPECT_TRUE(window.图标画板1->isVisibleTo(&window));
-    EXPECT_FALSE(window.图标画板2->isVisibleTo(&window));
-    EXPECT_TRUE(window.单选框1->isChecked());
-    EXPECT_EQ(window.图标画板1->surface().pixel(8, 8), argbOf(faceColour()));
+    EXPECT_TRUE(document.outputIcon.empty());
+    EXPECT_TRUE(document.pixels16.empty());
+    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
+    EXPECT_FALSE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
+    EXPECT_TRUE(control<SurfaceWidget>(window, "图标画板1")->isVisibleTo(&window));
+    EXPECT_FALSE(control<SurfaceWidget>(window, "图标画板2")->isVisibleTo(&window));
+    EXPECT_TRUE(control<QRadioButton>(window, "单选框1")->isChecked());
+    EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->surface().pixel(8, 8),
+              argbOf(faceColour()));
 }
 
 }  // namespace
