@@ -303,8 +303,4 @@ void MainWindow::showEditedIcons(const ByteBuffer* icon16, const ByteBuffer* ico
     if (icon32) 图标画板2->setBackgroundPicture(*icon32);
 }
 
-QString MainWindow::welcomeText() const {
-    return 标签3->text();
-}
-
 }  // namespace pexor

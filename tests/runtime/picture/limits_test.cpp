@@ -169,7 +169,7 @@ std::vector<std::uint8_t> flatGif(int width, int height) {
 TEST(PictureLimits, PaddingThatDrawsNothingBuysNoCanvas) {
     // A few hundred bytes of pixel data claiming a 2000 x 2000 screen.
     auto gif = corpus("gif/pygif/gif87a.gif");
-    put16(gif, 6, 2000), put16(gif, 8, 2000);
+    putLe16(gif, 6, 2000), putLe16(gif, 8, 2000);
     auto gifCommented = gif;
     const auto comment = gifComment(100'000);
     gifCommented.insert(gifCommented.begin() + std::ptrdiff_t(gifBlocksStart(gif)), comment.begin(),
@@ -179,7 +179,7 @@ TEST(PictureLimits, PaddingThatDrawsNothingBuysNoCanvas) {
 
     // A 2000 x 2000 RLE8 bitmap whose stream only jumps and ends lines.
     auto bmp = corpus("bmpsuite/g/pal8rle.bmp");
-    put32(bmp, 18, 2000), put32(bmp, 22, 2000);
+    putLe32(bmp, 18, 2000), putLe32(bmp, 22, 2000);
     const std::uint32_t pixelOffset = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | bmp[13] << 24;
     bmp.resize(pixelOffset);
     for (int i = 0; i < 1000; ++i) {
@@ -187,7 +187,7 @@ TEST(PictureLimits, PaddingThatDrawsNothingBuysNoCanvas) {
         bmp.insert(bmp.end(), {0, 0});          // end of line
     }
     bmp.insert(bmp.end(), {0, 1});
-    put32(bmp, 34, std::uint32_t(bmp.size() - pixelOffset));  // image size
+    putLe32(bmp, 34, std::uint32_t(bmp.size() - pixelOffset));  // image size
 
     const HugeCase cases[] = {
         {"GIF with a 100 KB comment", gifCommented, "too short"},
@@ -219,7 +219,7 @@ TEST(PictureLimits, AFrameLargerThanTheCapIsRefusedOnASmallScreen) {
     auto gif = flatGif(16, 16);
     const std::size_t descriptor = gifBlocksStart(gif);
     ASSERT_EQ(gif[descriptor], 0x2C);
-    put16(gif, descriptor + 5, 65535), put16(gif, descriptor + 7, 65535);
+    putLe16(gif, descriptor + 5, 65535), putLe16(gif, descriptor + 7, 65535);
     const PictureResult result = decodePicture(gif);
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find("frame too large"), std::string::npos) << result.error;
