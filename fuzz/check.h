@@ -26,7 +26,7 @@ inline void checkResult(const PictureResult& result) {
     if (result.ok())
         checkPicture(*result.picture);
     else
-        require(!result.error.empty());
+        require(!result.fault.message.empty());
 }
 
 }  // namespace pexor::fuzz

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (dib.picture)
             pexor::fuzz::checkPicture(*dib.picture);
         else
-            pexor::fuzz::require(!dib.error.empty());
+            pexor::fuzz::require(!dib.fault.message.empty());
     }
     return 0;
 }

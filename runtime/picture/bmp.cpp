@@ -9,6 +9,7 @@
 #include "runtime/picture/colour.h"
 #include "runtime/picture/reader.h"
 #include "runtime/picture/reduce.h"
+#include "runtime/picture/signature.h"
 
 namespace pexor {
 namespace {
@@ -75,9 +76,18 @@ struct DibHeader {
     }
 };
 
+// A fault of a bitmap, named after where it sits: "BMP" for a BMP file,
+// "ICO image" for an icon's bitmap.
+Fault dibFault(PictureFault kind, const char* context, const char* what) {
+    return {kind, std::string(context) + " " + what};
+}
+
 // Works out how the pixels are stored from the bit count and compression.
-const char* chooseEncoding(DibHeader& h) {
+std::optional<Fault> chooseEncoding(DibHeader& h, const char* context) {
     const bool os2v2 = isOs2Version2(h.headerSize);
+    const auto unsupported = [context](const char* what) {
+        return dibFault(PictureFault::Unsupported, context, what);
+    };
     switch (h.compression) {
         case kCompressionNone:
             switch (h.bitCount) {
@@ -86,10 +96,10 @@ const char* chooseEncoding(DibHeader& h) {
                 case 4:
                 case 8:
                     h.encoding = Encoding::Indexed;
-                    return nullptr;
+                    return std::nullopt;
                 case 24:
                     h.encoding = Encoding::Bgr24;
-                    return nullptr;
+                    return std::nullopt;
                 case 16:
                     h.masks = {0x7C00, 0x03E0, 0x001F};
                     break;
@@ -97,47 +107,54 @@ const char* chooseEncoding(DibHeader& h) {
                     h.masks = {0xFF0000, 0x00FF00, 0x0000FF};
                     break;
                 default:
-                    return "BMP bit count not supported";
+                    return unsupported("bit count not supported");
             }
             h.encoding = Encoding::Bitfields;
-            return nullptr;
+            return std::nullopt;
         case kCompressionRle8:
-            if (h.bitCount != 8) return "BMP 8-bit run lengths need 8 bits per pixel";
+            if (h.bitCount != 8) return unsupported("8-bit run lengths need 8 bits per pixel");
             h.encoding = Encoding::Rle8;
-            return nullptr;
+            return std::nullopt;
         case kCompressionRle4:
-            if (h.bitCount != 4) return "BMP 4-bit run lengths need 4 bits per pixel";
+            if (h.bitCount != 4) return unsupported("4-bit run lengths need 4 bits per pixel");
             h.encoding = Encoding::Rle4;
-            return nullptr;
+            return std::nullopt;
         case kCompressionBitfields:
         case kCompressionAlphaBitfields:
             if (os2v2) {
-                return h.compression == kCompressionBitfields
-                           ? "BMP Huffman-coded data not supported"
-                           : "BMP compression method not supported";
+                return unsupported(h.compression == kCompressionBitfields
+                                       ? "Huffman-coded data not supported"
+                                       : "compression method not supported");
             }
-            if (h.bitCount != 16 && h.bitCount != 32) return "BMP bit fields need 16 or 32 bits";
+            if (h.bitCount != 16 && h.bitCount != 32) {
+                return unsupported("bit fields need 16 or 32 bits");
+            }
             h.encoding = Encoding::Bitfields;
-            return nullptr;
+            return std::nullopt;
         case kCompressionJpegOrRle24:
-            if (!os2v2) return "BMP with embedded JPEG data not supported";
-            if (h.bitCount != 24) return "BMP 24-bit run lengths need 24 bits per pixel";
+            if (!os2v2) return unsupported("with embedded JPEG data not supported");
+            if (h.bitCount != 24) return unsupported("24-bit run lengths need 24 bits per pixel");
             h.encoding = Encoding::Rle24;
-            return nullptr;
+            return std::nullopt;
         case kCompressionPng:
-            return "BMP with embedded PNG data not supported";
+            return unsupported("with embedded PNG data not supported");
         default:
-            return "BMP compression method not supported";
+            return unsupported("compression method not supported");
     }
 }
 
 // Reads the info header at the reader's position, and the colour masks that
 // follow a 40-byte header, leaving the reader at the palette.
-const char* readDibHeader(ByteReader& in, DibHeader& h) {
+std::optional<Fault> readDibHeader(ByteReader& in, DibHeader& h, const char* context) {
+    const auto fault = [context](PictureFault kind, const char* what) {
+        return dibFault(kind, context, what);
+    };
     const std::size_t start = in.position();
     h.headerSize = in.le32();
-    if (!in.ok()) return "BMP info header cut short";
-    if (!knownHeaderSize(h.headerSize)) return "BMP info header of unknown size";
+    if (!in.ok()) return fault(PictureFault::Truncated, "info header cut short");
+    if (!knownHeaderSize(h.headerSize)) {
+        return fault(PictureFault::Unsupported, "info header of unknown size");
+    }
     std::uint16_t planes = 0;
     std::int64_t height = 0;
     if (h.headerSize == kCoreHeaderSize) {
@@ -161,24 +178,26 @@ const char* readDibHeader(ByteReader& in, DibHeader& h) {
         }
     }
     in.seek(start + h.headerSize);
-    if (!in.ok()) return "BMP info header cut short";
+    if (!in.ok()) return fault(PictureFault::Truncated, "info header cut short");
 
-    if (planes != 1) return "BMP plane count is not 1";
-    if (h.width <= 0) return "BMP width is not positive";
-    if (height == 0) return "BMP height is zero";
+    if (planes != 1) return fault(PictureFault::Corrupt, "plane count is not 1");
+    if (h.width <= 0) return fault(PictureFault::Corrupt, "width is not positive");
+    if (height == 0) return fault(PictureFault::Corrupt, "height is zero");
     h.topDown = height < 0;
     h.height = height < 0 ? -height : height;
-    if (const char* fault = chooseEncoding(h)) return fault;
+    if (auto unsupported = chooseEncoding(h, context)) return unsupported;
 
     // A 40-byte header keeps its masks after it, with a fourth for alpha.
     if (h.headerSize == 40 &&
         (h.compression == kCompressionBitfields || h.compression == kCompressionAlphaBitfields)) {
         for (auto& mask : h.masks) mask = in.le32();
         if (h.compression == kCompressionAlphaBitfields) in.skip(4);
-        if (!in.ok()) return "BMP colour masks cut short";
+        if (!in.ok()) return fault(PictureFault::Truncated, "colour masks cut short");
     }
-    if (h.runLength() && h.topDown) return "BMP run-length data cannot be stored top-down";
-    return nullptr;
+    if (h.runLength() && h.topDown) {
+        return fault(PictureFault::Corrupt, "run-length data cannot be stored top-down");
+    }
+    return std::nullopt;
 }
 
 // An index past the palette the file gives shows black.
@@ -243,16 +262,19 @@ struct ReducingTarget {
 // Whether `available` bytes hold every uncompressed row, each padded to four
 // bytes. The padding of the last row may be missing: some writers leave it
 // out. Checked before the picture is allocated.
-const char* rowDataFault(const DibHeader& h, std::size_t available, std::uint64_t* rowBytes) {
+std::optional<Fault> rowDataFault(const DibHeader& h, std::size_t available, const char* context,
+                                  std::uint64_t* rowBytes) {
     const auto padded = checkedRowBytes(std::uint64_t(h.width), h.bitCount, 4);
     const auto usedInLastRow = checkedRowBytes(std::uint64_t(h.width), h.bitCount, 1);
-    if (!padded || !usedInLastRow) return "BMP row size overflows";
+    if (!padded || !usedInLastRow)
+        return dibFault(PictureFault::TooLarge, context, "row size overflows");
     const auto allButLast = checkedMul(*padded, std::uint64_t(h.height - 1));
     const auto needed = allButLast ? checkedAdd(*allButLast, *usedInLastRow) : std::nullopt;
-    if (!needed) return "BMP pixel data size overflows";
-    if (*needed > available) return "BMP pixel data cut short";
+    if (!needed) return dibFault(PictureFault::TooLarge, context, "pixel data size overflows");
+    if (*needed > available)
+        return dibFault(PictureFault::Truncated, context, "pixel data cut short");
     *rowBytes = *padded;
-    return nullptr;
+    return std::nullopt;
 }
 
 // Uncompressed rows, after rowDataFault has passed them.
@@ -422,17 +444,23 @@ constexpr std::uint64_t kMostRunLengthPixelsPerByte = 128;
 
 }  // namespace
 
+bool sniffBmp(std::span<const std::uint8_t> bytes) {
+    return hasSignature(bytes, {'B', 'M'});
+}
+
 PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     ByteReader in(bytes);
-    if (in.u8() != 'B' || in.u8() != 'M') return pictureFault("BMP signature missing");
+    if (in.u8() != 'B' || in.u8() != 'M') {
+        return pictureFault(PictureFault::NotAPicture, "BMP signature missing");
+    }
     in.skip(4 + 2 + 2);  // file size and two reserved words: often wrong, never needed
     const std::uint32_t pixelOffset = in.le32();
-    if (!in.ok()) return pictureFault("BMP file header cut short");
+    if (!in.ok()) return pictureFault(PictureFault::Truncated, "BMP file header cut short");
 
     DibHeader h;
-    if (const char* fault = readDibHeader(in, h)) return pictureFault(fault);
-    if (auto fault = pictureSizeFault("BMP", h.width, h.height); !fault.empty()) {
-        return pictureFault(fault);
+    if (auto fault = readDibHeader(in, h, "BMP")) return pictureFault(std::move(*fault));
+    if (auto fault = pictureSizeFault("BMP", h.width, h.height)) {
+        return pictureFault(std::move(*fault));
     }
 
     // The palette sits between the headers and the pixels; the pixel offset
@@ -443,10 +471,12 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (pixelOffset < paletteStart) {
         const auto paletteBytes = checkedMul(h.declaredPaletteEntries(), h.paletteEntryBytes());
         const auto after = paletteBytes ? checkedAdd(paletteStart, *paletteBytes) : std::nullopt;
-        if (!after) return pictureFault("BMP palette size overflows");
+        if (!after) return pictureFault(PictureFault::Corrupt, "BMP palette size overflows");
         pixelStart = std::size_t(*after);
     }
-    if (pixelStart >= bytes.size()) return pictureFault("BMP pixel data offset past end of file");
+    if (pixelStart >= bytes.size()) {
+        return pictureFault(PictureFault::Truncated, "BMP pixel data offset past end of file");
+    }
     Palette palette;
     palette.fill(kOpaqueBlack);
     if (h.indexed()) {
@@ -459,12 +489,15 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const auto data = bytes.subspan(pixelStart);
     std::uint64_t rowBytes = 0;
     if (!h.runLength()) {
-        if (const char* fault = rowDataFault(h, data.size(), &rowBytes)) return pictureFault(fault);
+        if (auto fault = rowDataFault(h, data.size(), "BMP", &rowBytes)) {
+            return pictureFault(std::move(*fault));
+        }
     }
     if (h.runLength() &&
         !dataCouldFill(std::uint64_t(h.width) * std::uint64_t(h.height),
                        runLengthDrawingBytes(h, data), kMostRunLengthPixelsPerByte)) {
-        return pictureFault("BMP run-length data far too short for the picture size");
+        return pictureFault(PictureFault::Truncated,
+                            "BMP run-length data far too short for the picture size");
     }
     // Uncompressed rows arrive in order and can be shrunk as they come.
     if (const int factor = reductionFactor(h.width, h.height, hint); factor > 1 && !h.runLength()) {
@@ -487,34 +520,39 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 
 IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
     IconBitmap result;
-    auto fail = [&](std::string error) {
-        result.error = std::move(error);
+    auto fail = [&](Fault fault) {
+        result.fault = std::move(fault);
         return result;
     };
+    // The shared faults are the icon's here: "ICO image info header cut short".
+    constexpr const char* kContext = "ICO image";
     ByteReader in(dib);
     DibHeader h;
-    // The shared faults name BMP; here they are the icon's: "ICO image ...".
-    const auto iconFault = [](const char* fault) { return "ICO image" + std::string(fault + 3); };
-    if (const char* fault = readDibHeader(in, h)) return fail(iconFault(fault));
-    if (h.runLength()) return fail("ICO image compression not supported");
-    if (h.topDown) return fail("ICO image stored top-down");
+    if (auto fault = readDibHeader(in, h, kContext)) return fail(std::move(*fault));
+    if (h.runLength())
+        return fail({PictureFault::Unsupported, "ICO image compression not supported"});
+    if (h.topDown) return fail({PictureFault::Unsupported, "ICO image stored top-down"});
     // The height counts the colour rows and the mask rows.
     const std::int64_t height = h.height / 2;
-    if (auto fault = pictureSizeFault("ICO", h.width, height); !fault.empty()) return fail(fault);
+    if (auto fault = pictureSizeFault("ICO", h.width, height)) return fail(std::move(*fault));
     h.height = height;
 
     // Unlike a BMP file, nothing says where the pixels start: right after the
     // whole declared palette.
     const auto paletteBytes = checkedMul(h.declaredPaletteEntries(), h.paletteEntryBytes());
     const auto pixelStart = paletteBytes ? checkedAdd(in.position(), *paletteBytes) : std::nullopt;
-    if (!pixelStart || *pixelStart > dib.size()) return fail("ICO image palette past end of data");
+    if (!pixelStart || *pixelStart > dib.size()) {
+        return fail({PictureFault::Truncated, "ICO image palette past end of data"});
+    }
     const Palette palette =
         readPalette(in, std::size_t(std::min<std::uint64_t>(h.declaredPaletteEntries(), 256)),
                     h.paletteEntryBytes());
 
     const auto data = dib.subspan(std::size_t(*pixelStart));
     std::uint64_t rowBytes = 0;
-    if (const char* fault = rowDataFault(h, data.size(), &rowBytes)) return fail(iconFault(fault));
+    if (auto fault = rowDataFault(h, data.size(), kContext, &rowBytes)) {
+        return fail(std::move(*fault));
+    }
     auto picture = makePicture(int(h.width), int(height), kOpaqueBlack);
     decodeRows(h, palette, data, rowBytes, h.bitCount == 32, Target{*picture, false},
                &result.hasAlpha);

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 
 #include "runtime/picture/picture.h"
 
 namespace pexor {
+
+// Bytes that start with "BM".
+bool sniffBmp(std::span<const std::uint8_t> bytes);
 
 // A BMP file: the 14-byte file header, then a device-independent bitmap with
 // any of the Windows or OS/2 info headers. Shown opaque.
@@ -25,7 +27,7 @@ struct IconBitmap {
     bool hasAlpha = false;
     // Everything after the colour rows: the AND mask, unless cut short.
     std::span<const std::uint8_t> afterColour;
-    std::string error;
+    Fault fault;  // when there is no picture
 };
 IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib);
 

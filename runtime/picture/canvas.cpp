@@ -1,23 +1,47 @@
 #include "runtime/picture/canvas.h"
 
+#include <ostream>
+
 #include "runtime/base/huge_pages.h"
 #include "runtime/picture/checked.h"
 
 namespace pexor {
 
-std::string pictureSizeFault(const char* format, std::int64_t width, std::int64_t height) {
+std::optional<Fault> pictureSizeFault(const char* format, std::int64_t width, std::int64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    if (width <= 0 || height <= 0)
-        return std::string(format) + " picture has no pixels (" + size + ")";
+    if (width <= 0 || height <= 0) {
+        return Fault{PictureFault::Corrupt,
+                     std::string(format) + " picture has no pixels (" + size + ")"};
+    }
     if (width > kMaxPictureSide || height > kMaxPictureSide) {
-        return std::string(format) + " picture too large: " + size + " pixels, more than " +
-               std::to_string(kMaxPictureSide) + " on a side";
+        return Fault{PictureFault::TooLarge, std::string(format) + " picture too large: " + size +
+                                                 " pixels, more than " +
+                                                 std::to_string(kMaxPictureSide) + " on a side"};
     }
     if (width * height > kMaxPicturePixels) {
-        return std::string(format) + " picture too large: " + size + " pixels, more than " +
-               std::to_string(kMaxPicturePixels / 1'000'000) + " megapixels";
+        return Fault{PictureFault::TooLarge,
+                     std::string(format) + " picture too large: " + size + " pixels, more than " +
+                         std::to_string(kMaxPicturePixels / 1'000'000) + " megapixels"};
     }
-    return {};
+    return std::nullopt;
+}
+
+const char* pictureFaultName(PictureFault kind) {
+    switch (kind) {
+        case PictureFault::NotAPicture:
+            return "NotAPicture";
+        case PictureFault::Unsupported:
+            return "Unsupported";
+        case PictureFault::TooLarge:
+            return "TooLarge";
+        case PictureFault::Truncated:
+            return "Truncated";
+        case PictureFault::Corrupt:
+            return "Corrupt";
+        case PictureFault::OutOfMemory:
+            return "OutOfMemory";
+    }
+    return "Corrupt";
 }
 
 bool dataCouldFill(std::uint64_t pixels, std::uint64_t dataBytes, std::uint64_t pixelsPerByte) {
@@ -35,6 +59,14 @@ std::shared_ptr<Picture> makePicture(int width, int height, std::uint32_t fill) 
     adviseHugePages(picture->pixels.data(), count * sizeof(std::uint32_t));
     picture->pixels.assign(count, fill);
     return picture;
+}
+
+std::ostream& operator<<(std::ostream& out, PictureFault kind) {
+    return out << pictureFaultName(kind);
+}
+
+std::ostream& operator<<(std::ostream& out, const Fault& fault) {
+    return out << fault.kind << ": " << fault.message;
 }
 
 }  // namespace pexor

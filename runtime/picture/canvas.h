@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/picture/picture.h"
@@ -18,11 +19,11 @@ namespace pexor {
 inline constexpr std::int64_t kMaxPictureSide = 65535;
 inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
 
-// Empty when a picture of this size may be decoded, else the reason it may
-// not, beginning with the format's name ("GIF", "BMP", ...). Decoders call it
-// right after reading the header, before allocating anything the size of the
-// picture.
-std::string pictureSizeFault(const char* format, std::int64_t width, std::int64_t height);
+// Nothing when a picture of this size may be decoded, else the reason it may
+// not (TooLarge, or Corrupt for a side of no pixels), its message beginning
+// with `format` ("GIF", "BMP", ...). Decoders call it right after reading the
+// header, before allocating anything the size of the picture.
+std::optional<Fault> pictureSizeFault(const char* format, std::int64_t width, std::int64_t height);
 
 // A canvas this small (4 MB) is never refused for its data: formats that may
 // leave pixels undrawn (jumps in run-length data, a small first frame) do so
@@ -40,8 +41,11 @@ std::shared_ptr<Picture> makePicture(int width, int height, std::uint32_t fill);
 
 inline constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 
-inline PictureResult pictureFault(std::string error) {
-    return {nullptr, std::move(error)};
+inline PictureResult pictureFault(Fault fault) {
+    return {nullptr, std::move(fault)};
+}
+inline PictureResult pictureFault(PictureFault kind, std::string message) {
+    return {nullptr, {kind, std::move(message)}};
 }
 inline PictureResult pictureDone(std::shared_ptr<const Picture> picture) {
     return {std::move(picture), {}};

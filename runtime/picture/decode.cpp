@@ -2,36 +2,49 @@
 
 #include <new>
 
-#include "runtime/picture/bmp.h"
-#include "runtime/picture/gif.h"
-#include "runtime/picture/ico.h"
-#include "runtime/picture/jpeg.h"
-#include "runtime/picture/pcx.h"
+#include "runtime/picture/canvas.h"
+#include "runtime/picture/formats.h"
 
 namespace pexor {
+namespace {
+
+// No format we read fits in fewer bytes, and a file this short is no
+// picture whatever it starts with.
+constexpr std::size_t kShortestPicture = 6;
+
+const PictureFormatRow* rowFor(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kShortestPicture) return nullptr;
+    for (const auto& row : pictureFormats()) {
+        if (row.sniff(bytes)) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+PictureFormat sniffPicture(std::span<const std::uint8_t> bytes) {
+    const PictureFormatRow* row = rowFor(bytes);
+    return row != nullptr ? row->format : PictureFormat::None;
+}
+
+const char* pictureFormatName(PictureFormat format) {
+    for (const auto& row : pictureFormats()) {
+        if (row.format == format) return row.name;
+    }
+    return "none";
+}
 
 PictureResult decodePicture(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     try {
-        switch (sniffPicture(bytes)) {
-            case PictureFormat::Bmp:
-                return decodeBmp(bytes, hint);
-            case PictureFormat::Jpeg:
-                return decodeJpeg(bytes, hint);
-            case PictureFormat::Ico:
-            case PictureFormat::Cur:
-                return decodeIco(bytes);
-            case PictureFormat::Gif:
-                return decodeGif(bytes);
-            case PictureFormat::Pcx:
-                return decodePcx(bytes);
-            case PictureFormat::None:
-                break;
+        const PictureFormatRow* row = rowFor(bytes);
+        if (row == nullptr) {
+            return pictureFault(PictureFault::NotAPicture, "not a picture format we read");
         }
-        return {nullptr, "not a picture format we read"};
+        return row->decode(bytes, hint);
     } catch (const std::bad_alloc&) {
         // Sizes are capped well below what a desktop can hold, but memory
         // may still run out; that is a picture we can't show, not a crash.
-        return {nullptr, "not enough memory for the picture"};
+        return pictureFault(PictureFault::OutOfMemory, "not enough memory for the picture");
     }
 }
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "runtime/picture/canvas.h"
-#include "runtime/picture/reader.h"
 #include "runtime/picture/colour.h"
+#include "runtime/picture/reader.h"
+#include "runtime/picture/signature.h"
 
 namespace pexor {
 namespace {
@@ -131,6 +132,27 @@ std::uint64_t firstImageDataBytes(std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
+// giflib's error codes name where reading stopped; running out of bytes is
+// a file cut short, anything else a broken one. The zero padding after the
+// file turns a read past its end into other errors, so a reader that has
+// used up the file's bytes also counts as cut short.
+PictureResult gifFault(const Source& source, int error, const char* message) {
+    if (source.position >= source.bytes.size() && error != D_GIF_ERR_NOT_ENOUGH_MEM) {
+        return pictureFault(PictureFault::Truncated, message);
+    }
+    switch (error) {
+        case D_GIF_ERR_READ_FAILED:
+        case D_GIF_ERR_EOF_TOO_SOON:
+            return pictureFault(PictureFault::Truncated, message);
+        case D_GIF_ERR_NOT_GIF_FILE:
+            return pictureFault(PictureFault::NotAPicture, message);
+        case D_GIF_ERR_NOT_ENOUGH_MEM:
+            return pictureFault(PictureFault::OutOfMemory, message);
+        default:
+            return pictureFault(PictureFault::Corrupt, message);
+    }
+}
+
 // Skips an extension's data blocks.
 bool skipExtension(GifFileType* gif) {
     int code = 0;
@@ -144,45 +166,57 @@ bool skipExtension(GifFileType* gif) {
 
 }  // namespace
 
-PictureResult decodeGif(std::span<const std::uint8_t> bytes) {
+bool sniffGif(std::span<const std::uint8_t> bytes) {
+    return hasSignature(bytes, {'G', 'I', 'F', '8', '7', 'a'}) ||
+           hasSignature(bytes, {'G', 'I', 'F', '8', '9', 'a'});
+}
+
+PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint) {
     Source source{bytes};
     int openError = 0;
     GifHandle handle{DGifOpen(&source, readSource, &openError)};
     GifFileType* gif = handle.gif;
-    if (gif == nullptr) return pictureFault("GIF header or screen descriptor unreadable");
+    if (gif == nullptr)
+        return gifFault(source, openError, "GIF header or screen descriptor unreadable");
 
     const int screenWidth = gif->SWidth;
     const int screenHeight = gif->SHeight;
-    if (auto fault = pictureSizeFault("GIF", screenWidth, screenHeight); !fault.empty()) {
-        return pictureFault(fault);
+    if (auto fault = pictureSizeFault("GIF", screenWidth, screenHeight)) {
+        return pictureFault(std::move(*fault));
     }
     if (!dataCouldFill(std::uint64_t(screenWidth) * std::uint64_t(screenHeight),
                        firstImageDataBytes(bytes), kMostPixelsPerByte)) {
-        return pictureFault("GIF data far too short for the screen size");
+        return pictureFault(PictureFault::Truncated, "GIF data far too short for the screen size");
     }
 
     // Walk the records up to the first image.
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR) {
-            return pictureFault("GIF record unreadable");
+            return gifFault(source, gif->Error, "GIF record unreadable");
         }
-        if (record == TERMINATE_RECORD_TYPE) return pictureFault("GIF holds no image");
+        if (record == TERMINATE_RECORD_TYPE) {
+            return pictureFault(PictureFault::Corrupt, "GIF holds no image");
+        }
         if (record == IMAGE_DESC_RECORD_TYPE) break;
         if (record == EXTENSION_RECORD_TYPE) {
-            if (!skipExtension(gif)) return pictureFault("GIF extension unreadable");
+            if (!skipExtension(gif))
+                return gifFault(source, gif->Error, "GIF extension unreadable");
         } else {
-            return pictureFault("GIF record of unknown type");
+            return pictureFault(PictureFault::Corrupt, "GIF record of unknown type");
         }
     }
-    if (DGifGetImageDesc(gif) == GIF_ERROR) return pictureFault("GIF image descriptor unreadable");
+    if (DGifGetImageDesc(gif) == GIF_ERROR) {
+        return gifFault(source, gif->Error, "GIF image descriptor unreadable");
+    }
 
     const GifImageDesc& frame = gif->Image;
     // Every row of a frame is decoded at its full width, whatever part of it
     // the screen shows, so a frame is held to the same cap as a screen.
     if (std::int64_t(frame.Width) * frame.Height > kMaxPicturePixels) {
-        return pictureFault("GIF frame too large: " + std::to_string(frame.Width) + " x " +
-                            std::to_string(frame.Height) + " pixels");
+        return pictureFault(PictureFault::TooLarge,
+                            "GIF frame too large: " + std::to_string(frame.Width) + " x " +
+                                std::to_string(frame.Height) + " pixels");
     }
     const std::uint32_t background =
         gif->SColorMap != nullptr ? paletteOf(gif->SColorMap)[std::size_t(gif->SBackGroundColor)]
@@ -207,7 +241,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < rowsToRead; ++i) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
             // Data that runs short leaves the rows read so far.
-            if (i == 0) return pictureFault("GIF image data unreadable");
+            if (i == 0) return gifFault(source, gif->Error, "GIF image data unreadable");
             break;
         }
         if (!picture) picture = makePicture(screenWidth, screenHeight, background);

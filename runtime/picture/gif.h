@@ -7,10 +7,13 @@
 
 namespace pexor {
 
+// Bytes that start with "GIF87a" or "GIF89a".
+bool sniffGif(std::span<const std::uint8_t> bytes);
+
 // The first image of a GIF file on its logical screen: the screen is filled
 // with the background colour (black without a global colour table) and the
 // image, clipped to the screen, drawn over it. Shown opaque; transparency
 // and later images are ignored.
-PictureResult decodeGif(std::span<const std::uint8_t> bytes);
+PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

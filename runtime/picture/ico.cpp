@@ -10,6 +10,7 @@
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
 #include "runtime/picture/reader.h"
+#include "runtime/picture/signature.h"
 
 namespace pexor {
 namespace {
@@ -53,29 +54,30 @@ PictureResult decodePngEntry(std::span<const std::uint8_t> data) {
     const std::uint32_t width = in.be32();
     const std::uint32_t height = in.be32();
     if (!in.ok() || type != 0x49484452u /* IHDR */) {
-        return pictureFault("ICO PNG image header missing");
+        return pictureFault(PictureFault::Corrupt, "ICO PNG image header missing");
     }
-    if (auto fault = pictureSizeFault("ICO PNG", width, height); !fault.empty()) {
-        return pictureFault(fault);
+    if (auto fault = pictureSizeFault("ICO PNG", width, height)) {
+        return pictureFault(std::move(*fault));
     }
     if (!dataCouldFill(std::uint64_t(width) * height, data.size(), kMostPngPixelsPerByte)) {
-        return pictureFault("ICO PNG image data far too short for the picture size");
+        return pictureFault(PictureFault::Truncated,
+                            "ICO PNG image data far too short for the picture size");
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
-        return pictureFault("ICO PNG image unreadable");
+        return pictureFault(PictureFault::Corrupt, "ICO PNG image unreadable");
     }
     // B, G, R, A bytes with straight alpha: our 0xAARRGGBB pixels.
     image.format = PNG_FORMAT_BGRA;
     if (image.width != width || image.height != height) {
         png_image_free(&image);
-        return pictureFault("ICO PNG image header unreadable");
+        return pictureFault(PictureFault::Corrupt, "ICO PNG image header unreadable");
     }
     auto picture = makePicture(int(width), int(height), 0);
     if (!png_image_finish_read(&image, nullptr, picture->pixels.data(), 0, nullptr)) {
         png_image_free(&image);
-        return pictureFault("ICO PNG image unreadable");
+        return pictureFault(PictureFault::Corrupt, "ICO PNG image unreadable");
     }
     picture->hasTransparency = true;
     return pictureDone(std::move(picture));
@@ -97,7 +99,7 @@ void applyMask(Picture& picture, std::span<const std::uint8_t> mask) {
 
 PictureResult decodeBitmapEntry(std::span<const std::uint8_t> data) {
     IconBitmap bitmap = decodeIconBitmap(data);
-    if (!bitmap.picture) return pictureFault(bitmap.error);
+    if (!bitmap.picture) return pictureFault(std::move(bitmap.fault));
     Picture& picture = *bitmap.picture;
     // A 32-bit image with any alpha is drawn by its alpha alone. One whose
     // alpha bytes are all zero predates alpha icons: it is opaque where the
@@ -117,17 +119,26 @@ PictureResult decodeBitmapEntry(std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-PictureResult decodeIco(std::span<const std::uint8_t> bytes) {
+// A directory that lists no image is no picture.
+bool sniffIco(std::span<const std::uint8_t> bytes) {
+    return hasSignature(bytes, {0, 0, 1, 0, kAnyByte, kAnyByte}) && (bytes[4] | bytes[5]) != 0;
+}
+
+bool sniffCur(std::span<const std::uint8_t> bytes) {
+    return hasSignature(bytes, {0, 0, 2, 0, kAnyByte, kAnyByte}) && (bytes[4] | bytes[5]) != 0;
+}
+
+PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint) {
     ByteReader in(bytes);
     const std::uint16_t reserved = in.le16();
     const std::uint16_t type = in.le16();
     const std::uint16_t count = in.le16();
-    if (!in.ok()) return pictureFault("ICO header cut short");
+    if (!in.ok()) return pictureFault(PictureFault::Truncated, "ICO header cut short");
     if (reserved != 0 || (type != 1 && type != 2))
-        return pictureFault("ICO header names neither icon nor cursor");
-    if (count == 0) return pictureFault("ICO directory lists no image");
+        return pictureFault(PictureFault::NotAPicture, "ICO header names neither icon nor cursor");
+    if (count == 0) return pictureFault(PictureFault::Corrupt, "ICO directory lists no image");
     if (bytes.size() < kHeaderBytes + std::size_t(count) * kEntryBytes) {
-        return pictureFault("ICO directory cut short");
+        return pictureFault(PictureFault::Truncated, "ICO directory cut short");
     }
 
     std::vector<DirectoryEntry> entries(count);
@@ -140,7 +151,9 @@ PictureResult decodeIco(std::span<const std::uint8_t> bytes) {
         entry.offset = in.le32();
     }
     const DirectoryEntry& chosen = entries[chooseEntry(entries)];
-    if (chosen.offset >= bytes.size()) return pictureFault("ICO image offset past end of file");
+    if (chosen.offset >= bytes.size()) {
+        return pictureFault(PictureFault::Truncated, "ICO image offset past end of file");
+    }
 
     // The entry's data reaches to the end of the file: the size in the
     // directory is wrong in many hand-made icons, and what is read is bounded

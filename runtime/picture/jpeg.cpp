@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include <csetjmp>
@@ -11,6 +12,7 @@
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
+#include "runtime/picture/signature.h"
 
 namespace pexor {
 namespace {
@@ -52,10 +54,9 @@ struct Session {
 
 // The hint asks for a picture no larger than maxWidth x maxHeight. libjpeg
 // can decode straight to M/8 of the size, far faster than decoding it whole
-// and shrinking; we pick the smallest M that still leaves at least four
-// source pixels per target pixel in each bounded direction, so the later
-// smoothing scale-down has enough to work with.
-constexpr unsigned kSourcePixelsPerTarget = 4;
+// and shrinking; we pick the smallest M that still leaves at least
+// kSourcePixelsPerTarget source pixels per target pixel in each bounded
+// direction, so the later smoothing scale-down has enough to work with.
 
 bool fitsHint(const jpeg_decompress_struct& info, DecodeHint hint) {
     const auto enough = [](JDIMENSION got, int bound) {
@@ -131,7 +132,33 @@ bool readPixels(Session& s, std::uint32_t* pixels, JSAMPLE* cmykRow) {
     return true;
 }
 
+// libjpeg's fatal errors by kind: what it was built without, what it can't
+// allocate, and everything else as a broken file.
+PictureFault jpegFaultKind(int code) {
+    switch (code) {
+        case JERR_NOT_COMPILED:
+        case JERR_BAD_PRECISION:
+        case JERR_ARITH_NOTIMPL:
+        case JERR_CONVERSION_NOTIMPL:
+        case JERR_NOTIMPL:
+            return PictureFault::Unsupported;
+        case JERR_OUT_OF_MEMORY:
+            return PictureFault::OutOfMemory;
+        case JERR_NO_IMAGE:
+        case JERR_INPUT_EMPTY:
+            return PictureFault::Truncated;
+        case JERR_NO_SOI:
+            return PictureFault::NotAPicture;
+        default:
+            return PictureFault::Corrupt;
+    }
+}
+
 }  // namespace
+
+bool sniffJpeg(std::span<const std::uint8_t> bytes) {
+    return hasSignature(bytes, {0xFF, 0xD8});
+}
 
 PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     Session s{};
@@ -145,7 +172,8 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         }
     } destroy{s};
     auto failure = [&](const char* what) {
-        return pictureFault(std::string("JPEG ") + what + ": " + s.errors.message);
+        return pictureFault(jpegFaultKind(s.errors.base.msg_code),
+                            std::string("JPEG ") + what + ": " + s.errors.message);
     };
 
     if (!readHeader(s, bytes.data(), static_cast<unsigned long>(bytes.size()), hint)) {
@@ -153,13 +181,13 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
     // The full size is checked, not the scaled one: libjpeg's working memory
     // for a progressive file grows with the full size.
-    if (auto fault = pictureSizeFault("JPEG", s.info.image_width, s.info.image_height);
-        !fault.empty()) {
-        return pictureFault(fault);
+    if (auto fault = pictureSizeFault("JPEG", s.info.image_width, s.info.image_height)) {
+        return pictureFault(std::move(*fault));
     }
     if (!dataCouldFill(std::uint64_t(s.info.image_width) * s.info.image_height, bytes.size(),
                        kMostPixelsPerByte)) {
-        return pictureFault("JPEG data far too short for the picture size");
+        return pictureFault(PictureFault::Truncated,
+                            "JPEG data far too short for the picture size");
     }
     if (!startDecompress(s)) return failure("data unreadable");
     auto picture = makePicture(int(s.info.output_width), int(s.info.output_height), kOpaqueBlack);

@@ -6,6 +6,7 @@
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
 #include "runtime/picture/reader.h"
+#include "runtime/picture/signature.h"
 
 namespace pexor {
 namespace {
@@ -26,9 +27,9 @@ struct PcxHeader {
     std::uint16_t bytesPerLine = 0;  // per plane; even by the rules, odd in some files
 };
 
-const char* readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
+std::optional<Fault> readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
     ByteReader in(bytes);
-    if (in.u8() != 0x0A) return "PCX signature missing";
+    if (in.u8() != 0x0A) return Fault{PictureFault::NotAPicture, "PCX signature missing"};
     in.u8();  // version: what it changes (the header palette) is unused here
     h.encoding = in.u8();
     h.bitsPerPixel = in.u8();
@@ -40,15 +41,18 @@ const char* readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
     h.planes = in.u8();
     h.bytesPerLine = in.le16();
     in.seek(kHeaderBytes);
-    if (!in.ok()) return "PCX header cut short";
-    if (h.encoding != 1) return "PCX encoding not run-length";
-    if (xMax < xMin || yMax < yMin) return "PCX window is empty";
+    if (!in.ok()) return Fault{PictureFault::Truncated, "PCX header cut short"};
+    if (h.encoding != 1) return Fault{PictureFault::Unsupported, "PCX encoding not run-length"};
+    if (xMax < xMin || yMax < yMin) return Fault{PictureFault::Corrupt, "PCX window is empty"};
     h.width = std::int64_t(xMax) - xMin + 1;
     h.height = std::int64_t(yMax) - yMin + 1;
     const bool eightBits = h.bitsPerPixel == 8 && (h.planes == 1 || h.planes == 3);
     const bool oneBit = h.bitsPerPixel == 1 && h.planes == 1;
-    if (!eightBits && !oneBit) return "PCX kind not supported (bits per pixel and planes)";
-    return nullptr;
+    if (!eightBits && !oneBit) {
+        return Fault{PictureFault::Unsupported,
+                     "PCX kind not supported (bits per pixel and planes)"};
+    }
+    return std::nullopt;
 }
 
 // Decodes runs one scanline at a time: a byte with its two top bits set
@@ -96,22 +100,31 @@ constexpr std::uint64_t kMostBytesPerDataByte = 32;
 
 }  // namespace
 
-PictureResult decodePcx(std::span<const std::uint8_t> bytes) {
+// PCX versions run 0 to 5; a higher number is some other file that happens
+// to start with 0x0A.
+bool sniffPcx(std::span<const std::uint8_t> bytes) {
+    // Run-length encoded, 8 bits per pixel in any number of planes.
+    if (hasSignature(bytes, {0x0A, kAnyByte, 1, 8})) return bytes[1] <= 5;
+    // Version 3 (no header palette), run-length encoded, 1 bit per pixel.
+    return hasSignature(bytes, {0x0A, 3, 1, 1});
+}
+
+PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint) {
     PcxHeader h;
-    if (const char* fault = readHeader(bytes, h)) return pictureFault(fault);
-    if (auto fault = pictureSizeFault("PCX", h.width, h.height); !fault.empty()) {
-        return pictureFault(fault);
+    if (auto fault = readHeader(bytes, h)) return pictureFault(std::move(*fault));
+    if (auto fault = pictureSizeFault("PCX", h.width, h.height)) {
+        return pictureFault(std::move(*fault));
     }
     const auto usedBytes = checkedRowBytes(std::uint64_t(h.width), h.bitsPerPixel, 1);
     if (!usedBytes || h.bytesPerLine < *usedBytes)
-        return pictureFault("PCX line shorter than its width");
+        return pictureFault(PictureFault::Corrupt, "PCX line shorter than its width");
 
     auto data = bytes.subspan(kHeaderBytes);
     std::array<std::uint32_t, 256> palette{};
     const bool vgaPalette = h.bitsPerPixel == 8 && h.planes == 1;
     if (vgaPalette) {
         if (data.size() < kPaletteBytes || data[data.size() - kPaletteBytes] != kPaletteMarker) {
-            return pictureFault("PCX 256-colour palette missing");
+            return pictureFault(PictureFault::Truncated, "PCX 256-colour palette missing");
         }
         const auto triples = data.last(kPaletteBytes - 1);
         for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -126,9 +139,10 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes) {
     const auto lineBytes = checkedMul(h.bytesPerLine, h.planes);
     const auto allBytes =
         lineBytes ? checkedMul(*lineBytes, std::uint64_t(h.height)) : std::nullopt;
-    if (!allBytes) return pictureFault("PCX image size overflows");
+    if (!allBytes) return pictureFault(PictureFault::TooLarge, "PCX image size overflows");
     if (!dataCouldFill(*allBytes, data.size(), kMostBytesPerDataByte)) {
-        return pictureFault("PCX image data far too short for the picture size");
+        return pictureFault(PictureFault::Truncated,
+                            "PCX image data far too short for the picture size");
     }
     RunReader runs(data);  // data that stops early leaves the rest colour 0
     std::vector<std::uint8_t> lineBuffer(static_cast<std::size_t>(*lineBytes));

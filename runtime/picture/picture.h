@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,10 +33,42 @@ struct DecodeHint {
     int maxHeight = 0;
 };
 
-// Either a picture or a short message naming the fault.
+// How far a decoder may shrink a picture for a hint: it stops where each
+// pixel the picture is drawn at still stands for at least this many pixels a
+// side, so the final area average barely differs from one over the full
+// picture.
+inline constexpr int kSourcePixelsPerTarget = 4;
+
+// Why a picture was not made. Callers branch on the kind; people read the
+// message that comes with it.
+enum class PictureFault {
+    NotAPicture,  // bytes of no format we read, or a signature missing
+    Unsupported,  // a variant of the format we don't decode
+    TooLarge,     // beyond the picture cap (kMaxPictureSide, kMaxPicturePixels)
+    Truncated,    // the data ends before the picture it promises
+    Corrupt,      // values that make no sense for the format
+    OutOfMemory,  // the system could not give the memory the picture needs
+};
+
+// The kind's name as tests and logs print it ("TooLarge", ...).
+const char* pictureFaultName(PictureFault kind);
+
+// A fault: its kind and a short message that begins with the format's name
+// ("BMP pixel data cut short"). A check that may find one returns
+// std::optional<Fault>, empty when it passed.
+struct Fault {
+    PictureFault kind = PictureFault::Corrupt;
+    std::string message;
+};
+
+// "TooLarge: BMP picture too large: ...", for logs and test failures.
+std::ostream& operator<<(std::ostream& out, PictureFault kind);
+std::ostream& operator<<(std::ostream& out, const Fault& fault);
+
+// Either a picture, or the fault that kept it from being made.
 struct PictureResult {
     std::shared_ptr<const Picture> picture;
-    std::string error;
+    Fault fault;  // meaningful only when there is no picture
     bool ok() const { return picture != nullptr; }
 };
 

@@ -7,18 +7,14 @@
 namespace pexor {
 
 namespace {
-// Shrinking stops where each pixel the picture is drawn at still averages at
-// least this many pixels a side, so the final area average barely differs
-// from one over the full picture.
-constexpr std::int64_t kSourcePixelsPerTarget = 4;
 // Sums of 255 * 256 * 256 stay far below 2^32.
 constexpr std::int64_t kLargestFactor = 256;
 }  // namespace
 
 int reductionFactor(std::int64_t width, std::int64_t height, DecodeHint hint) {
     if (hint.maxWidth <= 0 || hint.maxHeight <= 0) return 1;
-    const std::int64_t byWidth = width / (hint.maxWidth * kSourcePixelsPerTarget);
-    const std::int64_t byHeight = height / (hint.maxHeight * kSourcePixelsPerTarget);
+    const std::int64_t byWidth = width / (std::int64_t(hint.maxWidth) * kSourcePixelsPerTarget);
+    const std::int64_t byHeight = height / (std::int64_t(hint.maxHeight) * kSourcePixelsPerTarget);
     return int(std::clamp<std::int64_t>(std::min(byWidth, byHeight), 1, kLargestFactor));
 }
 

@@ -16,7 +16,7 @@ void expectMatches(const ReferenceCase& c) {
     SCOPED_TRACE(c.file);
     const PictureResult result =
         decodeBmp(test::readPicture(std::string("bmpsuite/") + c.file).span());
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << result.fault;
     EXPECT_FALSE(result.picture->hasTransparency);
     EXPECT_TRUE(test::matchesReference(
         *result.picture, test::readReference(std::string("bmpsuite/html/") + c.reference),

@@ -46,16 +46,17 @@ TEST(PictureCorpus, EveryFileDecodesOrIsRefused) {
             EXPECT_GT(p.width, 0) << relative;
             EXPECT_GT(p.height, 0) << relative;
             EXPECT_EQ(p.pixels.size(), std::size_t(p.width) * std::size_t(p.height)) << relative;
-            EXPECT_TRUE(result.error.empty()) << relative;
+            EXPECT_TRUE(result.fault.message.empty()) << relative;
         } else {
             ++tally[folder].refused;
-            EXPECT_FALSE(result.error.empty()) << relative;
+            EXPECT_FALSE(result.fault.message.empty()) << relative;
         }
         if (logging) {
             std::cout << relative << ": "
                       << (result.ok() ? std::to_string(result.picture->width) + " x " +
                                             std::to_string(result.picture->height)
-                                      : result.error)
+                                      : pictureFaultName(result.fault.kind) + std::string(": ") +
+                                            result.fault.message)
                       << "\n";
         }
     }
@@ -79,7 +80,7 @@ TEST(PictureCorpus, KnownFilesHaveTheirOutcome) {
                              ext == ".txt" || ext == ".html" || ext == ".dcx";
         if (!good && !foreign) continue;
         const PictureResult result = decodePicture(test::readPicture(relative).span());
-        EXPECT_EQ(result.ok(), good) << relative << ": " << result.error;
+        EXPECT_EQ(result.ok(), good) << relative << ": " << result.fault;
         ++checked;
     }
     EXPECT_GT(checked, 100);

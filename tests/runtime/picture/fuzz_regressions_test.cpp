@@ -40,7 +40,7 @@ std::vector<fs::path> regressionFiles() {
 
 void expectSound(const PictureResult& result, const std::string& what) {
     if (!result.ok()) {
-        EXPECT_FALSE(result.error.empty()) << what << ": a refusal names its fault";
+        EXPECT_FALSE(result.fault.message.empty()) << what << ": a refusal names its fault";
         return;
     }
     const Picture& p = *result.picture;
@@ -63,7 +63,7 @@ TEST(FuzzRegressions, EveryKeptInputIsRefusedOrShownSoundly) {
         const PictureResult whole = decodePicture(span);
         expectSound(whole, "decodePicture");
         if (name.starts_with("refused-")) EXPECT_FALSE(whole.ok()) << "shown, should be refused";
-        if (name.starts_with("shown-")) EXPECT_TRUE(whole.ok()) << whole.error;
+        if (name.starts_with("shown-")) EXPECT_TRUE(whole.ok()) << whole.fault;
         const PictureResult reduced = decodePicture(span, DecodeHint{84, 84});
         expectSound(reduced, "decodePicture at 84x84");
 
@@ -80,7 +80,7 @@ TEST(FuzzRegressions, EveryKeptInputIsRefusedOrShownSoundly) {
                 EXPECT_EQ(dib.picture->pixels.size(),
                           std::size_t(dib.picture->width) * std::size_t(dib.picture->height));
             } else {
-                EXPECT_FALSE(dib.error.empty());
+                EXPECT_FALSE(dib.fault.message.empty());
             }
         }
 

@@ -13,7 +13,7 @@ namespace {
 
 std::shared_ptr<const Picture> decodeFile(const std::string& file) {
     const PictureResult result = decodeGif(test::readPicture(file).span());
-    EXPECT_TRUE(result.ok()) << file << ": " << result.error;
+    EXPECT_TRUE(result.ok()) << file << ": " << result.fault;
     return result.picture;
 }
 
@@ -176,7 +176,7 @@ TEST(GifDecoder, ClipsTheFrameToTheScreen) {
     Frame frame{2, 1, 3, 2, false, {1, 2, 3, 3, 3, 3}};
     const auto gif = makeGif(4, 2, 0, {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF}, frame);
     const PictureResult result = decodeGif(gif);
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << result.fault;
     EXPECT_EQ(result.picture->width, 4);
     EXPECT_EQ(result.picture->height, 2);
     const std::vector<std::uint32_t> expected = {kWhite, kWhite, kWhite, kWhite,
@@ -189,7 +189,7 @@ TEST(GifDecoder, PutsInterlacedRowsInPlace) {
     Frame frame{0, 0, 1, 10, true, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1}};
     const auto gif = makeGif(1, 10, 0, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}, frame);
     const PictureResult result = decodeGif(gif);
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << result.fault;
     const std::vector<std::uint32_t> expected = {kBlack, kRed,   kGreen, kBlue,  kBlack,
                                                  kRed,   kGreen, kBlue,  kBlack, kRed};
     EXPECT_EQ(result.picture->pixels, expected);
@@ -210,7 +210,7 @@ TEST(GifDecoder, TakesColoursFromTheRightTable) {
     for (const auto& c : cases) {
         const auto gif = makeGif(2, 1, 0, c.global, frame, c.local);
         const PictureResult result = decodeGif(gif);
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.error;
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault;
         EXPECT_EQ(result.picture->pixels, c.expected) << c.name;
     }
 }
@@ -221,7 +221,7 @@ TEST(GifDecoder, TruncatedFileKeepsWhatDecoded) {
     const PictureResult full = decodeGif(whole.span());
     const PictureResult cut = decodeGif(whole.span().first(whole.size() / 2));
     ASSERT_TRUE(full.ok());
-    ASSERT_TRUE(cut.ok()) << cut.error;
+    ASSERT_TRUE(cut.ok()) << cut.fault;
     const std::size_t width = std::size_t(full.picture->width);
     const std::size_t rowsKept = 32;
     EXPECT_TRUE(std::equal(full.picture->pixels.begin(),
@@ -235,22 +235,24 @@ TEST(GifDecoder, TruncatedFileKeepsWhatDecoded) {
         const ByteBuffer bytes = test::readPicture(file);
         const PictureResult complete = decodeGif(bytes.span());
         const PictureResult open = decodeGif(bytes.span().first(bytes.size() - 2));
-        ASSERT_TRUE(open.ok()) << file << ": " << open.error;
+        ASSERT_TRUE(open.ok()) << file << ": " << open.fault;
         EXPECT_EQ(open.picture->pixels, complete.picture->pixels) << file;
     }
 }
 
 TEST(GifDecoder, RefusesWhatHoldsNoImage) {
-    const char* files[] = {
-        "gif/pygif/zero-size.gif",           // 0 x 0 screen
-        "gif/pygif/no-data.gif",             // no image block
-        "gif/image-rs/zero-loop-count.gif",  // header cut short
-        "gif/gdk-pixbuf/bug778584.gif",      // not a GIF at all
+    const std::pair<const char*, PictureFault> cases[] = {
+        {"gif/pygif/zero-size.gif", PictureFault::Corrupt},  // 0 x 0 screen
+        {"gif/pygif/no-data.gif", PictureFault::Corrupt},    // ends with no image block
+        // The screen, then a byte of no record type where a record should start.
+        {"gif/image-rs/zero-loop-count.gif", PictureFault::Corrupt},
+        {"gif/gdk-pixbuf/bug778584.gif", PictureFault::NotAPicture},  // not a GIF at all
     };
-    for (const char* file : files) {
+    for (const auto& [file, kind] : cases) {
         const PictureResult result = decodeGif(test::readPicture(file).span());
         EXPECT_FALSE(result.ok()) << file;
-        EXPECT_NE(result.error.find("GIF"), std::string::npos) << file << ": " << result.error;
+        EXPECT_EQ(result.fault.kind, kind) << file << ": " << result.fault;
+        EXPECT_TRUE(result.fault.message.starts_with("GIF ")) << file << ": " << result.fault;
     }
 }
 

@@ -126,7 +126,7 @@ TEST(IcoDecoder, ChoosesTheFirst32PixelEntryWith16To255ColoursElseTheLast) {
             entries.push_back({c.entries[i].first, c.entries[i].second, solidBitmap(colours[i])});
         }
         const PictureResult result = decodeIco(iconFile(entries));
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.error;
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault;
         EXPECT_EQ(result.picture->pixels, std::vector<std::uint32_t>{colours[c.chosen]}) << c.name;
         EXPECT_TRUE(result.picture->hasTransparency) << c.name;
     }
@@ -160,7 +160,7 @@ TEST(IcoDecoder, AndMaskMakesPixelsTransparent) {
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePicture(c.file);
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.error;
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault;
         EXPECT_EQ(result.picture->width, 3) << c.name;
         EXPECT_EQ(result.picture->pixels, c.expected) << c.name;
         EXPECT_TRUE(result.picture->hasTransparency) << c.name;
@@ -182,7 +182,7 @@ TEST(IcoDecoder, ReadsPngEntries) {
     // A PNG entry among bitmaps: the first entry (16 wide) is passed over,
     // the last (width byte 0: 256) is chosen.
     const PictureResult result = decodeIco(iconFile({{16, 16, solidBitmap(kRed)}, {0, 0, data}}));
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << result.fault;
     EXPECT_TRUE(result.picture->hasTransparency);
     const std::vector<std::uint32_t> expected = {0xFFFF0000u, 0x00000000u, 0x800000FFu,
                                                  0xFF00FF00u};
@@ -197,7 +197,7 @@ TEST(IcoDecoder, ReadsPngEntries) {
     }
     const PictureResult refused = decodeIco(iconFile({{0, 0, huge}}));
     EXPECT_FALSE(refused.ok());
-    EXPECT_NE(refused.error.find("too large"), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.fault.kind, PictureFault::TooLarge) << refused.fault;
 }
 
 TEST(IcoDecoder, RefusesBrokenDirectories) {
@@ -212,19 +212,23 @@ TEST(IcoDecoder, RefusesBrokenDirectories) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> file;
-        const char* error;
+        PictureFault kind;
+        const char* message;
     };
     const Case cases[] = {
-        {"offset past end", pastEnd, "ICO image offset past end of file"},
-        {"directory cut short", cutDirectory, "ICO directory cut short"},
-        {"no images", {0, 0, 1, 0, 0, 0}, "ICO directory lists no image"},
-        {"colour rows cut short", bigColourRows, "ICO image pixel data cut short"},
-        {"header only", {0, 0, 1, 0, 4, 0}, "ICO directory cut short"},
+        {"offset past end", pastEnd, PictureFault::Truncated, "ICO image offset past end of file"},
+        {"directory cut short", cutDirectory, PictureFault::Truncated, "ICO directory cut short"},
+        {"no images", {0, 0, 1, 0, 0, 0}, PictureFault::Corrupt, "ICO directory lists no image"},
+        // The bitmap reader's fault, named as the icon's image.
+        {"colour rows cut short", bigColourRows, PictureFault::Truncated,
+         "ICO image pixel data cut short"},
+        {"header only", {0, 0, 1, 0, 4, 0}, PictureFault::Truncated, "ICO directory cut short"},
     };
     for (const auto& c : cases) {
         const PictureResult result = decodeIco(c.file);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.error, c.error) << c.name;
+        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
+        EXPECT_EQ(result.fault.message, c.message) << c.name;
     }
 }
 
@@ -255,7 +259,7 @@ TEST(IcoDecoder, CorpusIconsMatchTheirReferences) {
         SCOPED_TRACE(file);
         const PictureResult result =
             decodePicture(test::readPicture(std::string("ico/") + file).span());
-        ASSERT_TRUE(result.ok()) << result.error;
+        ASSERT_TRUE(result.ok()) << result.fault;
         EXPECT_TRUE(result.picture->hasTransparency);
         EXPECT_TRUE(test::matchesReference(*result.picture,
                                            test::readReference(std::string("ico/") + reference),

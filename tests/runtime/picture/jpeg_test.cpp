@@ -11,7 +11,7 @@ namespace {
 
 std::shared_ptr<const Picture> decodeFile(const std::string& file, DecodeHint hint = {}) {
     const PictureResult result = decodeJpeg(test::readPicture(file).span(), hint);
-    EXPECT_TRUE(result.ok()) << file << ": " << result.error;
+    EXPECT_TRUE(result.ok()) << file << ": " << result.fault;
     return result.picture;
 }
 
@@ -79,7 +79,7 @@ TEST(JpegDecoder, TruncatedFileShowsWhatDecoded) {
     const auto full = decodeJpeg(whole.span());
     ASSERT_TRUE(full.ok());
     const PictureResult half = decodeJpeg(whole.span().first(whole.size() / 2));
-    ASSERT_TRUE(half.ok()) << half.error;
+    ASSERT_TRUE(half.ok()) << half.fault;
     ASSERT_EQ(half.picture->width, full.picture->width);
     ASSERT_EQ(half.picture->height, full.picture->height);
     const std::size_t rowsKept = 48;  // the cut falls well below this row
@@ -94,7 +94,7 @@ TEST(JpegDecoder, TruncatedFileShowsWhatDecoded) {
     const auto catFull = decodeJpeg(cat.span());
     const auto catCut = decodeJpeg(cat.span().first(cat.size() * 7 / 10));
     ASSERT_TRUE(catFull.ok());
-    ASSERT_TRUE(catCut.ok()) << catCut.error;
+    ASSERT_TRUE(catCut.ok()) << catCut.fault;
     EXPECT_LT(test::meanDifference(*catCut.picture, test::imageOf(*catFull.picture)), 6);
     EXPECT_NE(catCut.picture->pixels, catFull.picture->pixels);
 
@@ -103,7 +103,8 @@ TEST(JpegDecoder, TruncatedFileShowsWhatDecoded) {
     EXPECT_TRUE(decodeJpeg(test::readPicture("jpeg/pillow/truncated_jpeg.jpg").span()).ok());
     const PictureResult noImage = decodeJpeg(test::readPicture("jpeg/sail/truncated.jpg").span());
     EXPECT_FALSE(noImage.ok());
-    EXPECT_NE(noImage.error.find("JPEG"), std::string::npos) << noImage.error;
+    EXPECT_EQ(noImage.fault.kind, PictureFault::Truncated) << noImage.fault;
+    EXPECT_TRUE(noImage.fault.message.starts_with("JPEG ")) << noImage.fault;
 }
 
 struct HintCase {

@@ -26,9 +26,12 @@ TEST(PictureLimits, CapsSidesAndPixelCount) {
         {10, -1, false},
     };
     for (const auto& c : cases) {
-        const std::string fault = pictureSizeFault("BMP", c.width, c.height);
-        EXPECT_EQ(fault.empty(), c.allowed) << c.width << " x " << c.height << ": " << fault;
-        if (!c.allowed) EXPECT_EQ(fault.rfind("BMP ", 0), 0u) << fault;
+        const auto fault = pictureSizeFault("BMP", c.width, c.height);
+        EXPECT_EQ(!fault, c.allowed) << c.width << " x " << c.height;
+        if (!fault) continue;
+        const bool empty = c.width <= 0 || c.height <= 0;
+        EXPECT_EQ(fault->kind, empty ? PictureFault::Corrupt : PictureFault::TooLarge) << *fault;
+        EXPECT_TRUE(fault->message.starts_with("BMP ")) << *fault;
     }
 }
 
@@ -73,7 +76,7 @@ std::vector<std::uint8_t> corpus(const char* file) {
 struct HugeCase {
     const char* name;
     std::vector<std::uint8_t> file;
-    const char* errorPart;
+    PictureFault kind;
 };
 
 // Real files with their size fields raised: each is refused from its header,
@@ -105,21 +108,20 @@ TEST(PictureLimits, HugeClaimsAreRefusedFromTheHeader) {
     putBe16(jpegSmall, sof + 5, 5000), putBe16(jpegSmall, sof + 7, 20000);  // 5 KB of data
 
     const HugeCase cases[] = {
-        {"BMP 100000 x 100000", bmp, "too large"},
-        {"BMP run lengths 10000 x 10000", bmpRle, "too short"},
-        {"ICO bitmap 100000 x 100000", ico, "too large"},
-        {"GIF 65535 x 65535", gif, "too large"},
-        {"GIF 10000 x 10000", gifSmall, "too short"},
-        {"PCX 65536 x 65536", pcx, "too large"},
-        {"PCX 10000 x 10000", pcxSmall, "too short"},
-        {"JPEG 65500 x 65500", jpeg, "too large"},
-        {"JPEG 20000 x 5000", jpegSmall, "too short"},
+        {"BMP 100000 x 100000", bmp, PictureFault::TooLarge},
+        {"BMP run lengths 10000 x 10000", bmpRle, PictureFault::Truncated},
+        {"ICO bitmap 100000 x 100000", ico, PictureFault::TooLarge},
+        {"GIF 65535 x 65535", gif, PictureFault::TooLarge},
+        {"GIF 10000 x 10000", gifSmall, PictureFault::Truncated},
+        {"PCX 65536 x 65536", pcx, PictureFault::TooLarge},
+        {"PCX 10000 x 10000", pcxSmall, PictureFault::Truncated},
+        {"JPEG 65500 x 65500", jpeg, PictureFault::TooLarge},
+        {"JPEG 20000 x 5000", jpegSmall, PictureFault::Truncated},
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePicture(c.file);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_NE(result.error.find(c.errorPart), std::string::npos)
-            << c.name << ": " << result.error;
+        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
     }
 }
 
@@ -190,15 +192,14 @@ TEST(PictureLimits, PaddingThatDrawsNothingBuysNoCanvas) {
     putLe32(bmp, 34, std::uint32_t(bmp.size() - pixelOffset));  // image size
 
     const HugeCase cases[] = {
-        {"GIF with a 100 KB comment", gifCommented, "too short"},
-        {"GIF with 100 KB after its end", gifTrailing, "too short"},
-        {"BMP runs of jumps only", bmp, "too short"},
+        {"GIF with a 100 KB comment", gifCommented, PictureFault::Truncated},
+        {"GIF with 100 KB after its end", gifTrailing, PictureFault::Truncated},
+        {"BMP runs of jumps only", bmp, PictureFault::Truncated},
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePicture(c.file);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_NE(result.error.find(c.errorPart), std::string::npos)
-            << c.name << ": " << result.error;
+        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
     }
 }
 
@@ -208,7 +209,7 @@ TEST(PictureLimits, AValidFlatGifIsNeverTooShort) {
     const auto gif = flatGif(4000, 4000);
     ASSERT_LT(gif.size(), 16'000'000u / 1024) << "denser than a guessed bound would allow";
     const PictureResult result = decodePicture(gif, DecodeHint{84, 84});
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << result.fault;
     EXPECT_EQ(result.picture->width, 4000);
     EXPECT_EQ(result.picture->pixels[4000 * 2000 + 1234], 0xFFC81E1Eu);
 }
@@ -222,7 +223,8 @@ TEST(PictureLimits, AFrameLargerThanTheCapIsRefusedOnASmallScreen) {
     putLe16(gif, descriptor + 5, 65535), putLe16(gif, descriptor + 7, 65535);
     const PictureResult result = decodePicture(gif);
     EXPECT_FALSE(result.ok());
-    EXPECT_NE(result.error.find("frame too large"), std::string::npos) << result.error;
+    EXPECT_EQ(result.fault.kind, PictureFault::TooLarge) << result.fault;
+    EXPECT_NE(result.fault.message.find("frame"), std::string::npos) << result.fault;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(PcxDecoder, CorpusFilesMatchTheirReferences) {
         SCOPED_TRACE(file);
         const PictureResult result =
             decodePcx(test::readPicture(std::string("pcx/") + file).span());
-        ASSERT_TRUE(result.ok()) << result.error;
+        ASSERT_TRUE(result.ok()) << result.fault;
         EXPECT_FALSE(result.picture->hasTransparency);
         EXPECT_TRUE(test::matchesReference(*result.picture,
                                            test::readReference(std::string("pcx/") + reference),
@@ -116,7 +116,7 @@ TEST(PcxDecoder, DecodesHandMadeFiles) {
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePicture(c.file);
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.error;
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault;
         EXPECT_EQ(result.picture->width, c.width) << c.name;
         EXPECT_EQ(result.picture->pixels, c.pixels) << c.name;
     }
@@ -126,24 +126,27 @@ TEST(PcxDecoder, RefusesWhatItCannotShow) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> file;
-        const char* error;
+        PictureFault kind;
+        const char* message;
     };
     std::vector<std::uint8_t> inverted = pcxFile(5, 8, 1, 2, 1, 2, {0, 0}, vgaPalette());
     inverted[4] = 9;  // left edge 9, right edge 1
     const Case cases[] = {
         {"8 bits in 4 planes", pcxFile(5, 8, 4, 2, 1, 2, {0, 0, 0, 0, 0, 0, 0, 0}),
-         "PCX kind not supported (bits per pixel and planes)"},
-        {"1 bit in 4 planes", pcxFile(5, 1, 4, 8, 1, 1, {0, 0, 0, 0}),
+         PictureFault::Unsupported, "PCX kind not supported (bits per pixel and planes)"},
+        {"1 bit in 4 planes", pcxFile(5, 1, 4, 8, 1, 1, {0, 0, 0, 0}), PictureFault::Unsupported,
          "PCX kind not supported (bits per pixel and planes)"},
         {"line shorter than the width", pcxFile(5, 8, 1, 8, 1, 4, {0, 0, 0, 0}, vgaPalette()),
-         "PCX line shorter than its width"},
-        {"palette missing", pcxFile(5, 8, 1, 2, 1, 2, {0, 0}), "PCX 256-colour palette missing"},
-        {"window inverted", inverted, "PCX window is empty"},
+         PictureFault::Corrupt, "PCX line shorter than its width"},
+        {"palette missing", pcxFile(5, 8, 1, 2, 1, 2, {0, 0}), PictureFault::Truncated,
+         "PCX 256-colour palette missing"},
+        {"window inverted", inverted, PictureFault::Corrupt, "PCX window is empty"},
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePcx(c.file);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.error, c.error) << c.name;
+        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
+        EXPECT_EQ(result.fault.message, c.message) << c.name;
     }
 }
 

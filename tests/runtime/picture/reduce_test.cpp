@@ -38,7 +38,7 @@ TEST(RowReducer, BmpRowsBecomeBlockAveragesInEitherRowOrder) {
                                    bottomUp.mid(55 + (h - 1 - r) * rowBytes, rowBytes));
     for (const ByteBuffer* file : {&bottomUp, static_cast<const ByteBuffer*>(&topDown)}) {
         const PictureResult r = decodePicture(file->span(), DecodeHint{4, 4});  // factor 3
-        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(r.ok()) << r.fault;
         const Picture& p = *r.picture;
         ASSERT_EQ(p.width, 24);
         ASSERT_EQ(p.height, 17);

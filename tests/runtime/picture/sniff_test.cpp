@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "runtime/picture/decode.h"
-#include "runtime/picture/sniff.h"
 
 namespace pexor {
 namespace {
@@ -55,7 +54,7 @@ TEST(SniffPicture, KnowsEachFormatByItsFirstSixBytes) {
     }
 }
 
-TEST(SniffPicture, LooksNoFurtherThanSixBytes) {
+TEST(SniffPicture, GoesByWhereTheSignatureSits) {
     std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
     gif.resize(4096, 0xEE);
     EXPECT_EQ(sniffPicture(gif), PictureFormat::Gif);
@@ -67,7 +66,7 @@ TEST(SniffPicture, DecodingWhatIsNoPictureIsAnError) {
     const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const PictureResult result = decodePicture(png);
     EXPECT_FALSE(result.ok());
-    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(result.fault.kind, PictureFault::NotAPicture) << result.fault;
 }
 
 }  // namespace
