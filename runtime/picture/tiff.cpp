@@ -11,6 +11,7 @@
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
+#include "runtime/picture/reader.h"
 #include "runtime/picture/rows.h"
 #include "runtime/picture/signature.h"
 
@@ -261,7 +262,14 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                                         closeFile, fileSize, mapFile, unmapFile, options)};
     TIFFOpenOptionsFree(options);
     TIFF* tiff = handle.tiff;
-    if (tiff == nullptr) return fault(PictureFault::Corrupt, "first directory unreadable");
+    if (tiff == nullptr) {
+        // Writers often put the directory after the image data, so a file
+        // cut short loses it.
+        ByteReader in(bytes, 4);
+        const std::uint32_t directory = bytes[0] == 'I' ? in.le32() : in.be32();
+        return fault(directory >= bytes.size() ? PictureFault::Truncated : PictureFault::Corrupt,
+                     "first directory unreadable");
+    }
 
     std::uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
