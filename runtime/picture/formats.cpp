@@ -5,6 +5,8 @@
 #include "runtime/picture/ico.h"
 #include "runtime/picture/jpeg.h"
 #include "runtime/picture/pcx.h"
+#include "runtime/picture/png.h"
+#include "runtime/picture/tiff.h"
 
 namespace pexor {
 namespace {
@@ -16,6 +18,8 @@ constexpr PictureFormatRow kFormats[] = {
     {PictureFormat::Cur, "CUR", sniffCur, decodeIco},
     {PictureFormat::Gif, "GIF", sniffGif, decodeGif},
     {PictureFormat::Pcx, "PCX", sniffPcx, decodePcx},
+    {PictureFormat::Png, "PNG", sniffPng, decodePng},
+    {PictureFormat::Tiff, "TIFF", sniffTiff, decodeTiff},
 };
 
 }  // namespace

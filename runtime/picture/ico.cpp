@@ -1,7 +1,5 @@
 #include "runtime/picture/ico.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "runtime/picture/bmp.h"
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
+#include "runtime/picture/png.h"
 #include "runtime/picture/reader.h"
 #include "runtime/picture/signature.h"
 
@@ -33,54 +32,6 @@ std::size_t chooseEntry(const std::vector<DirectoryEntry>& entries) {
         if (e.widthByte == 32 && e.colourCount >= 16 && e.colourCount <= 255) return i;
     }
     return entries.size() - 1;
-}
-
-bool isPng(std::span<const std::uint8_t> data) {
-    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return data.size() >= sizeof kSignature &&
-           std::equal(std::begin(kSignature), std::end(kSignature), data.begin());
-}
-
-// Deflate makes at most 1032 bytes of one byte, and a 1-bit picture packs 8
-// pixels in a byte: no PNG holds more pixels per byte than this.
-constexpr std::uint64_t kMostPngPixelsPerByte = 1032 * 8;
-
-// A PNG entry, read by libpng once its header has passed our size cap; libpng
-// would otherwise allocate whatever the header claims.
-PictureResult decodePngEntry(std::span<const std::uint8_t> data) {
-    ByteReader in(data, 8);
-    in.skip(4);  // chunk length
-    const std::uint32_t type = in.be32();
-    const std::uint32_t width = in.be32();
-    const std::uint32_t height = in.be32();
-    if (!in.ok() || type != 0x49484452u /* IHDR */) {
-        return pictureFault(PictureFault::Corrupt, "ICO PNG image header missing");
-    }
-    if (auto fault = pictureSizeFault("ICO PNG", width, height)) {
-        return pictureFault(std::move(*fault));
-    }
-    if (!dataCouldFill(std::uint64_t(width) * height, data.size(), kMostPngPixelsPerByte)) {
-        return pictureFault(PictureFault::Truncated,
-                            "ICO PNG image data far too short for the picture size");
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
-        return pictureFault(PictureFault::Corrupt, "ICO PNG image unreadable");
-    }
-    // B, G, R, A bytes with straight alpha: our 0xAARRGGBB pixels.
-    image.format = PNG_FORMAT_BGRA;
-    if (image.width != width || image.height != height) {
-        png_image_free(&image);
-        return pictureFault(PictureFault::Corrupt, "ICO PNG image header unreadable");
-    }
-    auto picture = makePicture(int(width), int(height), 0);
-    if (!png_image_finish_read(&image, nullptr, picture->pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return pictureFault(PictureFault::Corrupt, "ICO PNG image unreadable");
-    }
-    picture->hasTransparency = true;
-    return pictureDone(std::move(picture));
 }
 
 // Rows of one bit per pixel, bottom-up, each padded to four bytes; a set bit
@@ -159,7 +110,7 @@ PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint) {
     // directory is wrong in many hand-made icons, and what is read is bounded
     // by the file anyway.
     const auto data = bytes.subspan(chosen.offset);
-    return isPng(data) ? decodePngEntry(data) : decodeBitmapEntry(data);
+    return sniffPng(data) ? decodeIconPng(data) : decodeBitmapEntry(data);
 }
 
 }  // namespace pexor

@@ -10,7 +10,7 @@
 
 namespace pexor {
 
-enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx };
+enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx, Png, Tiff };
 
 // A decoded picture: pixels 0xAARRGGBB (straight alpha), rows top-down.
 // Alpha is 255 everywhere except in icon and cursor images, where the AND

@@ -66,8 +66,9 @@ TEST(PictureCorpus, EveryFileDecodesOrIsRefused) {
     }
 }
 
-// Files whose outcome is certain: the good BMPs, and the files that are not
-// pictures of ours at all.
+// Files whose outcome is certain: the good BMPs, the PNGs (PngSuite's and the
+// references beside the other formats), the TIFFs, and the files that are
+// not pictures of ours at all.
 TEST(PictureCorpus, KnownFilesHaveTheirOutcome) {
     const fs::path root = test::dataPath("pictures");
     int checked = 0;
@@ -75,9 +76,11 @@ TEST(PictureCorpus, KnownFilesHaveTheirOutcome) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = fs::relative(entry.path(), root).generic_string();
         const std::string ext = entry.path().extension().string();
-        const bool good = relative.starts_with("bmpsuite/g/");
-        const bool foreign = ext == ".png" || ext == ".rgba" || ext == ".md" || ext == ".conf" ||
-                             ext == ".txt" || ext == ".html" || ext == ".dcx";
+        const bool crasher = relative.starts_with("png/libpng-crashers/");
+        const bool good =
+            relative.starts_with("bmpsuite/g/") || (ext == ".png" && !crasher) || ext == ".tif";
+        const bool foreign = ext == ".rgba" || ext == ".md" || ext == ".conf" || ext == ".txt" ||
+                             ext == ".html" || ext == ".dcx";
         if (!good && !foreign) continue;
         const PictureResult result = decodePicture(test::readPicture(relative).span());
         EXPECT_EQ(result.ok(), good) << relative << ": " << result.fault;

@@ -20,7 +20,9 @@
 #include "runtime/picture/ico.h"
 #include "runtime/picture/jpeg.h"
 #include "runtime/picture/pcx.h"
+#include "runtime/picture/png.h"
 #include "runtime/picture/surface.h"
+#include "runtime/picture/tiff.h"
 
 namespace pexor {
 namespace {
@@ -74,6 +76,10 @@ TEST(FuzzRegressions, EveryKeptInputIsRefusedOrShownSoundly) {
         expectSound(decodeJpeg(span, DecodeHint{84, 84}), "decodeJpeg at 84x84");
         expectSound(decodePcx(span), "decodePcx");
         expectSound(decodeIco(span), "decodeIco");
+        expectSound(decodePng(span), "decodePng");
+        expectSound(decodePng(span, DecodeHint{2, 2}), "decodePng at 2x2");
+        expectSound(decodeTiff(span), "decodeTiff");
+        expectSound(decodeTiff(span, DecodeHint{2, 2}), "decodeTiff at 2x2");
         if (span.size() > 14) {
             const IconBitmap dib = decodeIconBitmap(span.subspan(14));
             if (dib.picture) {

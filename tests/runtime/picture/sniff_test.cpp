@@ -13,8 +13,8 @@ struct SniffCase {
     PictureFormat format;
 };
 
-// Six bytes decide; what follows them is never looked at.
-TEST(SniffPicture, KnowsEachFormatByItsFirstSixBytes) {
+// The first bytes decide; the file name is never looked at.
+TEST(SniffPicture, KnowsEachFormatByItsFirstBytes) {
     const SniffCase cases[] = {
         {"BMP", {'B', 'M', 0x36, 0x10, 0, 0}, PictureFormat::Bmp},
         {"BMP of any size field", {'B', 'M', 0xFF, 0xFF, 0xFF, 0xFF}, PictureFormat::Bmp},
@@ -40,9 +40,15 @@ TEST(SniffPicture, KnowsEachFormatByItsFirstSixBytes) {
         {"PCX version 5, 1 bit", {0x0A, 5, 1, 1, 0, 0}, PictureFormat::None},
         {"PCX version 3, 4 bits", {0x0A, 3, 1, 4, 0, 0}, PictureFormat::None},
         {"PCX version 3, 2 bits", {0x0A, 3, 1, 2, 0, 0}, PictureFormat::None},
-        {"PNG", {0x89, 'P', 'N', 'G', '\r', '\n'}, PictureFormat::None},
-        {"TIFF little-endian", {'I', 'I', 42, 0, 8, 0}, PictureFormat::None},
-        {"TIFF big-endian", {'M', 'M', 0, 42, 0, 0}, PictureFormat::None},
+        {"PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, PictureFormat::Png},
+        {"PNG signature cut to six bytes", {0x89, 'P', 'N', 'G', '\r', '\n'}, PictureFormat::None},
+        {"PNG signature with a changed line ending",
+         {0x89, 'P', 'N', 'G', '\n', '\n', 0x1A, '\n'},
+         PictureFormat::None},
+        {"TIFF little-endian", {'I', 'I', 42, 0, 8, 0}, PictureFormat::Tiff},
+        {"TIFF big-endian", {'M', 'M', 0, 42, 0, 0}, PictureFormat::Tiff},
+        {"BigTIFF", {'I', 'I', 43, 0, 8, 0}, PictureFormat::None},
+        {"TIFF of mixed byte order", {'I', 'I', 0, 42, 0, 0}, PictureFormat::None},
         {"DCX", {0xB1, 0x68, 0xDE, 0x3A, 0, 0}, PictureFormat::None},
         {"5-byte BMP", {'B', 'M', 0, 0, 0}, PictureFormat::None},
         {"5-byte GIF", {'G', 'I', 'F', '8', '9'}, PictureFormat::None},
@@ -63,8 +69,8 @@ TEST(SniffPicture, GoesByWhereTheSignatureSits) {
 }
 
 TEST(SniffPicture, DecodingWhatIsNoPictureIsAnError) {
-    const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const PictureResult result = decodePicture(png);
+    const std::vector<std::uint8_t> dcx = {0xB1, 0x68, 0xDE, 0x3A, 0, 0, 0, 0};
+    const PictureResult result = decodePicture(dcx);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.fault.kind, PictureFault::NotAPicture) << result.fault;
 }

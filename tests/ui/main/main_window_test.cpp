@@ -27,6 +27,7 @@
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_data.h"
 
 namespace pexor {
 namespace {
@@ -241,6 +242,19 @@ TEST_F(MainWindowTest, RefusalsAndNotices) {
     EXPECT_TRUE(document.outputIcon.empty());
     EXPECT_FALSE(control<SurfaceWidget>(window, "图标画板1")
                      ->isHidden());  // nothing hidden by a refused extraction
+}
+
+// PNG and TIFF files, which the dialog offers, are shown and extracted like
+// the other formats; the TIFF made from the PNG gives the same icon.
+TEST_F(MainWindowTest, PngAndTiffPicturesAreExtracted) {
+    load(test::dataPath("pictures/png/pngsuite/basn2c08.png"));
+    window.extractIcon();
+    const ByteBuffer fromPng = state.pixels16;
+    ASSERT_EQ(fromPng.size(), 768u);
+    EXPECT_NE(fromPng, uniformBlock(16, faceColour()));
+    load(test::dataPath("pictures/tiff/rgb8-lzw.tif"));
+    window.extractIcon();
+    EXPECT_EQ(state.pixels16, fromPng);
 }
 
 TEST_F(MainWindowTest, BytesThatAreNoPictureAreDroppedAtTheNextRepaint) {

@@ -1,0 +1,243 @@
+#include "runtime/picture/png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "runtime/picture/canvas.h"
+#include "runtime/picture/reader.h"
+#include "runtime/picture/reduce.h"
+#include "runtime/picture/rows.h"
+#include "runtime/picture/signature.h"
+
+namespace pexor {
+namespace {
+
+constexpr std::uint32_t kIhdr = 0x49484452u;
+constexpr std::uint32_t kIdat = 0x49444154u;
+constexpr std::uint32_t kIend = 0x49454E44u;
+constexpr std::size_t kSignatureBytes = 8;
+constexpr std::uint32_t kLongestChunk = 0x7FFFFFFFu;  // the format's own limit
+
+// Deflate makes at most 1032 bytes of one byte, and a 1-bit picture packs 8
+// pixels in a byte: no PNG holds more pixels per byte of image data.
+constexpr std::uint64_t kMostPixelsPerByte = 1032 * 8;
+
+// The largest ancillary chunk libpng may allocate (or inflate a compressed
+// one to). We read none of them, and libpng skips those we name below
+// without allocating, so this only bounds chunks it still looks at.
+constexpr png_alloc_size_t kLargestChunkAllocation = 8u << 20;
+// Ancillary chunks libpng may keep at once (text, sPLT, unknown ones).
+constexpr png_uint_32 kMostCachedChunks = 128;
+
+// What the chunk walk learns before libpng sees the file.
+struct Layout {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint64_t imageDataBytes = 0;  // IDAT bytes present in the file
+};
+
+// Walks the chunks from the signature to the image data. A chunk before the
+// image data that claims more bytes than are left is refused here, before
+// libpng would allocate what it claims; image data cut short is let through
+// (the rows it holds are shown), and nothing after the image data is read.
+std::optional<Fault> readLayout(std::span<const std::uint8_t> bytes, const char* context,
+                                Layout& layout) {
+    const auto fault = [context](PictureFault kind, const char* what) {
+        return Fault{kind, std::string(context) + " " + what};
+    };
+    ByteReader in(bytes, kSignatureBytes);
+    const std::uint32_t headerLength = in.be32();
+    const std::uint32_t headerType = in.be32();
+    layout.width = in.be32();
+    layout.height = in.be32();
+    if (!in.ok()) return fault(PictureFault::Truncated, "image header cut short");
+    if (headerType != kIhdr || headerLength != 13) {
+        return fault(PictureFault::Corrupt, "image header missing");
+    }
+    in.seek(kSignatureBytes + 8 + 13 + 4);  // past IHDR and its CRC
+    bool inImageData = false;
+    while (in.ok() && in.remaining() >= 8) {
+        const std::uint32_t length = in.be32();
+        const std::uint32_t type = in.be32();
+        if (length > kLongestChunk)
+            return fault(PictureFault::Corrupt, "chunk length out of range");
+        if (type == kIdat) {
+            inImageData = true;
+            layout.imageDataBytes += std::min<std::uint64_t>(length, in.remaining());
+        } else if (inImageData || type == kIend) {
+            break;
+        } else if (std::uint64_t(length) + 4 > in.remaining()) {
+            return fault(PictureFault::Truncated, "chunk longer than the data left");
+        }
+        in.skip(std::min<std::size_t>(std::size_t(length) + 4, in.remaining()));
+    }
+    if (!inImageData) return fault(PictureFault::Truncated, "image data missing");
+    return std::nullopt;
+}
+
+struct Source {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+    bool ranOut;
+};
+
+// Plain data only: libpng's errors jump back over the functions below, so
+// nothing with a destructor may live between them and libpng.
+struct Session {
+    png_structp png;
+    png_infop info;
+    Source source;
+    char message[160];
+    bool hasAlpha;
+    int passes;
+};
+
+void readSource(png_structp png, png_bytep out, png_size_t wanted) {
+    auto* s = static_cast<Session*>(png_get_io_ptr(png));
+    Source& source = s->source;
+    if (wanted > source.size - source.position) {
+        source.ranOut = true;
+        png_error(png, "data cut short");
+    }
+    std::memcpy(out, source.data + source.position, wanted);
+    source.position += wanted;
+}
+
+[[noreturn]] void onError(png_structp png, png_const_charp message) {
+    auto* s = static_cast<Session*>(png_get_error_ptr(png));
+    std::snprintf(s->message, sizeof s->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+// Known ancillary chunks that change nothing we show; libpng skips them as
+// it skips unknown chunks, reading past them without allocating. tRNS is
+// kept: it is the transparency.
+constexpr png_byte kIgnoredChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+    "sTER\0tEXt\0tIME\0zTXt";
+
+// Reads the chunks up to the image data and asks libpng for B, G, R, A
+// bytes per pixel (our 0xAARRGGBB), 8 bits a channel, without gamma.
+bool readInfo(Session& s) {
+    if (setjmp(png_jmpbuf(s.png))) return false;
+    png_set_read_fn(s.png, &s, readSource);
+    png_set_user_limits(s.png, png_uint_32(kMaxPictureSide), png_uint_32(kMaxPictureSide));
+    png_set_chunk_malloc_max(s.png, kLargestChunkAllocation);
+    png_set_chunk_cache_max(s.png, kMostCachedChunks);
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
+                                int(sizeof kIgnoredChunks / 5));
+    png_read_info(s.png, s.info);
+
+    const int colourType = png_get_color_type(s.png, s.info);
+    const int bitDepth = png_get_bit_depth(s.png, s.info);
+    s.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(s.png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(s.png);
+    if (png_get_valid(s.png, s.info, PNG_INFO_tRNS)) {
+        png_set_tRNS_to_alpha(s.png);
+        s.hasAlpha = true;
+    }
+    if (bitDepth == 16) png_set_scale_16(s.png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(s.png);
+    png_set_bgr(s.png);
+    if (!s.hasAlpha) png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
+    s.passes = png_set_interlace_handling(s.png);
+    png_read_update_info(s.png, s.info);
+    return png_get_rowbytes(s.png, s.info) == std::size_t(png_get_image_width(s.png, s.info)) * 4;
+}
+
+// One row of one pass. An interlaced picture's later passes add their
+// pixels to what the row already holds.
+bool readRow(Session& s, std::uint32_t* row) {
+    if (setjmp(png_jmpbuf(s.png))) return false;
+    png_read_row(s.png, reinterpret_cast<png_bytep>(row), nullptr);
+    return true;
+}
+
+// `context` begins each fault's message ("PNG", "ICO PNG").
+PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, const char* context,
+                          bool iconImage) {
+    const auto message = [context](const std::string& what) {
+        return std::string(context) + " " + what;
+    };
+    if (!sniffPng(bytes))
+        return pictureFault(PictureFault::NotAPicture, message("signature missing"));
+    Layout layout;
+    if (auto fault = readLayout(bytes, context, layout)) return pictureFault(std::move(*fault));
+    if (auto fault = pictureSizeFault(context, layout.width, layout.height)) {
+        return pictureFault(std::move(*fault));
+    }
+    const std::uint64_t pixels = std::uint64_t(layout.width) * layout.height;
+    if (!dataCouldFill(pixels, layout.imageDataBytes, kMostPixelsPerByte)) {
+        return pictureFault(PictureFault::Truncated,
+                            message("image data far too short for the picture size"));
+    }
+
+    Session s{};
+    s.source = {bytes.data(), bytes.size(), 0, false};
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, onError, onWarning);
+    if (s.png != nullptr) s.info = png_create_info_struct(s.png);
+    struct Destroy {
+        Session& s;
+        ~Destroy() { png_destroy_read_struct(&s.png, s.info ? &s.info : nullptr, nullptr); }
+    } destroy{s};
+    if (s.png == nullptr || s.info == nullptr) {
+        return pictureFault(PictureFault::OutOfMemory, message("reader could not be made"));
+    }
+    const auto unreadable = [&] {
+        return pictureFault(s.source.ranOut ? PictureFault::Truncated : PictureFault::Corrupt,
+                            message("image data unreadable: ") + s.message);
+    };
+    if (!readInfo(s)) return unreadable();
+    if (png_get_image_width(s.png, s.info) != layout.width ||
+        png_get_image_height(s.png, s.info) != layout.height) {
+        return pictureFault(PictureFault::Corrupt, message("image header unreadable"));
+    }
+
+    const int width = int(layout.width);
+    const int height = int(layout.height);
+    // The reducer averages colour only, so a picture with alpha is decoded
+    // whole; so is an interlaced one, reduced once its last pass is in.
+    const int factor = s.hasAlpha ? 1 : reductionFactor(width, height, hint);
+    const bool interlaced = s.passes > 1;
+    PictureRows rows(width, height, s.hasAlpha ? 0u : kOpaqueBlack, interlaced ? 1 : factor);
+    for (int pass = 0; pass < s.passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            // An error after some rows leaves them shown, like a file cut short.
+            if (!readRow(s, rows.row(y))) {
+                if (!rows.any()) return unreadable();
+                pass = s.passes;
+                break;
+            }
+            rows.rowDone(y);
+        }
+    }
+    auto picture = rows.finish();
+    if (interlaced && factor > 1) picture = reducePicture(*picture, factor);
+    picture->hasTransparency = s.hasAlpha || iconImage;
+    return pictureDone(std::move(picture));
+}
+
+}  // namespace
+
+bool sniffPng(std::span<const std::uint8_t> bytes) {
+    return hasSignature(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+}
+
+PictureResult decodePng(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+    return decodePngAs(bytes, hint, "PNG", false);
+}
+
+PictureResult decodeIconPng(std::span<const std::uint8_t> bytes) {
+    return decodePngAs(bytes, {}, "ICO PNG", true);
+}
+
+}  // namespace pexor

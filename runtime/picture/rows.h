@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "runtime/picture/picture.h"
+#include "runtime/picture/reduce.h"
+
+namespace pexor {
+
+// Where a row-by-row decoder puts its rows, top-down: a full-size canvas,
+// made only once the first row has decoded (so data broken from the start
+// costs no canvas), or, when `factor` is above 1, the row reducer, so a
+// large picture never exists at full size. Rows never filled keep `fill`.
+class PictureRows {
+public:
+    PictureRows(int width, int height, std::uint32_t fill, int factor);
+
+    // The row `y` (from the top) to fill with `width` pixels.
+    std::uint32_t* row(int y);
+    // The row last handed out is filled.
+    void rowDone(int y);
+    // Whether any row has been filled.
+    bool any() const { return any_; }
+    std::shared_ptr<Picture> finish();
+
+private:
+    int width_;
+    int height_;
+    std::uint32_t fill_;
+    bool any_ = false;
+    std::optional<RowReducer> reducer_;
+    std::vector<std::uint32_t> first_;
+    std::shared_ptr<Picture> canvas_;
+};
+
+// The picture shrunk by `factor` through the row reducer: for a decoder
+// that only has the whole picture at its end (an interlaced PNG).
+std::shared_ptr<Picture> reducePicture(const Picture& full, int factor);
+
+}  // namespace pexor

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "runtime/picture/picture.h"
+
+namespace pexor {
+
+// Bytes that start like a classic TIFF file: "II*\0" (little-endian) or
+// "MM\0*" (big-endian).
+bool sniffTiff(std::span<const std::uint8_t> bytes);
+
+// The first image (directory) of a TIFF file, read from memory by libtiff's
+// RGBA interface strip by strip or tile by tile: any photometric kind,
+// compression and bit depth libtiff converts to 8-bit RGBA. Alpha is kept
+// as straight alpha and said in hasTransparency. An opaque picture that a
+// size hint lets shrink goes through the row reducer. Strips or tiles that
+// fail after the first leave what decoded.
+PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
+
+}  // namespace pexor

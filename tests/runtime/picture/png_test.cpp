@@ -1,0 +1,221 @@
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/picture/decode.h"
+#include "runtime/picture/png.h"
+#include "runtime/picture/rows.h"
+#include "tests/runtime/picture/picture_testing.h"
+#include "tests/support/test_data.h"
+
+namespace pexor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> suiteFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(test::dataPath("pictures/png/pngsuite"))) {
+        if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+PictureResult decodeSuite(const std::string& name, DecodeHint hint = {}) {
+    return decodePng(test::readPicture("png/pngsuite/" + name).span(), hint);
+}
+
+// Every colour type and depth, against Qt's own PNG reader (which, like
+// ours, leaves gamma alone). 16-bit channels become 8 bits by rounding in
+// both, which may differ by one. Qt mishandles the tRNS chunk of a 16-bit
+// picture (it shows the key colour opaque, and other colours off), where
+// libpng and Pillow agree: there the key colour, white in each of these
+// files, must be exactly what is transparent.
+TEST(PngDecoder, PngSuiteMatchesQtsReader) {
+    const auto names = suiteFiles();
+    ASSERT_EQ(names.size(), 60u);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const PictureResult result = decodeSuite(name);
+        ASSERT_TRUE(result.ok()) << result.fault;
+        const bool sixteen = name.find("16") != std::string::npos;
+        const bool keyedSixteen = sixteen && name.find("ft") != std::string::npos;
+        const QImage qt(QString::fromStdString(test::dataPath("pictures/png/pngsuite/" + name)));
+        EXPECT_EQ(result.picture->hasTransparency, qt.hasAlphaChannel() || keyedSixteen);
+        if (!keyedSixteen) {
+            EXPECT_TRUE(test::matchesReference(*result.picture,
+                                               test::readReference("png/pngsuite/" + name),
+                                               {.tolerance = sixteen ? 1 : 0, .alpha = true}));
+            continue;
+        }
+        for (const std::uint32_t pixel : result.picture->pixels) {
+            ASSERT_EQ(pixel >> 24, (pixel & 0xFFFFFF) == 0xFFFFFF ? 0u : 255u);
+        }
+    }
+}
+
+// An interlaced file shows the same pixels as its twin, whole and shrunk.
+TEST(PngDecoder, InterlacedFilesEqualTheirTwins) {
+    int twins = 0;
+    for (const auto& name : suiteFiles()) {
+        if (name[0] != 'i') continue;
+        SCOPED_TRACE(name);
+        for (const DecodeHint hint : {DecodeHint{}, DecodeHint{2, 2}}) {
+            const PictureResult interlaced = decodeSuite(name, hint);
+            const PictureResult plain = decodeSuite(name.substr(1), hint);
+            ASSERT_TRUE(interlaced.ok() && plain.ok());
+            EXPECT_EQ(interlaced.picture->width, plain.picture->width);
+            EXPECT_EQ(interlaced.picture->pixels, plain.picture->pixels);
+        }
+        ++twins;
+    }
+    EXPECT_EQ(twins, 30);
+}
+
+// With a hint, an opaque picture goes through the row reducer (32 x 32 at a
+// 2 x 2 hint: factor 4), and gives what reducing the whole picture gives.
+// A picture with alpha is decoded whole: the reducer keeps no alpha.
+TEST(PngDecoder, ShrinksOpaquePicturesRowByRow) {
+    const PictureResult full = decodeSuite("basn2c08.png");
+    const PictureResult reduced = decodeSuite("basn2c08.png", {2, 2});
+    ASSERT_TRUE(full.ok() && reduced.ok());
+    EXPECT_EQ(reduced.picture->width, 8);
+    EXPECT_EQ(reduced.picture->fullWidth, 32);
+    EXPECT_EQ(reduced.picture->pixels, reducePicture(*full.picture, 4)->pixels);
+
+    const PictureResult withAlpha = decodeSuite("basn6a08.png", {2, 2});
+    ASSERT_TRUE(withAlpha.ok());
+    EXPECT_EQ(withAlpha.picture->width, 32);
+}
+
+std::vector<std::uint8_t> pngOf(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG", 100));  // quality 100: no compression
+    return {png.begin(), png.end()};
+}
+
+// A file cut inside its image data shows the rows that decoded; the rest
+// stays opaque black. (libpng takes image data 8 KB at a time, so the rows
+// in the last part read are lost.)
+TEST(PngDecoder, FileCutShortShowsTheRowsDecoded) {
+    QImage noise(64, 64, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) noise.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFF));
+    }
+    const auto whole = pngOf(noise);
+    const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + whole.size() * 3 / 4);
+    const PictureResult full = decodePng(whole);
+    const PictureResult cut = decodePng(part);
+    ASSERT_TRUE(full.ok() && cut.ok()) << cut.fault;
+    const auto& p = cut.picture->pixels;
+    EXPECT_TRUE(std::equal(p.begin(), p.begin() + 64, full.picture->pixels.begin()));
+    EXPECT_EQ(p.back(), 0xFF000000u);
+}
+
+void putBe32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.at(at + std::size_t(i)) = std::uint8_t(v >> (24 - 8 * i));
+}
+
+// A chunk: length, type, data, and a CRC that is not checked before the
+// fault shows.
+std::vector<std::uint8_t> chunk(const char* type, std::uint32_t claimedLength,
+                                std::size_t presentBytes) {
+    std::vector<std::uint8_t> c(8 + presentBytes + 4, 0);
+    putBe32(c, 0, claimedLength);
+    std::copy(type, type + 4, c.begin() + 4);
+    return c;
+}
+
+// An icon file whose one entry holds `png`.
+std::vector<std::uint8_t> iconWith(const std::vector<std::uint8_t>& png) {
+    std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1,      0,          // header: icon, one image
+                                      0, 0, 0, 0, 1,      0, 32, 0,   // 256 x 256, planes, bits
+                                      0, 0, 0, 0, 6 + 16, 0, 0,  0};  // size, offset
+    icon.insert(icon.end(), png.begin(), png.end());
+    return icon;
+}
+
+TEST(PngDecoder, RefusesWithTheFaultsKind) {
+    const auto good = test::readPicture("png/pngsuite/basn2c08.png").vector();
+    constexpr std::size_t kWidthAt = 16, kHeightAt = 20;  // signature 8, length 4, "IHDR" 4
+    constexpr std::size_t kAfterHeader = 8 + 8 + 13 + 4;
+    auto huge = good;
+    putBe32(huge, kWidthAt, 100000);
+    auto claimsMore = good;  // 100 megapixels from a few hundred bytes of data
+    putBe32(claimsMore, kWidthAt, 10000), putBe32(claimsMore, kHeightAt, 10000);
+    // A text chunk after the header claiming almost 2 GB: refused before
+    // libpng would allocate it.
+    auto bigText = good;
+    const auto text = chunk("tEXt", 0x7FFFFFF0u, 20);
+    bigText.insert(bigText.begin() + kAfterHeader, text.begin(), text.end());
+    auto noData = std::vector<std::uint8_t>(good.begin(), good.begin() + kAfterHeader);
+    const auto end = chunk("IEND", 0, 0);
+    noData.insert(noData.end(), end.begin(), end.end());
+    auto scrambled = good;  // the image data's bytes changed: its CRC fails
+    const char kIdat[] = "IDAT";
+    const auto idat = std::search(scrambled.begin(), scrambled.end(), kIdat, kIdat + 4);
+    ASSERT_NE(idat, scrambled.end());
+    for (auto at = idat + 8; at < idat + 40; ++at) *at ^= 0x5A;
+    const std::vector<std::uint8_t> signatureOnly(good.begin(), good.begin() + 8);
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        PictureFault kind;
+    };
+    const Case cases[] = {
+        {"100000 pixels wide", huge, PictureFault::TooLarge},
+        {"10000 x 10000 from a few bytes", claimsMore, PictureFault::Truncated},
+        {"text chunk longer than the file", bigText, PictureFault::Truncated},
+        {"no image data", noData, PictureFault::Truncated},
+        {"image data scrambled", scrambled, PictureFault::Corrupt},
+        {"signature only", signatureOnly, PictureFault::Truncated},
+    };
+    for (const auto& c : cases) {
+        const PictureResult result = decodePicture(c.file);
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
+        EXPECT_TRUE(result.fault.message.starts_with("PNG ")) << result.fault;
+    }
+    // The same PNG inside an icon: the icon's decoder uses the same reader.
+    const PictureResult icon = decodePicture(iconWith(bigText));
+    EXPECT_EQ(icon.fault.kind, PictureFault::Truncated) << icon.fault;
+    EXPECT_TRUE(icon.fault.message.starts_with("ICO PNG ")) << icon.fault;
+}
+
+// libpng's own hostile files: each is refused or shown soundly; those whose
+// chunk claims about 2 GB are refused before libpng reads it.
+TEST(PngDecoder, LibpngCrashersAreRefusedSoundly) {
+    int huge = 0;
+    for (const auto& entry :
+         fs::directory_iterator(test::dataPath("pictures/png/libpng-crashers"))) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string name = entry.path().filename().string();
+        const PictureResult result =
+            decodePicture(test::readPicture("png/libpng-crashers/" + name).span());
+        if (result.ok()) {
+            EXPECT_EQ(result.picture->pixels.size(),
+                      std::size_t(result.picture->width) * std::size_t(result.picture->height));
+        } else {
+            EXPECT_FALSE(result.fault.message.empty()) << name;
+        }
+        if (name.starts_with("huge_") && name != "huge_IDAT.png") {
+            EXPECT_EQ(result.fault.kind, PictureFault::Truncated) << name << ": " << result.fault;
+            ++huge;
+        }
+    }
+    EXPECT_EQ(huge, 18);
+}
+
+}  // namespace
+}  // namespace pexor
