@@ -249,12 +249,12 @@ TEST_F(MainWindowTest, RefusalsAndNotices) {
 TEST_F(MainWindowTest, PngAndTiffPicturesAreExtracted) {
     load(test::dataPath("pictures/png/pngsuite/basn2c08.png"));
     window.extractIcon();
-    const ByteBuffer fromPng = state.pixels16;
+    const ByteBuffer fromPng = document.pixels16;
     ASSERT_EQ(fromPng.size(), 768u);
     EXPECT_NE(fromPng, uniformBlock(16, faceColour()));
     load(test::dataPath("pictures/tiff/rgb8-lzw.tif"));
     window.extractIcon();
-    EXPECT_EQ(state.pixels16, fromPng);
+    EXPECT_EQ(document.pixels16, fromPng);
 }
 
 TEST_F(MainWindowTest, BytesThatAreNoPictureAreDroppedAtTheNextRepaint) {
