@@ -53,13 +53,18 @@ void onMessage(j_common_ptr, int) {}
 // over all the blocks of its components. Encoders write 6 (grey) to 18
 // (CMYK) scans with libjpeg's default script, and searched scripts such as
 // mozjpeg's stay near that; 64 leaves room for any script that splits the
-// spectrum finely. The scans' passes are bounded too, in blocks: 2^26 is
-// about 43 passes over a 100-megapixel grey picture (a few seconds of the
-// slowest kind of scan, a refinement), and some 14 over the colour
-// components of one at 4:4:4, several times what a real file of that size
-// needs.
+// spectrum finely. The passes are bounded too, in blocks, as a pass over a
+// 100-megapixel picture costs what 64 over a small one do. A refinement
+// scan that is decoded counts each block 4 times: it looks at every
+// coefficient of its band, some 50 ns a block against 10 to 15 for the
+// other kinds. 2^25 is about a third of a second of the slowest scans on
+// this machine, and well above the 24 million that libjpeg's script costs
+// the largest colour picture the cap and the memory bound let through in
+// full (65500 x 1526 at 4:2:0), or the 31 million the DC path reads of a
+// 100-megapixel CMYK one.
 constexpr int kMostScans = 64;
-constexpr std::uint64_t kMostScanBlocks = std::uint64_t(1) << 26;
+constexpr std::uint64_t kMostScanBlocks = std::uint64_t(1) << 25;
+constexpr std::uint64_t kRefinementWeight = 4;
 
 // What one decode may hold at once, the file included: the picture, and
 // libjpeg's whole-image coefficient buffers for a progressive file or one
@@ -74,28 +79,16 @@ struct ScanCount {
     std::uint64_t blocks;
 };
 
-// libjpeg calls this as it works; we look only for the start of a scan.
-void onProgress(j_common_ptr common) {
-    auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    auto* count = reinterpret_cast<ScanCount*>(info->progress);
-    if (info->input_scan_number == count->scan) return;
-    count->scan = info->input_scan_number;
-    if (count->scan > kMostScans) stopWith(common, "more scans than any encoder writes");
-    for (int i = 0; i < info->comps_in_scan; ++i) {
-        const jpeg_component_info* c = info->cur_comp_info[i];
-        count->blocks += std::uint64_t(c->width_in_blocks) * c->height_in_blocks;
-    }
-    if (count->blocks > kMostScanBlocks) stopWith(common, "scans too many for the picture size");
-}
-
 // The 1/8 scale takes one pixel from each 8 x 8 block, its DC coefficient.
 // For a picture decoded that way, libjpeg's whole-image coefficient buffers
 // (64 coefficients a block) are replaced by DcArray: the DC of each block,
 // and a strip of whole blocks for the rows libjpeg is working on. A strip is
-// filled from the DCs, AC zero, when libjpeg asks for its rows, and its DCs
-// are stored back when it asks for the next. The AC coefficients that
-// libjpeg decodes into a strip are dropped, which is all they'd be good for
-// at this scale.
+// filled from the DCs when libjpeg asks for its rows, and its DCs are stored
+// back when it asks for the next. Whatever else a scan writes into a strip
+// is dropped: a DC scan writes only DCs, and the AC coefficients of the
+// other scans (at most the odd block of noise from a skipped one) would be
+// of no use at this scale. The strip's AC part is cleared for the output
+// pass, the one pass that reads it.
 struct DcArray {
     JDIMENSION blocksPerRow;
     JDIMENSION rows;
@@ -124,6 +117,22 @@ struct Session {
     bool cmyk;
     bool dcOnly;
 };
+
+// libjpeg calls this as it works; we look only for the start of a scan.
+void onProgress(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* count = reinterpret_cast<ScanCount*>(info->progress);
+    if (info->input_scan_number == count->scan) return;
+    count->scan = info->input_scan_number;
+    if (count->scan > kMostScans) stopWith(common, "more scans than any encoder writes");
+    const bool skipped = static_cast<const Session*>(info->client_data)->dcOnly;
+    const std::uint64_t weight = info->Ss > 0 && info->Ah > 0 && !skipped ? kRefinementWeight : 1;
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        const jpeg_component_info* c = info->cur_comp_info[i];
+        count->blocks += std::uint64_t(c->width_in_blocks) * c->height_in_blocks * weight;
+    }
+    if (count->blocks > kMostScanBlocks) stopWith(common, "scans too many for the picture size");
+}
 
 DcArrays& dcArraysOf(j_common_ptr info) {
     return static_cast<Session*>(info->client_data)->dcArrays;
@@ -178,7 +187,7 @@ JBLOCKARRAY accessDcArray(j_common_ptr info, jvirt_barray_ptr array, JDIMENSION 
     for (JDIMENSION r = 0; r < count; ++r) {
         const JCOEF* dc = a.dc + std::size_t(first + r) * a.blocksPerRow;
         const JBLOCKROW row = a.strip + std::size_t(r) * a.blocksPerRow;
-        std::memset(row, 0, a.blocksPerRow * sizeof(JBLOCK));
+        if (!writable) std::memset(row, 0, a.blocksPerRow * sizeof(JBLOCK));
         for (JDIMENSION b = 0; b < a.blocksPerRow; ++b) row[b][0] = dc[b];
         a.stripRows[r] = row;
     }
