@@ -197,6 +197,31 @@ JBLOCKARRAY accessDcArray(j_common_ptr info, jvirt_barray_ptr array, JDIMENSION 
     return a.stripRows;
 }
 
+// Where the entropy-coded data from `at` ends: at the first marker other
+// than a restart (at its first 0xFF, as fill bytes 0xFF may come before a
+// marker), or at the end of the bytes. Adds the bytes of data on the way,
+// a stuffed 0xFF 0x00 counting as the one byte it stands for.
+std::size_t scanDataEnd(std::span<const std::uint8_t> bytes, std::size_t at,
+                        std::uint64_t& dataBytes) {
+    const std::size_t size = bytes.size();
+    while (at < size) {
+        const auto* next =
+            static_cast<const std::uint8_t*>(std::memchr(bytes.data() + at, 0xFF, size - at));
+        const std::size_t mark = next ? std::size_t(next - bytes.data()) : size;
+        dataBytes += mark - at;
+        std::size_t code = mark + 1;
+        while (code < size && bytes[code] == 0xFF) ++code;
+        if (code >= size) return mark;
+        if (bytes[code] == 0x00) {
+            ++dataBytes;
+        } else if (bytes[code] < 0xD0 || bytes[code] > 0xD7) {
+            return mark;
+        }
+        at = code + 1;
+    }
+    return size;
+}
+
 // Bytes of entropy-coded data in the file: what its scans hold, without the
 // markers, tables, comments and application data around them. Like libjpeg,
 // it skips bytes that are not a marker where one is due.
@@ -205,8 +230,10 @@ std::uint64_t entropyCodedBytes(std::span<const std::uint8_t> bytes) {
     std::uint64_t count = 0;
     std::size_t at = 2;  // past SOI
     while (at < size) {
-        if (bytes[at] != 0xFF) {  // not a marker: skipped
-            ++at;
+        if (bytes[at] != 0xFF) {  // not a marker: skipped to the next 0xFF
+            const auto* next =
+                static_cast<const std::uint8_t*>(std::memchr(bytes.data() + at, 0xFF, size - at));
+            at = next ? std::size_t(next - bytes.data()) : size;
             continue;
         }
         while (at < size && bytes[at] == 0xFF) ++at;  // fill bytes
@@ -217,19 +244,7 @@ std::uint64_t entropyCodedBytes(std::span<const std::uint8_t> bytes) {
         if (size - at < 2) break;
         at += std::size_t(bytes[at]) << 8 | bytes[at + 1];
         if (code != 0xDA) continue;
-        // A scan's data runs to the next marker other than a restart.
-        while (at < size) {
-            const auto* next =
-                static_cast<const std::uint8_t*>(std::memchr(bytes.data() + at, 0xFF, size - at));
-            const std::size_t mark = next ? std::size_t(next - bytes.data()) : size;
-            count += mark - at;
-            at = mark;
-            if (mark + 1 >= size) break;
-            const std::uint8_t after = bytes[mark + 1];
-            if (after != 0x00 && (after < 0xD0 || after > 0xD7)) break;  // the scan ends
-            count += after == 0x00 ? 1 : 0;                              // a stuffed 0xFF is data
-            at = mark + 2;
-        }
+        at = scanDataEnd(bytes, at, count);
     }
     return count;
 }
@@ -346,26 +361,11 @@ bool dcComplete(const jpeg_decompress_struct& info) {
 // as in a file cut short, and decodes nothing more of the scan.
 void skipScanData(jpeg_decompress_struct& info) {
     jpeg_source_mgr& source = *info.src;
-    const std::uint8_t* data = source.next_input_byte;
-    std::size_t left = source.bytes_in_buffer;
-    for (;;) {
-        const auto* mark = left > 1
-                               ? static_cast<const std::uint8_t*>(std::memchr(data, 0xFF, left - 1))
-                               : nullptr;
-        if (!mark) {  // no marker: the scan runs to the end of the file
-            data += left;
-            left = 0;
-            break;
-        }
-        left -= std::size_t(mark - data);
-        data = mark;
-        const std::uint8_t after = data[1];
-        if (after != 0x00 && (after < 0xD0 || after > 0xD7)) break;
-        data += 2;
-        left -= 2;
-    }
-    source.next_input_byte = data;
-    source.bytes_in_buffer = left;
+    std::uint64_t ignored = 0;
+    const std::size_t end =
+        scanDataEnd({source.next_input_byte, source.bytes_in_buffer}, 0, ignored);
+    source.next_input_byte += end;
+    source.bytes_in_buffer -= end;
 }
 
 // Consumes scans until every component's DC is complete (or the file

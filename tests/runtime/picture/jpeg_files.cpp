@@ -145,8 +145,12 @@ std::vector<std::uint8_t> bytesOf(unsigned char* data, unsigned long size) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePhotoJpeg(int width, int height, int components, int hSamp,
-                                          int vSamp) {
+namespace {
+
+// libjpeg's encoder at quality 90 over rows that `pixel` gives.
+template <typename Pixel>
+std::vector<std::uint8_t> encodeJpeg(int width, int height, int components, int hSamp, int vSamp,
+                                     bool progressive, bool arithmetic, Pixel pixel) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -162,17 +166,15 @@ std::vector<std::uint8_t> encodePhotoJpeg(int width, int height, int components,
     jpeg_set_quality(&info, 90, TRUE);
     info.comp_info[0].h_samp_factor = hSamp;
     info.comp_info[0].v_samp_factor = vSamp;
+    if (progressive) jpeg_simple_progression(&info);
+    info.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(std::size_t(width) * std::size_t(components));
     while (info.next_scanline < info.image_height) {
         const int y = int(info.next_scanline);
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < components; ++c) {
-                // Colour in slow waves, and fine detail in the brightness,
-                // as in a photo.
-                const double v = 128 + 70 * std::sin(x / 57.0 + 2 * c) * std::cos(y / 43.0 - c) +
-                                 20 * std::sin((x + y) / 5.0);
-                row[std::size_t(x * components + c)] = JSAMPLE(std::clamp(int(v), 0, 255));
+                row[std::size_t(x * components + c)] = JSAMPLE(std::clamp(pixel(x, y, c), 0, 255));
             }
         }
         JSAMPROW rows[] = {row.data()};
@@ -181,6 +183,23 @@ std::vector<std::uint8_t> encodePhotoJpeg(int width, int height, int components,
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return bytesOf(data, size);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePhotoJpeg(int width, int height, int components, int hSamp,
+                                          int vSamp) {
+    // Colour in slow waves, and fine detail in the brightness, as in a photo.
+    return encodeJpeg(
+        width, height, components, hSamp, vSamp, false, false, [](int x, int y, int c) {
+            return int(128 + 70 * std::sin(x / 57.0 + 2 * c) * std::cos(y / 43.0 - c) +
+                       20 * std::sin((x + y) / 5.0));
+        });
+}
+
+std::vector<std::uint8_t> encodeFlatJpeg(int width, int height, bool progressive, bool arithmetic) {
+    return encodeJpeg(width, height, 1, 1, 1, progressive, arithmetic,
+                      [](int, int, int) { return 128; });
 }
 
 std::vector<std::uint8_t> transcodeJpeg(const std::vector<std::uint8_t>& jpeg, JpegLayout layout) {

@@ -36,6 +36,10 @@ std::vector<JpegScan> defaultProgression(int components);
 std::vector<std::uint8_t> encodePhotoJpeg(int width, int height, int components, int hSamp,
                                           int vSamp);
 
+// A flat grey picture encoded by libjpeg at quality 90: the best any of its
+// encoders compresses.
+std::vector<std::uint8_t> encodeFlatJpeg(int width, int height, bool progressive, bool arithmetic);
+
 // The same coefficients written again losslessly, in another layout.
 enum class JpegLayout { Baseline, Progressive, ScanPerComponent };
 std::vector<std::uint8_t> transcodeJpeg(const std::vector<std::uint8_t>& jpeg, JpegLayout layout);

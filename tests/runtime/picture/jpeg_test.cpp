@@ -206,6 +206,41 @@ TEST(JpegLimits, RepeatedScansAreRefused) {
     }
 }
 
+// The density check weighs only the scans' entropy-coded bytes, against one
+// bit for every block: files at the best ratio an encoder reaches are shown,
+// and a claim that the scans can't fill is refused however much else the
+// file holds. Arithmetic coding does better than any such bound (libjpeg
+// writes a flat 16-megapixel picture in under 100 bytes) and is exempt.
+TEST(JpegLimits, ScanDataMustBeAbleToFillThePicture) {
+    const int side = 4000;  // 250,000 blocks: 31,250 bytes at one bit a block
+    const auto least = test::synthesizeJpeg({side, side, 1, true, {{{0}, 0, 0, 0, 0}}});
+    const auto scanCut = [](std::vector<std::uint8_t> file, std::size_t keep) {
+        file.resize(test::scanStarts(file).back() + 10 + keep);  // the header, then data
+        file.insert(file.end(), {0xFF, 0xD9});
+        return file;
+    };
+    test::SyntheticJpeg padded{side, side, 1, true, {{{0}, 0, 0, 0, 0}}, 100 * 1024};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"one bit a block", least, true},
+        {"a byte short of one bit a block", scanCut(least, 31'249), false},
+        {"1 KB of scan in 100 KB of comments", scanCut(test::synthesizeJpeg(padded), 1024), false},
+        {"flat, libjpeg's baseline", test::encodeFlatJpeg(side, side, false, false), true},
+        {"flat, libjpeg's progressive", test::encodeFlatJpeg(side, side, true, false), true},
+        {"flat, arithmetic-coded", test::encodeFlatJpeg(side, side, false, true), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.file.size()) + " bytes");
+        const PictureResult result = decodeJpeg(c.file, {16, 16});
+        EXPECT_EQ(result.ok(), c.shown) << result.error;
+        if (!c.shown) EXPECT_NE(result.error.find("too short"), std::string::npos) << result.error;
+    }
+}
+
 struct ChildDecode {
     bool shown;
     double peakMegabytes;  // the child's whole peak resident memory
