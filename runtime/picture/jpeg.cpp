@@ -53,15 +53,16 @@ void onMessage(j_common_ptr, int) {}
 // over all the blocks of its components. Encoders write 6 (grey) to 18
 // (CMYK) scans with libjpeg's default script, and searched scripts such as
 // mozjpeg's stay near that; 64 leaves room for any script that splits the
-// spectrum finely. The passes are bounded too, in blocks, as a pass over a
-// 100-megapixel picture costs what 64 over a small one do. A refinement
-// scan that is decoded counts each block 4 times: it looks at every
-// coefficient of its band, some 50 ns a block against 10 to 15 for the
-// other kinds. 2^25 is about a third of a second of the slowest scans on
-// this machine, and well above the 24 million that libjpeg's script costs
-// the largest colour picture the cap and the memory bound let through in
-// full (65500 x 1526 at 4:2:0), or the 31 million the DC path reads of a
-// 100-megapixel CMYK one.
+// spectrum finely. The passes are bounded too, in blocks, since one pass
+// over a 100-megapixel picture costs what thousands over a small one do. A
+// refinement scan that is decoded counts each block 4 times: it looks at
+// every coefficient of its band, some 50 ns a block against 10 to 15 for
+// the other kinds. At 2^25 the worst file measured (1000 refinement scans
+// over a 65500 x 1526 grey picture, read at 2/8) is refused after 0.6 s of
+// CPU, and the bound is well above the 24 million that libjpeg's own
+// script costs the largest colour picture the cap and the memory bound let
+// through at that scale (65500 x 1526 at 4:2:0), or the 31 million the DC
+// path reads of a 100-megapixel CMYK one.
 constexpr int kMostScans = 64;
 constexpr std::uint64_t kMostScanBlocks = std::uint64_t(1) << 25;
 constexpr std::uint64_t kRefinementWeight = 4;
