@@ -12,10 +12,13 @@ bool sniffJpeg(std::span<const std::uint8_t> bytes);
 
 // A JPEG file, baseline or progressive, greyscale, colour or CMYK, decoded
 // by libjpeg. With a size hint it decodes at a reduced scale that stays at
-// least four times the hint (see jpeg.cpp). A file cut short shows what it
-// holds. The EXIF orientation is ignored: the picture is shown as stored,
-// as the icons made from it are expected to be, and a camera photo lying on
-// its side is the user's to rotate.
+// least four times the hint (see jpeg.cpp); a file of several scans decoded
+// at 1/8 is read only as far as its DC coefficients are complete. Files
+// with more scans, or scan passes, or whole-image buffers than a picture may
+// cost, and files whose scans can't fill the size they claim, are refused.
+// A file cut short shows what it holds. The EXIF orientation is ignored: the picture is shown as
+// stored, as the icons made from it are expected to be, and a camera photo lying on its side is the
+// user's to rotate.
 PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor
