@@ -24,7 +24,7 @@
 namespace pexor {
 
 const char* const kWelcomeText =
-    "欢迎使用Pexor图标提取工具 它能把BMP JPEG GIF ICO CUR和PCX图片转换为16x16或32x32的"
+    "欢迎使用Pexor图标提取工具 它能把BMP JPEG GIF ICO CUR PCX PNG和TIFF图片转换为16x16或32x32的"
     "Windows图标文件 还可以逐个像素地编辑图标";
 
 namespace {
