@@ -535,6 +535,10 @@ IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
     // The height counts the colour rows and the mask rows.
     const std::int64_t height = h.height / 2;
     if (auto fault = pictureSizeFault("ICO", h.width, height)) return fail(std::move(*fault));
+    // The image is made whole, with its mask, while the file is held.
+    if (auto fault = pictureMemoryFault("ICO", dib.size(), h.width, height)) {
+        return fail(std::move(*fault));
+    }
     h.height = height;
 
     // Unlike a BMP file, nothing says where the pixels start: right after the

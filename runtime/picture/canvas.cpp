@@ -44,6 +44,14 @@ const char* pictureFaultName(PictureFault kind) {
     return "Corrupt";
 }
 
+std::optional<Fault> pictureMemoryFault(const char* format, std::uint64_t heldBytes,
+                                        std::int64_t width, std::int64_t height) {
+    const std::uint64_t pictureBytes = std::uint64_t(width) * std::uint64_t(height) * 4;
+    if (heldBytes <= kMostDecodeBytes && pictureBytes <= kMostDecodeBytes - heldBytes) return {};
+    return Fault{PictureFault::TooLarge,
+                 std::string(format) + " picture needs more memory than a picture may take"};
+}
+
 bool dataCouldFill(std::uint64_t pixels, std::uint64_t dataBytes, std::uint64_t pixelsPerByte) {
     if (pixels <= kAlwaysAffordablePixels) return true;
     const auto most = checkedMul(dataBytes, pixelsPerByte);

@@ -25,6 +25,19 @@ inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
 // header, before allocating anything the size of the picture.
 std::optional<Fault> pictureSizeFault(const char* format, std::int64_t width, std::int64_t height);
 
+// What one decode may hold at once: the file's bytes, the picture and any
+// working buffers. With the process's own few megabytes it keeps every
+// picture within the cap under 512 MB. Decoders that shrink rows as they
+// come stay far below it; one that must make the whole picture while the
+// file's bytes are held (an icon image, which carries its own mask) checks
+// it before allocating.
+inline constexpr std::uint64_t kMostDecodeBytes = std::uint64_t(448) << 20;
+
+// Empty when `heldBytes` of input and a whole picture of this size fit in
+// kMostDecodeBytes together, else a TooLarge fault naming the format.
+std::optional<Fault> pictureMemoryFault(const char* format, std::uint64_t heldBytes,
+                                        std::int64_t width, std::int64_t height);
+
 // A canvas this small (4 MB) is never refused for its data: formats that may
 // leave pixels undrawn (jumps in run-length data, a small first frame) do so
 // in valid files, and it costs too little to matter.

@@ -73,12 +73,10 @@ constexpr int kMostScans = 64;
 constexpr std::uint64_t kMostScanBlocks = std::uint64_t(1) << 25;
 constexpr std::uint64_t kRefinementWeight = 4;
 
-// What one decode may hold at once, the file included: the picture, and
-// libjpeg's whole-image coefficient buffers for a progressive file or one
-// stored a component at a time (2 bytes a coefficient, 583 MB for a
-// 100-megapixel colour picture at 4:4:4). Past it the decode is refused, so
-// the process stays under 512 MB.
-constexpr std::uint64_t kMostDecodeBytes = std::uint64_t(448) << 20;
+// kMostDecodeBytes (canvas.h) bounds libjpeg's whole-image coefficient
+// buffers too, for a progressive file or one stored a component at a time
+// (2 bytes a coefficient, 583 MB for a 100-megapixel colour picture at
+// 4:4:4). Past it the decode is refused.
 
 struct ScanCount {
     jpeg_progress_mgr base;  // first, so libjpeg's pointer is ours

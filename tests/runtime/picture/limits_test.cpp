@@ -227,5 +227,30 @@ TEST(PictureLimits, AFrameLargerThanTheCapIsRefusedOnASmallScreen) {
     EXPECT_NE(result.fault.message.find("frame"), std::string::npos) << result.fault;
 }
 
+// The picture and the bytes held while it is made share one budget.
+TEST(PictureLimits, DecodeBudgetCountsTheHeldBytesAndThePicture) {
+    const std::uint64_t budget = kMostDecodeBytes;
+    EXPECT_FALSE(pictureMemoryFault("ICO", 0, 10000, 10000)) << "400 MB alone fits";
+    EXPECT_FALSE(pictureMemoryFault("ICO", budget - 400'000'000, 10000, 10000)) << "exactly full";
+    EXPECT_TRUE(pictureMemoryFault("ICO", budget - 400'000'000 + 1, 10000, 10000));
+    EXPECT_TRUE(pictureMemoryFault("ICO", budget + 1, 1, 1)) << "held bytes alone too many";
+    const auto fault = pictureMemoryFault("ICO", 100'000'000, 10000, 10000);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->kind, PictureFault::TooLarge);
+}
+
+// A 32-bit icon image at the cap would hold its 400 MB of rows and a 400 MB
+// picture at once; it is refused before the picture is made.
+TEST(PictureLimits, AnIconImageTooLargeToMakeWhileItsFileIsHeldIsRefused) {
+    auto ico = corpus("ico/mozilla/ico-size-16x16-1bpp.ico");
+    putLe32(ico, 22 + 4, 10000), putLe32(ico, 22 + 8, 20000);  // width, double height
+    putLe16(ico, 22 + 14, 32);                                 // bits per pixel
+    putLe32(ico, 22 + 32, 0);                                  // colours used: no palette
+    ico.resize(ico.size() + (std::size_t(80) << 20));          // 80 MB of rows
+    const PictureResult result = decodePicture(ico, DecodeHint{84, 84});
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.fault.kind, PictureFault::TooLarge) << result.fault;
+}
+
 }  // namespace
 }  // namespace pexor
