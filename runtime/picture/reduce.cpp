@@ -22,19 +22,26 @@ constexpr Lanes kPixelLanes =
     std::endian::native == std::endian::little ? Lanes{0, 1, 2} : Lanes{3, 2, 1};
 constexpr Lanes kBgrLanes{0, 1, 2};
 
-// sums[i] += bytes[i] for every i below n. The loop goes in blocks of a
-// fixed length, which the compiler turns into whole vector adds at any
-// optimisation level (its cheapest cost model vectorises only loops whose
-// trip count it knows); the few bytes past the last block go one by one.
-void addBytes(std::uint16_t* __restrict sums, const std::uint8_t* __restrict bytes, std::size_t n) {
+// sums[i] += bytes[i] for every i below n, or sums[i] = bytes[i] for the
+// first row of a band, which spares clearing the sums between bands. The
+// loop goes in blocks of a fixed length, which the compiler turns into whole
+// vector adds at any optimisation level (its cheapest cost model vectorises
+// only loops whose trip count it knows); the few bytes past the last block go
+// one by one. Where the processor has AVX2, a second copy uses it.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void addBytes(std::uint16_t* __restrict sums, const std::uint8_t* __restrict bytes, std::size_t n,
+              bool first) {
     constexpr std::size_t kBlock = 64;
+    const std::uint16_t keep = first ? 0 : 0xFFFF;
     std::size_t i = 0;
     for (; i + kBlock <= n; i += kBlock) {
         for (std::size_t k = 0; k < kBlock; ++k) {
-            sums[i + k] = std::uint16_t(sums[i + k] + bytes[i + k]);
+            sums[i + k] = std::uint16_t((sums[i + k] & keep) + bytes[i + k]);
         }
     }
-    for (; i < n; ++i) sums[i] = std::uint16_t(sums[i] + bytes[i]);
+    for (; i < n; ++i) sums[i] = std::uint16_t((sums[i] & keep) + bytes[i]);
 }
 
 // Adds the column sums of the pixels x0 .. x1 - 1 to red, green and blue.
@@ -84,14 +91,14 @@ std::uint32_t* RowReducer::row(int y) {
 
 void RowReducer::rowDone() {
     addBytes(pixelSums_.data(), reinterpret_cast<const std::uint8_t*>(scratch_.data()),
-             pixelSums_.size());
+             pixelSums_.size(), !pixelSumsUsed_);
     pixelSumsUsed_ = true;
     ++bandRows_;
 }
 
 void RowReducer::addBgrRow(int y, const std::uint8_t* bgr) {
     enterBand(y);
-    addBytes(bgrSums_.data(), bgr, bgrSums_.size());
+    addBytes(bgrSums_.data(), bgr, bgrSums_.size(), !bgrSumsUsed_);
     bgrSumsUsed_ = true;
     ++bandRows_;
 }
@@ -112,8 +119,6 @@ void RowReducer::flushBand() {
             out[ox] = 0xFF000000u | mean(red) << 16 | mean(green) << 8 | mean(blue);
         }
     }
-    if (pixelSumsUsed_) std::fill(pixelSums_.begin(), pixelSums_.end(), std::uint16_t{0});
-    if (bgrSumsUsed_) std::fill(bgrSums_.begin(), bgrSums_.end(), std::uint16_t{0});
     pixelSumsUsed_ = bgrSumsUsed_ = false;
     bandRows_ = 0;
 }
