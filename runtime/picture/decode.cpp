@@ -21,9 +21,9 @@ PictureResult decodePicture(std::span<const std::uint8_t> bytes, DecodeHint hint
             case PictureFormat::Cur:
                 return decodeIco(bytes);
             case PictureFormat::Gif:
-                return decodeGif(bytes);
+                return decodeGif(bytes, hint);
             case PictureFormat::Pcx:
-                return decodePcx(bytes);
+                return decodePcx(bytes, hint);
             case PictureFormat::None:
                 break;
         }

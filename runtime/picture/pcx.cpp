@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
 #include "runtime/picture/reader.h"
+#include "runtime/picture/reduce.h"
 
 namespace pexor {
 namespace {
@@ -96,7 +98,7 @@ constexpr std::uint64_t kMostBytesPerDataByte = 32;
 
 }  // namespace
 
-PictureResult decodePcx(std::span<const std::uint8_t> bytes) {
+PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     PcxHeader h;
     if (const char* fault = readHeader(bytes, h)) return pictureFault(fault);
     if (auto fault = pictureSizeFault("PCX", h.width, h.height); !fault.empty()) {
@@ -134,11 +136,20 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> lineBuffer(static_cast<std::size_t>(*lineBytes));
 
     const int width = int(h.width);
-    auto picture = makePicture(width, int(h.height), kOpaqueBlack);
+    // Rows come top to bottom. Where the hint allows, they are shrunk as they
+    // come, and the picture never exists at full size.
+    std::optional<RowReducer> reducer;
+    std::shared_ptr<Picture> picture;
+    if (const int factor = reductionFactor(h.width, h.height, hint); factor > 1) {
+        reducer.emplace(width, int(h.height), factor);
+    } else {
+        picture = makePicture(width, int(h.height), kOpaqueBlack);
+    }
     for (std::int64_t y = 0; y < h.height; ++y) {
         runs.fill(lineBuffer);
         const std::uint8_t* line = lineBuffer.data();
-        std::uint32_t* out = picture->pixels.data() + std::size_t(y) * std::size_t(width);
+        std::uint32_t* out = reducer ? reducer->row(int(y))
+                                     : picture->pixels.data() + std::size_t(y) * std::size_t(width);
         if (vgaPalette) {
             for (int x = 0; x < width; ++x) out[x] = palette[line[x]];
         } else if (h.planes == 3) {
@@ -157,8 +168,9 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes) {
                 out[x] = (line[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : kOpaqueBlack;
             }
         }
+        if (reducer) reducer->rowDone();
     }
-    return pictureDone(std::move(picture));
+    return pictureDone(reducer ? reducer->finish() : std::move(picture));
 }
 
 }  // namespace pexor
