@@ -17,6 +17,7 @@
 #include "icon/extraction.h"
 #include "icon/templates.h"
 #include "runtime/picture/decode.h"
+#include "runtime/picture/reduce.h"
 #include "runtime/picture/stretch.h"
 #include "runtime/picture/surface.h"
 
@@ -144,6 +145,68 @@ void BM_DecodeIco32(benchmark::State& s) {
     decodeBench(s, b, {84, 84});
 }
 
+// The row reducer on a 4000 x 3000 picture shrunk by 8, as a preview's
+// picture is: rows of 32-bit pixels as the decoders fill them, and rows of
+// 24-bit BMP bytes summed where they lie. Against it, the floor any decode
+// of those bytes has: copying them through a 1 MB buffer, as `dd bs=1M`
+// does after its read.
+constexpr int kReduceWidth = 4000, kReduceHeight = 3000, kReduceFactor = 8;
+
+const std::vector<std::uint8_t>& bgrRows() {
+    static const std::vector<std::uint8_t> rows = [] {
+        std::vector<std::uint8_t> b(std::size_t(kReduceWidth) * kReduceHeight * 3);
+        for (std::size_t i = 0; i < b.size(); ++i)
+            b[i] = static_cast<std::uint8_t>(
+                photoPixel(int(i / 3 % kReduceWidth), int(i / 3 / kReduceWidth)) >> (8 * (i % 3)));
+        return b;
+    }();
+    return rows;
+}
+
+void BM_ReduceBgrRows4000x3000(benchmark::State& s) {
+    const std::vector<std::uint8_t>& rows = bgrRows();
+    for (auto _ : s) {
+        RowReducer reducer(kReduceWidth, kReduceHeight, kReduceFactor);
+        for (int y = 0; y < kReduceHeight; ++y)
+            reducer.addBgrRow(y, rows.data() + std::size_t(y) * kReduceWidth * 3);
+        benchmark::DoNotOptimize(reducer.finish());
+    }
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * rows.size()));
+}
+
+void BM_ReducePixelRows4000x3000(benchmark::State& s) {
+    std::vector<std::uint32_t> line(kReduceWidth);
+    for (auto _ : s) {
+        RowReducer reducer(kReduceWidth, kReduceHeight, kReduceFactor);
+        for (int y = 0; y < kReduceHeight; ++y) {
+            // The rows differ, as a decoder's do; filling one costs a copy.
+            line[std::size_t(y) % line.size()] = 0xFF000000u | photoPixel(y, y);
+            std::memcpy(reducer.row(y), line.data(), line.size() * 4);
+            reducer.rowDone();
+        }
+        benchmark::DoNotOptimize(reducer.finish());
+    }
+    s.SetBytesProcessed(
+        static_cast<std::int64_t>(s.iterations() * kReduceWidth * kReduceHeight * 4));
+}
+
+void BM_CopyBgrRowsThrough1MB(benchmark::State& s) {
+    const std::vector<std::uint8_t>& rows = bgrRows();
+    std::vector<std::uint8_t> buffer(1 << 20);
+    for (auto _ : s) {
+        for (std::size_t at = 0; at < rows.size(); at += buffer.size()) {
+            std::memcpy(buffer.data(), rows.data() + at, std::min(buffer.size(), rows.size() - at));
+            benchmark::ClobberMemory();
+        }
+    }
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * rows.size()));
+}
+
+void BM_DecodeBmp4000x3000ForPreview(benchmark::State& s) {
+    static const ByteBuffer b = encoded(photo(kReduceWidth, kReduceHeight), "BMP");
+    decodeBench(s, b, {84, 84});
+}
+
 Picture pictureOf(int w, int h) {
     Picture p{w, h,
               std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)),
@@ -216,6 +279,10 @@ BENCHMARK(BM_DecodeJpeg1080pForPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeBmp1080p)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeGif1024x768)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePcx1024x768)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBmp4000x3000ForPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReduceBgrRows4000x3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReducePixelRows4000x3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyBgrRowsThrough1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeIco32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StretchHalftone1080pTo32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snapshot32)->Unit(benchmark::kMicrosecond);

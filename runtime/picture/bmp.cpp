@@ -502,6 +502,14 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // Uncompressed rows arrive in order and can be shrunk as they come.
     if (const int factor = reductionFactor(h.width, h.height, hint); factor > 1 && !h.runLength()) {
         RowReducer reducer(int(h.width), int(h.height), factor);
+        if (h.encoding == Encoding::Bgr24) {
+            // Already blue, green, red bytes: summed straight from the file.
+            for (std::int64_t r = 0; r < h.height; ++r) {
+                reducer.addBgrRow(int(h.topDown ? r : h.height - 1 - r),
+                                  data.data() + r * rowBytes);
+            }
+            return pictureDone(reducer.finish());
+        }
         bool anyAlpha = false;
         decodeRows(h, palette, data, rowBytes, false,
                    ReducingTarget{reducer, int(h.width), h.height, h.topDown}, &anyAlpha);

@@ -11,6 +11,7 @@
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/colour.h"
 #include "runtime/picture/reader.h"
+#include "runtime/picture/reduce.h"
 #include "runtime/picture/signature.h"
 
 namespace pexor {
@@ -164,6 +165,47 @@ bool skipExtension(GifFileType* gif) {
     return true;
 }
 
+// Where the first image lies on the screen, and what is drawn around it.
+struct Placement {
+    int screenWidth, screenHeight;
+    int left, top, width;  // the frame's
+    int visibleWidth;      // of each frame row, the pixels that land on the screen
+    std::size_t rowsToRead;
+    std::uint32_t background;
+};
+
+// The screen row by row from the top, each the background with the frame's
+// row drawn over it where one lies, summed into a reducer as it comes, so the
+// screen never exists at full size. Only for a frame that isn't interlaced:
+// its rows arrive in screen order.
+PictureResult decodeReduced(GifFileType* gif, const Source& source, const Placement& at,
+                            const Palette& palette, int factor) {
+    RowReducer reducer(at.screenWidth, at.screenHeight, factor);
+    std::vector<GifPixelType> line(std::size_t(std::max(at.width, 1)));
+    const bool coversRow = at.left == 0 && at.visibleWidth == at.screenWidth;
+    bool stopped = false;
+    for (int y = 0; y < at.screenHeight; ++y) {
+        const std::int64_t frameRow = std::int64_t(y) - at.top;
+        bool drawn = false;
+        if (!stopped && frameRow >= 0 && std::uint64_t(frameRow) < at.rowsToRead) {
+            drawn = DGifGetLine(gif, line.data(), at.width) != GIF_ERROR;
+            // Data that runs short leaves the rows read so far.
+            if (!drawn && frameRow == 0) {
+                return gifFault(source, gif->Error, "GIF image data unreadable");
+            }
+            stopped = !drawn;
+        }
+        std::uint32_t* out = reducer.row(y);
+        if (!drawn || !coversRow) std::fill_n(out, at.screenWidth, at.background);
+        if (drawn) {
+            out += at.left;
+            for (int x = 0; x < at.visibleWidth; ++x) out[x] = palette[line[std::size_t(x)]];
+        }
+        reducer.rowDone();
+    }
+    return pictureDone(reducer.finish());
+}
+
 }  // namespace
 
 bool sniffGif(std::span<const std::uint8_t> bytes) {
@@ -171,7 +213,7 @@ bool sniffGif(std::span<const std::uint8_t> bytes) {
            hasSignature(bytes, {'G', 'I', 'F', '8', '9', 'a'});
 }
 
-PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint) {
+PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     Source source{bytes};
     int openError = 0;
     GifHandle handle{DGifOpen(&source, readSource, &openError)};
@@ -232,6 +274,12 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint) {
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (frame.Top + order[i] < screenHeight) rowsToRead = i + 1;
         }
+    }
+    if (const int factor = reductionFactor(screenWidth, screenHeight, hint);
+        factor > 1 && !frame.Interlace) {
+        const Placement at{screenWidth, screenHeight, frame.Left, frame.Top,
+                           frame.Width, visibleWidth, rowsToRead, background};
+        return decodeReduced(gif, source, at, palette, factor);
     }
 
     // The canvas is made once the first row has decoded, so that a file

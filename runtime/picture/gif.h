@@ -13,7 +13,8 @@ bool sniffGif(std::span<const std::uint8_t> bytes);
 // The first image of a GIF file on its logical screen: the screen is filled
 // with the background colour (black without a global colour table) and the
 // image, clipped to the screen, drawn over it. Shown opaque; transparency
-// and later images are ignored.
+// and later images are ignored. With a hint, a picture whose rows arrive top
+// to bottom (a frame that isn't interlaced) may be shrunk as it is decoded.
 PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

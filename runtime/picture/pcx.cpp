@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
 #include "runtime/picture/reader.h"
+#include "runtime/picture/reduce.h"
 #include "runtime/picture/signature.h"
 
 namespace pexor {
@@ -109,7 +111,7 @@ bool sniffPcx(std::span<const std::uint8_t> bytes) {
     return hasSignature(bytes, {0x0A, 3, 1, 1});
 }
 
-PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint) {
+PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     PcxHeader h;
     if (auto fault = readHeader(bytes, h)) return pictureFault(std::move(*fault));
     if (auto fault = pictureSizeFault("PCX", h.width, h.height)) {
@@ -148,11 +150,20 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint) {
     std::vector<std::uint8_t> lineBuffer(static_cast<std::size_t>(*lineBytes));
 
     const int width = int(h.width);
-    auto picture = makePicture(width, int(h.height), kOpaqueBlack);
+    // Rows come top to bottom. Where the hint allows, they are shrunk as they
+    // come, and the picture never exists at full size.
+    std::optional<RowReducer> reducer;
+    std::shared_ptr<Picture> picture;
+    if (const int factor = reductionFactor(h.width, h.height, hint); factor > 1) {
+        reducer.emplace(width, int(h.height), factor);
+    } else {
+        picture = makePicture(width, int(h.height), kOpaqueBlack);
+    }
     for (std::int64_t y = 0; y < h.height; ++y) {
         runs.fill(lineBuffer);
         const std::uint8_t* line = lineBuffer.data();
-        std::uint32_t* out = picture->pixels.data() + std::size_t(y) * std::size_t(width);
+        std::uint32_t* out = reducer ? reducer->row(int(y))
+                                     : picture->pixels.data() + std::size_t(y) * std::size_t(width);
         if (vgaPalette) {
             for (int x = 0; x < width; ++x) out[x] = palette[line[x]];
         } else if (h.planes == 3) {
@@ -171,8 +182,9 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint) {
                 out[x] = (line[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : kOpaqueBlack;
             }
         }
+        if (reducer) reducer->rowDone();
     }
-    return pictureDone(std::move(picture));
+    return pictureDone(reducer ? reducer->finish() : std::move(picture));
 }
 
 }  // namespace pexor

@@ -210,8 +210,12 @@ TEST(PictureLimits, AValidFlatGifIsNeverTooShort) {
     ASSERT_LT(gif.size(), 16'000'000u / 1024) << "denser than a guessed bound would allow";
     const PictureResult result = decodePicture(gif, DecodeHint{84, 84});
     ASSERT_TRUE(result.ok()) << result.fault;
-    EXPECT_EQ(result.picture->width, 4000);
-    EXPECT_EQ(result.picture->pixels[4000 * 2000 + 1234], 0xFFC81E1Eu);
+    // Shrunk while decoded, as a picture drawn that small is.
+    const Picture& p = *result.picture;
+    EXPECT_EQ(p.fullWidth, 4000);
+    EXPECT_EQ(p.fullHeight, 4000);
+    EXPECT_EQ(std::count(p.pixels.begin(), p.pixels.end(), 0xFFC81E1Eu),
+              std::ptrdiff_t(p.pixels.size()));
 }
 
 // Every row of a frame is decoded at its full width, so a frame past the cap
