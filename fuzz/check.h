@@ -4,7 +4,9 @@
 // a refusal says why, and a picture is as large as it says and within the
 // decoders' cap. A broken promise aborts, which libFuzzer records as a crash.
 
+#include <cstdint>
 #include <cstdlib>
+#include <span>
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/picture.h"
@@ -27,6 +29,30 @@ inline void checkResult(const PictureResult& result) {
         checkPicture(*result.picture);
     else
         require(!result.fault.message.empty());
+}
+
+// The largest picture (by the size its file states) that a target also
+// decodes whole. The program always decodes for a preview; a whole decode of
+// a picture near the cap is something only tests ask for, and it may take
+// longer and more memory under the sanitizers than the 3 s and 512 MB every
+// fuzz input is held to, which would hide the findings those bounds are for.
+inline constexpr std::int64_t kMostWholeDecodePixels = 16'000'000;
+
+// A decoder's answers for the bytes: for a preview as the program asks
+// (84 x 84), with a hint so small that most rows go through the row reducer,
+// and whole, unless the picture is larger than kMostWholeDecodePixels.
+template <class Decode>
+void checkDecodes(Decode decode, std::span<const std::uint8_t> bytes) {
+    const PictureResult preview = decode(bytes, DecodeHint{84, 84});
+    checkResult(preview);
+    checkResult(decode(bytes, DecodeHint{2, 2}));
+    if (preview.ok()) {
+        const Picture& p = *preview.picture;
+        const std::int64_t width = p.fullWidth > 0 ? p.fullWidth : p.width;
+        const std::int64_t height = p.fullHeight > 0 ? p.fullHeight : p.height;
+        if (width * height > kMostWholeDecodePixels) return;
+    }
+    checkResult(decode(bytes, DecodeHint{}));
 }
 
 }  // namespace pexor::fuzz

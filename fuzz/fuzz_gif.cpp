@@ -1,4 +1,5 @@
-// The GIF decoder (giflib under our canvas) on its own.
+// The GIF decoder (giflib under our canvas) on its own: for a preview,
+// shrunk row by row, and whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include "runtime/picture/gif.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    pexor::fuzz::checkResult(pexor::decodeGif(std::span<const std::uint8_t>(data, size)));
+    pexor::fuzz::checkDecodes(
+        [](auto b, pexor::DecodeHint hint) { return pexor::decodeGif(b, hint); },
+        std::span<const std::uint8_t>(data, size));
     return 0;
 }

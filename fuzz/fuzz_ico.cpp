@@ -9,6 +9,8 @@
 #include "runtime/picture/ico.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    pexor::fuzz::checkResult(pexor::decodeIco(std::span<const std::uint8_t>(data, size)));
+    pexor::fuzz::checkDecodes(
+        [](auto b, pexor::DecodeHint hint) { return pexor::decodeIco(b, hint); },
+        std::span<const std::uint8_t>(data, size));
     return 0;
 }

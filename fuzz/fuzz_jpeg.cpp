@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    pexor::fuzz::checkResult(pexor::decodeJpeg(bytes));
-    pexor::fuzz::checkResult(pexor::decodeJpeg(bytes, pexor::DecodeHint{84, 84}));
+    pexor::fuzz::checkDecodes(
+        [](auto b, pexor::DecodeHint hint) { return pexor::decodeJpeg(b, hint); }, bytes);
     return 0;
 }

@@ -1,4 +1,4 @@
-// The PCX decoder on its own.
+// The PCX decoder on its own: for a preview, shrunk row by row, and whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include "runtime/picture/pcx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    pexor::fuzz::checkResult(pexor::decodePcx(std::span<const std::uint8_t>(data, size)));
+    pexor::fuzz::checkDecodes(
+        [](auto b, pexor::DecodeHint hint) { return pexor::decodePcx(b, hint); },
+        std::span<const std::uint8_t>(data, size));
     return 0;
 }

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    pexor::fuzz::checkResult(pexor::decodeTiff(bytes));
-    pexor::fuzz::checkResult(pexor::decodeTiff(bytes, pexor::DecodeHint{2, 2}));
+    pexor::fuzz::checkDecodes(
+        [](auto b, pexor::DecodeHint hint) { return pexor::decodeTiff(b, hint); }, bytes);
     return 0;
 }
