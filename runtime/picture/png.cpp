@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/picture/alpha_reduce.h"
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/reader.h"
 #include "runtime/picture/reduce.h"
@@ -94,7 +95,7 @@ struct Session {
     Source source;
     char message[160];
     bool hasAlpha;
-    int passes;
+    bool interlaced;
 };
 
 void readSource(png_structp png, png_bytep out, png_size_t wanted) {
@@ -124,8 +125,10 @@ constexpr png_byte kIgnoredChunks[] =
     "sTER\0tEXt\0tIME\0zTXt";
 
 // Reads the chunks up to the image data and asks libpng for B, G, R, A
-// bytes per pixel (our 0xAARRGGBB), 8 bits a channel, without gamma.
-bool readInfo(Session& s) {
+// bytes per pixel (our 0xAARRGGBB), 8 bits a channel, without gamma. An
+// interlaced picture's passes are combined into whole rows by libpng only
+// when `combinePasses`; otherwise each pass comes as its own small rows.
+bool readInfo(Session& s, bool combinePasses) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_read_fn(s.png, &s, readSource);
     png_set_user_limits(s.png, png_uint_32(kMaxPictureSide), png_uint_32(kMaxPictureSide));
@@ -149,17 +152,55 @@ bool readInfo(Session& s) {
     if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(s.png);
     png_set_bgr(s.png);
     if (!s.hasAlpha) png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
-    s.passes = png_set_interlace_handling(s.png);
+    s.interlaced = png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE;
+    if (s.interlaced && combinePasses) png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
     return png_get_rowbytes(s.png, s.info) == std::size_t(png_get_image_width(s.png, s.info)) * 4;
 }
 
-// One row of one pass. An interlaced picture's later passes add their
-// pixels to what the row already holds.
+// One row, or one row of one pass. With libpng combining the passes, the
+// later passes add their pixels to what the row already holds.
 bool readRow(Session& s, std::uint32_t* row) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_read_row(s.png, reinterpret_cast<png_bytep>(row), nullptr);
     return true;
+}
+
+// The rows top-down into a full-size canvas or a reducer; an interlaced
+// picture (kept at full size) in each of its passes. An error after some
+// rows leaves them shown, like a file cut short; none when the first fails.
+std::shared_ptr<Picture> readRows(Session& s, int width, int height, int factor) {
+    const int passes = s.interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1;
+    PictureRows rows(width, height, s.hasAlpha, factor);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            if (!readRow(s, rows.row(y))) return rows.any() ? rows.finish() : nullptr;
+            rows.rowDone(y);
+        }
+    }
+    return rows.finish();
+}
+
+// An interlaced picture shrunk while it is read: each pass's pixels go
+// straight into their blocks' sums, so the picture never exists at full
+// size and the result is what reducing the whole picture would give. An
+// error after some rows leaves what was read; none when the first row fails.
+std::shared_ptr<Picture> readPasses(Session& s, int width, int height, int factor) {
+    AlphaReducer reducer(width, height, factor, s.hasAlpha ? 0u : kOpaqueBlack);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width));
+    bool any = false;
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+        const int columns = int(PNG_PASS_COLS(png_uint_32(width), pass));
+        const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
+        if (columns == 0 || rows == 0) continue;  // libpng skips empty passes
+        for (int r = 0; r < rows; ++r) {
+            if (!readRow(s, pixels.data())) return any ? reducer.finish() : nullptr;
+            any = true;
+            reducer.addRow(int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass)), pixels.data(),
+                           int(PNG_PASS_START_COL(pass)), 1 << PNG_PASS_COL_SHIFT(pass), columns);
+        }
+    }
+    return reducer.finish();
 }
 
 // `context` begins each fault's message ("PNG", "ICO PNG").
@@ -196,32 +237,19 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
         return pictureFault(s.source.ranOut ? PictureFault::Truncated : PictureFault::Corrupt,
                             message("image data unreadable: ") + s.message);
     };
-    if (!readInfo(s)) return unreadable();
+    const int width = int(layout.width);
+    const int height = int(layout.height);
+    const int factor = reductionFactor(width, height, hint);
+    // Passes are combined only when the picture is kept at full size.
+    if (!readInfo(s, factor == 1)) return unreadable();
     if (png_get_image_width(s.png, s.info) != layout.width ||
         png_get_image_height(s.png, s.info) != layout.height) {
         return pictureFault(PictureFault::Corrupt, message("image header unreadable"));
     }
 
-    const int width = int(layout.width);
-    const int height = int(layout.height);
-    // The reducer averages colour only, so a picture with alpha is decoded
-    // whole; so is an interlaced one, reduced once its last pass is in.
-    const int factor = s.hasAlpha ? 1 : reductionFactor(width, height, hint);
-    const bool interlaced = s.passes > 1;
-    PictureRows rows(width, height, s.hasAlpha ? 0u : kOpaqueBlack, interlaced ? 1 : factor);
-    for (int pass = 0; pass < s.passes; ++pass) {
-        for (int y = 0; y < height; ++y) {
-            // An error after some rows leaves them shown, like a file cut short.
-            if (!readRow(s, rows.row(y))) {
-                if (!rows.any()) return unreadable();
-                pass = s.passes;
-                break;
-            }
-            rows.rowDone(y);
-        }
-    }
-    auto picture = rows.finish();
-    if (interlaced && factor > 1) picture = reducePicture(*picture, factor);
+    auto picture = s.interlaced && factor > 1 ? readPasses(s, width, height, factor)
+                                              : readRows(s, width, height, factor);
+    if (!picture) return unreadable();
     picture->hasTransparency = s.hasAlpha || iconImage;
     return pictureDone(std::move(picture));
 }

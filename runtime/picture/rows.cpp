@@ -6,13 +6,14 @@
 
 namespace pexor {
 
-PictureRows::PictureRows(int width, int height, std::uint32_t fill, int factor)
-    : width_(width), height_(height), fill_(fill) {
-    if (factor > 1) {
+PictureRows::PictureRows(int width, int height, bool hasAlpha, int factor)
+    : width_(width), height_(height), fill_(hasAlpha ? 0u : kOpaqueBlack) {
+    if (factor > 1 && hasAlpha) {
+        alphaReducer_.emplace(width, height, factor, fill_);
+    } else if (factor > 1) {
         reducer_.emplace(width, height, factor);
-    } else {
-        first_.assign(std::size_t(width), fill);
     }
+    if (!reducer_) first_.assign(std::size_t(width), fill_);
 }
 
 std::uint32_t* PictureRows::row(int y) {
@@ -25,6 +26,8 @@ void PictureRows::rowDone(int y) {
     any_ = true;
     if (reducer_) {
         reducer_->rowDone();
+    } else if (alphaReducer_) {
+        alphaReducer_->addRow(y, first_.data(), 0, 1, width_);
     } else if (!canvas_) {
         canvas_ = makePicture(width_, height_, fill_);
         std::copy(first_.begin(), first_.end(),
@@ -35,6 +38,7 @@ void PictureRows::rowDone(int y) {
 
 std::shared_ptr<Picture> PictureRows::finish() {
     if (reducer_) return reducer_->finish();
+    if (alphaReducer_) return alphaReducer_->finish();
     if (!canvas_) canvas_ = makePicture(width_, height_, fill_);
     return canvas_;
 }

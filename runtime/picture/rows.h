@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/picture/alpha_reduce.h"
 #include "runtime/picture/picture.h"
 #include "runtime/picture/reduce.h"
 
@@ -12,11 +13,13 @@ namespace pexor {
 
 // Where a row-by-row decoder puts its rows, top-down: a full-size canvas,
 // made only once the first row has decoded (so data broken from the start
-// costs no canvas), or, when `factor` is above 1, the row reducer, so a
-// large picture never exists at full size. Rows never filled keep `fill`.
+// costs no canvas), or, when `factor` is above 1, the row reducer (the
+// alpha reducer for a picture with alpha), so a large picture never exists
+// at full size. Rows never filled stay opaque black, or transparent in a
+// picture with alpha.
 class PictureRows {
 public:
-    PictureRows(int width, int height, std::uint32_t fill, int factor);
+    PictureRows(int width, int height, bool hasAlpha, int factor);
 
     // The row `y` (from the top) to fill with `width` pixels.
     std::uint32_t* row(int y);
@@ -32,6 +35,7 @@ private:
     std::uint32_t fill_;
     bool any_ = false;
     std::optional<RowReducer> reducer_;
+    std::optional<AlphaReducer> alphaReducer_;
     std::vector<std::uint32_t> first_;
     std::shared_ptr<Picture> canvas_;
 };

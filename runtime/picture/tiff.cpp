@@ -176,20 +176,101 @@ void toStraightArgb(const std::uint32_t* in, std::uint32_t* out, std::size_t cou
     }
 }
 
-// Strips come bottom row first from TIFFReadRGBAStrip. Returns false when
-// the first strip fails; a later failure leaves the rows read.
-bool readStrips(TIFF* tiff, int width, int height, PictureRows& rows) {
+// The layouts most writers use, whose rows are read with TIFFReadScanline
+// and converted here: libtiff decodes a strip a row at a time, so a picture
+// stored as one strip needs no buffer the size of the strip. 8-bit samples,
+// one plane, rows top-down, no alpha. Everything else goes through libtiff's
+// RGBA interface, which gives these the same pixels.
+enum class PlainLayout { None, Rgb, Grey, GreyInverted };
+
+PlainLayout plainLayout(TIFF* tiff) {
+    std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, format = 0, orientation = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return PlainLayout::None;
+    if (TIFFIsTiled(tiff) || bits != 8 || format != SAMPLEFORMAT_UINT ||
+        orientation != ORIENTATION_TOPLEFT) {
+        return PlainLayout::None;
+    }
+    if (photometric == PHOTOMETRIC_RGB && samples == 3 && planar == PLANARCONFIG_CONTIG) {
+        return PlainLayout::Rgb;
+    }
+    if (samples == 1 && photometric == PHOTOMETRIC_MINISBLACK) return PlainLayout::Grey;
+    if (samples == 1 && photometric == PHOTOMETRIC_MINISWHITE) return PlainLayout::GreyInverted;
+    return PlainLayout::None;
+}
+
+void convertRow(PlainLayout layout, const std::uint8_t* in, std::uint32_t* out, int width) {
+    switch (layout) {
+        case PlainLayout::Rgb:
+            for (int x = 0; x < width; ++x, in += 3)
+                out[x] =
+                    0xFF000000u | std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
+            break;
+        case PlainLayout::Grey:
+            for (int x = 0; x < width; ++x) out[x] = 0xFF000000u | in[x] * 0x010101u;
+            break;
+        case PlainLayout::GreyInverted:
+            for (int x = 0; x < width; ++x) out[x] = 0xFF000000u | (255u - in[x]) * 0x010101u;
+            break;
+        case PlainLayout::None:
+            break;
+    }
+}
+
+// Returns false when the first row fails; a later failure leaves the rows read.
+bool readScanlines(TIFF* tiff, PlainLayout layout, int width, int height, PictureRows& rows) {
+    const tmsize_t lineBytes = TIFFScanlineSize(tiff);
+    if (lineBytes < tmsize_t(width) * (layout == PlainLayout::Rgb ? 3 : 1)) return false;
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
+    for (int y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tiff, line.data(), std::uint32_t(y), 0) < 0) return rows.any();
+        convertRow(layout, line.data(), rows.row(y), width);
+        rows.rowDone(y);
+    }
+    return true;
+}
+
+// libtiff's RGBA reader, set up once for the file.
+struct RgbaImage {
+    TIFFRGBAImage image{};
+    bool begun = false;
+    ~RgbaImage() {
+        if (begun) TIFFRGBAImageEnd(&image);
+    }
+};
+
+// The most pixels the RGBA interface converts at once: one strip, or, for
+// strips larger than this, bands of rows. libtiff decodes a band from the
+// start of its strip, so a file of one huge strip in a layout only the RGBA
+// interface reads is decoded a few times over, rather than held converted
+// at full size.
+constexpr std::size_t kMostBandPixels = std::size_t(2) << 20;  // 8 MB
+
+// Strips through the RGBA interface, in bands of whole strips where they are
+// small. Returns false when the first band fails; a later failure leaves the
+// rows read.
+bool readStrips(TIFF* tiff, RgbaImage& rgba, int width, int height, PictureRows& rows) {
     std::uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     const int stripRows = int(std::clamp<std::uint32_t>(rowsPerStrip, 1, std::uint32_t(height)));
-    // At most the whole picture, which passed the cap.
-    std::vector<std::uint32_t> raster(std::size_t(width) * std::size_t(stripRows));
-    for (int top = 0; top < height; top += stripRows) {
-        if (!TIFFReadRGBAStripExt(tiff, std::uint32_t(top), raster.data(), 1)) return rows.any();
-        const int n = std::min(stripRows, height - top);
+    const int mostRows = int(std::max<std::size_t>(1, kMostBandPixels / std::size_t(width)));
+    const int bandRows = std::min(stripRows, mostRows);
+    std::vector<std::uint32_t> raster(std::size_t(width) * std::size_t(bandRows));
+    rgba.image.req_orientation = ORIENTATION_TOPLEFT;
+    for (int top = 0; top < height; top += bandRows) {
+        const int n = std::min(bandRows, height - top);
+        rgba.image.row_offset = top;
+        rgba.image.col_offset = 0;
+        if (!TIFFRGBAImageGet(&rgba.image, raster.data(), std::uint32_t(width), std::uint32_t(n))) {
+            return rows.any();
+        }
         for (int r = 0; r < n; ++r) {
-            toStraightArgb(raster.data() + std::size_t(n - 1 - r) * std::size_t(width),
-                           rows.row(top + r), std::size_t(width));
+            toStraightArgb(raster.data() + std::size_t(r) * std::size_t(width), rows.row(top + r),
+                           std::size_t(width));
             rows.rowDone(top + r);
         }
     }
@@ -286,19 +367,20 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return pictureFault(PictureFault::Unsupported,
                             std::string("TIFF kind not supported: ") + refusal);
     }
-    TIFFRGBAImage image{};
-    if (!TIFFRGBAImageBegin(&image, tiff, 0, refusal)) {
+    RgbaImage rgba;
+    rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff, 0, refusal) != 0;
+    if (!rgba.begun) {
         return pictureFault(PictureFault::Corrupt,
                             std::string("TIFF image unreadable: ") + refusal);
     }
-    const bool hasAlpha = image.alpha != 0;
-    TIFFRGBAImageEnd(&image);
+    const bool hasAlpha = rgba.image.alpha != 0;
 
-    // The reducer averages colour only, so a picture with alpha is decoded whole.
-    const int factor = hasAlpha ? 1 : reductionFactor(width, height, hint);
-    PictureRows rows(int(width), int(height), hasAlpha ? 0u : kOpaqueBlack, factor);
-    const bool read = TIFFIsTiled(tiff) ? readTiles(tiff, int(width), int(height), rows)
-                                        : readStrips(tiff, int(width), int(height), rows);
+    const int w = int(width), h = int(height);
+    PictureRows rows(w, h, hasAlpha, reductionFactor(width, height, hint));
+    const PlainLayout layout = plainLayout(tiff);
+    const bool read = layout != PlainLayout::None ? readScanlines(tiff, layout, w, h, rows)
+                      : TIFFIsTiled(tiff)         ? readTiles(tiff, w, h, rows)
+                                                  : readStrips(tiff, rgba, w, h, rows);
     if (!read) {
         return fault(data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt,
                      "image data unreadable");

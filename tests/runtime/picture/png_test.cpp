@@ -11,6 +11,7 @@
 #include "runtime/picture/decode.h"
 #include "runtime/picture/png.h"
 #include "runtime/picture/rows.h"
+#include "runtime/picture/stretch.h"
 #include "tests/runtime/picture/picture_testing.h"
 #include "tests/support/test_data.h"
 
@@ -81,7 +82,6 @@ TEST(PngDecoder, InterlacedFilesEqualTheirTwins) {
 
 // With a hint, an opaque picture goes through the row reducer (32 x 32 at a
 // 2 x 2 hint: factor 4), and gives what reducing the whole picture gives.
-// A picture with alpha is decoded whole: the reducer keeps no alpha.
 TEST(PngDecoder, ShrinksOpaquePicturesRowByRow) {
     const PictureResult full = decodeSuite("basn2c08.png");
     const PictureResult reduced = decodeSuite("basn2c08.png", {2, 2});
@@ -89,10 +89,37 @@ TEST(PngDecoder, ShrinksOpaquePicturesRowByRow) {
     EXPECT_EQ(reduced.picture->width, 8);
     EXPECT_EQ(reduced.picture->fullWidth, 32);
     EXPECT_EQ(reduced.picture->pixels, reducePicture(*full.picture, 4)->pixels);
+}
 
-    const PictureResult withAlpha = decodeSuite("basn6a08.png", {2, 2});
-    ASSERT_TRUE(withAlpha.ok());
-    EXPECT_EQ(withAlpha.picture->width, 32);
+// A picture with alpha is shrunk too, and drawn over a surface it gives
+// what the whole picture gives there, to within the rounding of its block
+// means (a unit each for the mean alpha and the weighted colour).
+TEST(PngDecoder, ShrunkPicturesWithAlphaDrawAsTheWholeOnes) {
+    const char* files[] = {"basn6a08.png", "basn4a08.png", "basn6a16.png", "ibasn6a08.png",
+                           "ibasn4a16.png"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const PictureResult full = decodeSuite(file);
+        const PictureResult reduced = decodeSuite(file, {2, 2});
+        ASSERT_TRUE(full.ok() && reduced.ok());
+        EXPECT_TRUE(reduced.picture->hasTransparency);
+        EXPECT_EQ(reduced.picture->width, 8);
+        for (const int side : {2, 8}) {
+            const auto drawn = [side](const Picture& picture) {
+                std::vector<std::uint32_t> pixels(std::size_t(side * side), 0xFF2080C0u);
+                stretchHalftone(picture, {pixels, side, side}, {0, 0, side, side});
+                return pixels;
+            };
+            const auto whole = drawn(*full.picture), shrunk = drawn(*reduced.picture);
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                for (int shift = 0; shift < 24; shift += 8) {
+                    ASSERT_LE(
+                        std::abs(int(whole[i] >> shift & 0xFF) - int(shrunk[i] >> shift & 0xFF)), 2)
+                        << "pixel " << i << " at " << side;
+                }
+            }
+        }
+    }
 }
 
 std::vector<std::uint8_t> pngOf(const QImage& image) {
