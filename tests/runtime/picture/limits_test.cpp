@@ -73,12 +73,6 @@ std::vector<std::uint8_t> corpus(const char* file) {
     return test::readPicture(file).vector();
 }
 
-struct HugeCase {
-    const char* name;
-    std::vector<std::uint8_t> file;
-    PictureFault kind;
-};
-
 // Real files with their size fields raised: each is refused from its header,
 // before anything the size of the claimed picture is allocated. GIF, PCX and
 // JPEG headers cannot say more than 65535 on a side, so theirs claim the most
@@ -107,7 +101,7 @@ TEST(PictureLimits, HugeClaimsAreRefusedFromTheHeader) {
     putBe16(jpeg, sof + 5, 65500), putBe16(jpeg, sof + 7, 65500);  // height, width: libjpeg's most
     putBe16(jpegSmall, sof + 5, 5000), putBe16(jpegSmall, sof + 7, 20000);  // 5 KB of data
 
-    const HugeCase cases[] = {
+    const test::RefusalCase cases[] = {
         {"BMP 100000 x 100000", bmp, PictureFault::TooLarge},
         {"BMP run lengths 10000 x 10000", bmpRle, PictureFault::Truncated},
         {"ICO bitmap 100000 x 100000", ico, PictureFault::TooLarge},
@@ -118,11 +112,7 @@ TEST(PictureLimits, HugeClaimsAreRefusedFromTheHeader) {
         {"JPEG 65500 x 65500", jpeg, PictureFault::TooLarge},
         {"JPEG 20000 x 5000", jpegSmall, PictureFault::Truncated},
     };
-    for (const auto& c : cases) {
-        const PictureResult result = decodePicture(c.file);
-        EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
-    }
+    test::expectRefusals(cases);
 }
 
 // Where the bytes after the screen descriptor and its colour table begin.
@@ -191,16 +181,12 @@ TEST(PictureLimits, PaddingThatDrawsNothingBuysNoCanvas) {
     bmp.insert(bmp.end(), {0, 1});
     putLe32(bmp, 34, std::uint32_t(bmp.size() - pixelOffset));  // image size
 
-    const HugeCase cases[] = {
+    const test::RefusalCase cases[] = {
         {"GIF with a 100 KB comment", gifCommented, PictureFault::Truncated},
         {"GIF with 100 KB after its end", gifTrailing, PictureFault::Truncated},
         {"BMP runs of jumps only", bmp, PictureFault::Truncated},
     };
-    for (const auto& c : cases) {
-        const PictureResult result = decodePicture(c.file);
-        EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
-    }
+    test::expectRefusals(cases);
 }
 
 // LZW's best ratio, not a guess below it, decides: a flat picture from a

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/picture/decode.h"
 #include "tests/support/test_data.h"
 
 namespace pexor::test {
@@ -101,6 +102,17 @@ double meanDifference(const QImage& image, const QImage& reference) {
         }
     }
     return sum / (3.0 * a.width() * a.height());
+}
+
+void expectRefusals(std::span<const RefusalCase> cases, const char* messageStart) {
+    for (const auto& c : cases) {
+        const PictureResult result = decodePicture(c.file);
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
+        if (messageStart != nullptr) {
+            EXPECT_TRUE(result.fault.message.starts_with(messageStart)) << result.fault;
+        }
+    }
 }
 
 }  // namespace pexor::test

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "runtime/base/bytes.h"
 #include "runtime/picture/picture.h"
@@ -41,5 +43,16 @@ double meanDifference(const QImage& image, const QImage& reference);
 inline double meanDifference(const Picture& picture, const QImage& reference) {
     return meanDifference(imageOf(picture), reference);
 }
+
+// A file that decodePicture must refuse, and the kind of fault it must name.
+struct RefusalCase {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    PictureFault kind;
+};
+
+// Each file is refused with its kind; with `messageStart`, each message
+// begins with it.
+void expectRefusals(std::span<const RefusalCase> cases, const char* messageStart = nullptr);
 
 }  // namespace pexor::test

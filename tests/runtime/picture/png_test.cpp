@@ -195,12 +195,7 @@ TEST(PngDecoder, RefusesWithTheFaultsKind) {
     for (auto at = idat + 8; at < idat + 40; ++at) *at ^= 0x5A;
     const std::vector<std::uint8_t> signatureOnly(good.begin(), good.begin() + 8);
 
-    struct Case {
-        const char* name;
-        std::vector<std::uint8_t> file;
-        PictureFault kind;
-    };
-    const Case cases[] = {
+    const test::RefusalCase cases[] = {
         {"100000 pixels wide", huge, PictureFault::TooLarge},
         {"10000 x 10000 from a few bytes", claimsMore, PictureFault::Truncated},
         {"text chunk longer than the file", bigText, PictureFault::Truncated},
@@ -208,12 +203,7 @@ TEST(PngDecoder, RefusesWithTheFaultsKind) {
         {"image data scrambled", scrambled, PictureFault::Corrupt},
         {"signature only", signatureOnly, PictureFault::Truncated},
     };
-    for (const auto& c : cases) {
-        const PictureResult result = decodePicture(c.file);
-        EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
-        EXPECT_TRUE(result.fault.message.starts_with("PNG ")) << result.fault;
-    }
+    test::expectRefusals(cases, "PNG ");
     // The same PNG inside an icon: the icon's decoder uses the same reader.
     const PictureResult icon = decodePicture(iconWith(bigText));
     EXPECT_EQ(icon.fault.kind, PictureFault::Truncated) << icon.fault;
