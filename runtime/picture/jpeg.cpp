@@ -72,6 +72,11 @@ void onMessage(j_common_ptr, int) {}
 constexpr int kMostScans = 64;
 constexpr std::uint64_t kMostScanBlocks = std::uint64_t(1) << 25;
 constexpr std::uint64_t kRefinementWeight = 4;
+// An arithmetic-coded scan that is decoded costs several times a
+// Huffman-coded one: its decoder works bit by bit through a probability
+// model, about 200 ns a block. A flat 100-megapixel picture in one scan
+// still counts 18 million.
+constexpr std::uint64_t kArithmeticWeight = 8;
 
 // kMostDecodeBytes (canvas.h) bounds libjpeg's whole-image coefficient
 // buffers too, for a progressive file or one stored a component at a time
@@ -132,7 +137,9 @@ void onProgress(j_common_ptr common) {
     if (count->scan > kMostScans)
         stopWith(common, PictureFault::Corrupt, "more scans than any encoder writes");
     const bool skipped = static_cast<const Session*>(info->client_data)->dcOnly;
-    const std::uint64_t weight = info->Ss > 0 && info->Ah > 0 && !skipped ? kRefinementWeight : 1;
+    const bool acSkipped = skipped && info->progressive_mode && info->Ss > 0;
+    std::uint64_t weight = info->Ss > 0 && info->Ah > 0 && !skipped ? kRefinementWeight : 1;
+    if (info->arith_code && !acSkipped) weight *= kArithmeticWeight;
     for (int i = 0; i < info->comps_in_scan; ++i) {
         const jpeg_component_info* c = info->cur_comp_info[i];
         count->blocks += std::uint64_t(c->width_in_blocks) * c->height_in_blocks * weight;
@@ -351,11 +358,17 @@ bool startDecompress(Session& s) {
     return true;
 }
 
-// Whether every component's DC has all its bits. Only a progressive file
-// can send them in parts; one stored a component at a time is read to its
-// end.
-bool dcComplete(const jpeg_decompress_struct& info) {
-    if (!info.progressive_mode) return false;
+// Whether every component's DC has all its bits, once a scan has been
+// read. A progressive file can send them in parts; one stored a component
+// at a time has them all once every component has had its scan (a later
+// scan of the same component is no valid file's, and only costs time).
+bool dcComplete(const jpeg_decompress_struct& info, unsigned& componentsScanned) {
+    if (!info.progressive_mode) {
+        for (int i = 0; i < info.comps_in_scan; ++i) {
+            componentsScanned |= 1u << info.cur_comp_info[i]->component_index;
+        }
+        return componentsScanned == (1u << info.num_components) - 1;
+    }
     for (int c = 0; c < info.num_components; ++c) {
         if (info.coef_bits[c][0] != 0) return false;
     }
@@ -380,13 +393,14 @@ void skipScanData(jpeg_decompress_struct& info) {
 bool readDcScans(Session& s) {
     if (setjmp(s.errors.jump)) return false;
     bool atScanStart = true;  // jpeg_start_decompress stops before the first scan's data
+    unsigned componentsScanned = 0;
     for (;;) {
         onProgress(reinterpret_cast<j_common_ptr>(&s.info));
         if (atScanStart && s.info.progressive_mode && s.info.Ss > 0) skipScanData(s.info);
         const int step = jpeg_consume_input(&s.info);
         atScanStart = step == JPEG_REACHED_SOS;
         if (step == JPEG_REACHED_EOI || step == JPEG_SUSPENDED) break;
-        if (step == JPEG_SCAN_COMPLETED && dcComplete(s.info)) break;
+        if (step == JPEG_SCAN_COMPLETED && dcComplete(s.info, componentsScanned)) break;
     }
     jpeg_start_output(&s.info, s.info.input_scan_number);
     return true;
