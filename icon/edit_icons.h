@@ -27,7 +27,7 @@ ByteBuffer commitIconEdits(IconFormat format, const ByteBuffer& outputIcon,
 // Whether the output icon is the file an extraction in this format makes,
 // with complete pixel blocks for each of its sizes: the editor can only
 // start from, and commit into, such an icon.
-bool iconMatchesFormat(IconFormat format, const ByteBuffer& outputIcon,
-                       const PixelBlock& pixels16, const PixelBlock& pixels32);
+bool iconMatchesFormat(IconFormat format, const ByteBuffer& outputIcon, const PixelBlock& pixels16,
+                       const PixelBlock& pixels32);
 
 }  // namespace pexor

@@ -27,7 +27,8 @@ ByteBuffer ByteBuffer::mid(std::size_t position, std::size_t n) const {
     const std::size_t start = position == 0 ? 0 : position - 1;
     if (start >= bytes_.size()) return {};
     n = std::min(n, bytes_.size() - start);
-    return ByteBuffer(std::vector<std::uint8_t>(bytes_.begin() + start, bytes_.begin() + start + n));
+    return ByteBuffer(
+        std::vector<std::uint8_t>(bytes_.begin() + start, bytes_.begin() + start + n));
 }
 
 ByteBuffer ByteBuffer::replaced(std::size_t position, std::size_t n, const ByteBuffer& with) const {

@@ -6,8 +6,12 @@ namespace {
 FaceColourProvider gProvider = nullptr;
 }
 
-void setFaceColourProvider(FaceColourProvider provider) { gProvider = provider; }
+void setFaceColourProvider(FaceColourProvider provider) {
+    gProvider = provider;
+}
 
-ColourValue faceColour() { return gProvider ? gProvider() : rgb(240, 240, 240); }
+ColourValue faceColour() {
+    return gProvider ? gProvider() : rgb(240, 240, 240);
+}
 
 }  // namespace pexor

@@ -10,34 +10,52 @@ namespace {
 
 QMessageBox::Icon iconOf(int flags) {
     switch (flags & 0xF0) {
-        case box::kIconError: return QMessageBox::Critical;
-        case box::kIconQuestion: return QMessageBox::Question;
-        case box::kIconExclamation: return QMessageBox::Warning;
-        case box::kIconInformation: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case box::kIconError:
+            return QMessageBox::Critical;
+        case box::kIconQuestion:
+            return QMessageBox::Question;
+        case box::kIconExclamation:
+            return QMessageBox::Warning;
+        case box::kIconInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
 QMessageBox::StandardButtons buttonsOf(int flags) {
     switch (flags & 0x0F) {
-        case box::kOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-        case 2: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-        case box::kYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case box::kYesNo: return QMessageBox::Yes | QMessageBox::No;
-        case 5: return QMessageBox::Retry | QMessageBox::Cancel;
-        default: return QMessageBox::Ok;
+        case box::kOkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case 2:
+            return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        case box::kYesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case box::kYesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case 5:
+            return QMessageBox::Retry | QMessageBox::Cancel;
+        default:
+            return QMessageBox::Ok;
     }
 }
 
 int resultOf(int button) {
     switch (button) {
-        case QMessageBox::Cancel: return box::kResultCancel;
-        case QMessageBox::Abort: return 2;
-        case QMessageBox::Retry: return 3;
-        case QMessageBox::Ignore: return 4;
-        case QMessageBox::Yes: return box::kResultYes;
-        case QMessageBox::No: return box::kResultNo;
-        default: return box::kResultOk;
+        case QMessageBox::Cancel:
+            return box::kResultCancel;
+        case QMessageBox::Abort:
+            return 2;
+        case QMessageBox::Retry:
+            return 3;
+        case QMessageBox::Ignore:
+            return 4;
+        case QMessageBox::Yes:
+            return box::kResultYes;
+        case QMessageBox::No:
+            return box::kResultNo;
+        default:
+            return box::kResultOk;
     }
 }
 
@@ -51,8 +69,7 @@ std::string qtNameFilters(const std::string& filter) {
         // "*.*" means every file, with or without an extension.
         for (QString& p : patterns)
             if (p == QLatin1String("*.*")) p = QStringLiteral("*");
-        out << items[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                   QLatin1Char(')');
+        out << items[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out.join(QStringLiteral(";;")).toStdString();
 }

@@ -5,8 +5,12 @@
 namespace pexor {
 namespace {
 
-ByteBuffer abcde() { return ByteBuffer::fromString("abcde"); }
-ByteBuffer text(const char* s) { return ByteBuffer::fromString(s); }
+ByteBuffer abcde() {
+    return ByteBuffer::fromString("abcde");
+}
+ByteBuffer text(const char* s) {
+    return ByteBuffer::fromString(s);
+}
 
 struct BufferCase {
     const char* name;
