@@ -105,8 +105,11 @@ struct TiffHandle {
 // The most bytes of decoded samples a compression can make of one byte of
 // data: PackBits repeats a byte at most 128 times for two; LZW's codes are
 // at least 9 bits and stand for at most 4096 bytes; deflate makes at most
-// 1032 bytes of one. Other codecs (fax, JPEG, LZMA, ZSTD, ...) are not
-// bounded here: fax pages are mostly white, and the cap still holds.
+// 1032 bytes of one; JPEG spends at least one bit on each 8 x 8 block of
+// each component it codes, and a chroma block subsampled 2 x 2 stands for
+// four blocks' worth of samples, so at most 64 * 8 * 2 = 1024. Other codecs
+// (fax, LZMA, ZSTD, ...) are not bounded here: fax pages are mostly white,
+// those decoders make even 100 megapixels quickly, and the cap still holds.
 std::optional<std::uint64_t> mostBytesPerDataByte(std::uint16_t compression) {
     switch (compression) {
         case COMPRESSION_NONE:
@@ -118,6 +121,9 @@ std::optional<std::uint64_t> mostBytesPerDataByte(std::uint16_t compression) {
         case COMPRESSION_ADOBE_DEFLATE:
         case COMPRESSION_DEFLATE:
             return 1032;
+        case COMPRESSION_JPEG:
+        case COMPRESSION_OJPEG:
+            return 1024;
         default:
             return std::nullopt;
     }
