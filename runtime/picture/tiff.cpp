@@ -362,6 +362,15 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     if (auto size = pictureSizeFault("TIFF", width, height)) return pictureFault(std::move(*size));
+    // A compression this libtiff can't decode would fail every strip, and
+    // its RGBA interface would go on converting the empty rows of all of
+    // them.
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFIsCODECConfigured(compression)) {
+        return pictureFault(PictureFault::Unsupported,
+                            "TIFF compression " + std::to_string(compression) + " not supported");
+    }
     const ImageData data = imageData(tiff, bytes.size());
     if (!dataCouldFillDirectory(tiff, width, height, data)) {
         return pictureFault(PictureFault::Truncated,
@@ -374,7 +383,10 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                             std::string("TIFF kind not supported: ") + refusal);
     }
     RgbaImage rgba;
-    rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff, 0, refusal) != 0;
+    // Stop at the first strip or tile that fails to decode: the rows before
+    // it are shown, as for a file cut short, and no time goes into
+    // converting the empty rows of every strip after it.
+    rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff, 1, refusal) != 0;
     if (!rgba.begun) {
         return pictureFault(PictureFault::Corrupt,
                             std::string("TIFF image unreadable: ") + refusal);
