@@ -5,7 +5,7 @@
 namespace pexor {
 
 ByteBuffer ByteBuffer::fromString(std::string_view text) {
-    return ByteBuffer(std::vector<std::uint8_t>(text.begin(), text.end()));
+    return ByteBuffer(Storage(text.begin(), text.end()));
 }
 
 std::uint8_t ByteBuffer::at(std::size_t position) const {
@@ -15,24 +15,23 @@ std::uint8_t ByteBuffer::at(std::size_t position) const {
 
 ByteBuffer ByteBuffer::first(std::size_t n) const {
     n = std::min(n, bytes_.size());
-    return ByteBuffer(std::vector<std::uint8_t>(bytes_.begin(), bytes_.begin() + n));
+    return ByteBuffer(Storage(bytes_.begin(), bytes_.begin() + n));
 }
 
 ByteBuffer ByteBuffer::last(std::size_t n) const {
     n = std::min(n, bytes_.size());
-    return ByteBuffer(std::vector<std::uint8_t>(bytes_.end() - n, bytes_.end()));
+    return ByteBuffer(Storage(bytes_.end() - n, bytes_.end()));
 }
 
 ByteBuffer ByteBuffer::mid(std::size_t position, std::size_t n) const {
     const std::size_t start = position == 0 ? 0 : position - 1;
     if (start >= bytes_.size()) return {};
     n = std::min(n, bytes_.size() - start);
-    return ByteBuffer(
-        std::vector<std::uint8_t>(bytes_.begin() + start, bytes_.begin() + start + n));
+    return ByteBuffer(Storage(bytes_.begin() + start, bytes_.begin() + start + n));
 }
 
 ByteBuffer ByteBuffer::replaced(std::size_t position, std::size_t n, const ByteBuffer& with) const {
-    std::vector<std::uint8_t> out = bytes_;
+    Storage out = bytes_;
     const std::size_t start = std::min(position == 0 ? 0 : position - 1, out.size());
     n = std::min(n, with.size());
     if (out.size() < start + n) out.resize(start + n);
@@ -41,7 +40,7 @@ ByteBuffer ByteBuffer::replaced(std::size_t position, std::size_t n, const ByteB
 }
 
 ByteBuffer ByteBuffer::joined(const ByteBuffer& tail) const {
-    std::vector<std::uint8_t> out = bytes_;
+    Storage out = bytes_;
     out.insert(out.end(), tail.bytes_.begin(), tail.bytes_.end());
     return ByteBuffer(std::move(out));
 }

@@ -3,11 +3,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace pexor {
+
+// An allocator whose resize leaves new elements uninitialised: a buffer that
+// a read is about to fill isn't cleared first (for a file of tens of
+// megabytes, clearing costs as much as a tenth of the read).
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A length-counted byte string with value semantics. Positions count from 1,
 // as the icon byte tables do; every operation returns a new buffer and leaves
@@ -15,8 +41,13 @@ namespace pexor {
 // reaches past the end appends.
 class ByteBuffer {
 public:
+    // Its resize() leaves the new bytes unset: write them before they are read.
+    using Storage = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
+
     ByteBuffer() = default;
-    explicit ByteBuffer(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit ByteBuffer(Storage bytes) : bytes_(std::move(bytes)) {}
+    explicit ByteBuffer(const std::vector<std::uint8_t>& bytes)
+        : bytes_(bytes.begin(), bytes.end()) {}
     ByteBuffer(std::initializer_list<std::uint8_t> bytes) : bytes_(bytes) {}
     explicit ByteBuffer(std::span<const std::uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
     static ByteBuffer fromString(std::string_view text);
@@ -25,7 +56,6 @@ public:
     bool empty() const { return bytes_.empty(); }
     const std::uint8_t* data() const { return bytes_.data(); }
     std::span<const std::uint8_t> span() const { return bytes_; }
-    const std::vector<std::uint8_t>& vector() const { return bytes_; }
 
     // The byte at a 1-based position; positions outside the buffer read as 0.
     std::uint8_t at(std::size_t position) const;
@@ -46,7 +76,7 @@ public:
     friend bool operator==(const ByteBuffer&, const ByteBuffer&) = default;
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    Storage bytes_;
 };
 
 }  // namespace pexor

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "runtime/base/huge_pages.h"
@@ -33,6 +35,51 @@ bool writeAll(int fd, const ByteBuffer& bytes) {
         left -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+constexpr std::size_t kReadFailed = ~std::size_t{0};
+
+// Up to n bytes from the offset on: fewer only at the end of the file;
+// kReadFailed on an error.
+std::size_t readAt(int fd, std::uint8_t* into, std::size_t n, std::size_t offset) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, into + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return kReadFailed;
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+// A large file is read as two halves at once, one on a second thread. Most of
+// a read's time is the kernel clearing fresh pages and copying into them,
+// which a second core halves; a small file isn't worth the thread.
+constexpr std::size_t kTwoThreadReadBytes = std::size_t(8) << 20;
+
+// The first n bytes of the file into `into`; the count read (fewer when the
+// file turned out shorter), or kReadFailed.
+std::size_t readFileSpan(int fd, std::uint8_t* into, std::size_t n) {
+    if (n < kTwoThreadReadBytes) return readAt(fd, into, n, 0);
+    // The halves meet on a 2 MB boundary of memory, so that the two threads
+    // don't fault in the same huge page.
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(into);
+    const std::size_t half = ((start + n / 2) & ~(kHuge - 1)) - start;
+    std::size_t second = kReadFailed;
+    std::thread worker;
+    try {
+        worker = std::thread([&] { second = readAt(fd, into + half, n - half, half); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the same bytes, one after the other.
+        second = readAt(fd, into + half, n - half, half);
+    }
+    const std::size_t first = readAt(fd, into, half, 0);
+    if (worker.joinable()) worker.join();
+    if (first == kReadFailed || second == kReadFailed) return kReadFailed;
+    // A file cut short while it was read ends where the first gap is.
+    return first < half ? first : half + second;
 }
 
 std::string folderOf(const std::string& path) {
@@ -75,34 +122,31 @@ ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes) {
         return {};
     }
     try {
-        // One buffer of the file's size; a file that grows meanwhile goes on
-        // in chunks, but never past the bound.
-        std::vector<std::uint8_t> bytes;
+        // One buffer of the file's size, left uncleared since the read fills
+        // it; a file that grows meanwhile goes on in chunks, but never past
+        // the bound.
+        ByteBuffer::Storage bytes;
         const auto size = static_cast<std::size_t>(st.st_size);
         bytes.reserve(size);
         adviseHugePages(bytes.data(), size);
         bytes.resize(size);
-        std::size_t filled = 0;
-        std::uint8_t chunk[1 << 16];
-        for (;;) {
-            const bool room = filled < bytes.size();
-            std::uint8_t* into = room ? bytes.data() + filled : chunk;
-            const std::size_t want = room ? bytes.size() - filled : sizeof chunk;
-            const ssize_t n = ::read(fd, into, want);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                ::close(fd);
-                return {};
-            }
-            if (n == 0) break;
-            if (!room) {
-                if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+        std::size_t filled = readFileSpan(fd, bytes.data(), size);
+        if (filled == kReadFailed) {
+            ::close(fd);
+            return {};
+        }
+        if (filled == size) {
+            std::uint8_t chunk[1 << 16];
+            for (;;) {
+                const std::size_t n = readAt(fd, chunk, sizeof chunk, filled);
+                if (n == kReadFailed || bytes.size() + n > maxBytes) {
                     ::close(fd);
                     return {};
                 }
+                if (n == 0) break;
                 bytes.insert(bytes.end(), chunk, chunk + n);
+                filled += n;
             }
-            filled += static_cast<std::size_t>(n);
         }
         ::close(fd);
         bytes.resize(filled);

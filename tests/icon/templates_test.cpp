@@ -13,7 +13,9 @@ namespace {
 
 // An independent reading of the header fields, by 0-based file offset.
 std::uint32_t le(const ByteBuffer& b, std::size_t offset, int size) {
-    return size == 1 ? b.at(offset + 1) : size == 2 ? b.readLe16(offset + 1) : b.readLe32(offset + 1);
+    return size == 1   ? b.at(offset + 1)
+           : size == 2 ? b.readLe16(offset + 1)
+                       : b.readLe32(offset + 1);
 }
 
 struct Field {
@@ -102,7 +104,7 @@ TEST(IconTemplates, BlockHoldsTheThreeTemplatesBackToBack) {
     EXPECT_EQ(block.mid(895, 3262), template32());
     EXPECT_EQ(block.last(4150), templatePair());
     std::size_t nonZero = 0;
-    for (std::uint8_t b : block.vector()) nonZero += b != 0;
+    for (std::uint8_t b : block.span()) nonZero += b != 0;
     EXPECT_EQ(nonZero, 55u);
 }
 
@@ -126,9 +128,8 @@ TEST(IconTemplates, EachTemplateIsAnAllBlackOpaqueIconToAnIndependentReader) {
         const char* name;
         ByteBuffer bytes;
         std::vector<int> sizes;
-    } cases[] = {{"16", template16(), {16}},
-                 {"32", template32(), {32}},
-                 {"pair", templatePair(), {16, 32}}};
+    } cases[] = {
+        {"16", template16(), {16}}, {"32", template32(), {32}}, {"pair", templatePair(), {16, 32}}};
     for (const auto& c : cases) {
         QByteArray data(reinterpret_cast<const char*>(c.bytes.data()),
                         static_cast<qsizetype>(c.bytes.size()));

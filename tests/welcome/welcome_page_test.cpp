@@ -70,7 +70,7 @@ std::string expectedPage(const std::string& encodedText) {
 
 std::string readText(const std::string& path) {
     const ByteBuffer bytes = readWholeFile(path);
-    return std::string(bytes.vector().begin(), bytes.vector().end());
+    return std::string(bytes.span().begin(), bytes.span().end());
 }
 
 struct WelcomePageTest : testing::Test {

@@ -58,6 +58,23 @@ TEST_F(ReadWholeFile, ReadsARegularFileWholeUpToItsBound) {
     EXPECT_TRUE(readWholeFile(path("missing")).empty());
 }
 
+// Large files are read in two halves at once: every byte must land where it
+// belongs, whatever size the halves come out at. Each byte is a hash of its
+// position, so a shifted or swapped half shows.
+TEST_F(ReadWholeFile, ReadsLargeFilesByteForByte) {
+    for (const std::size_t size :
+         {std::size_t(8 << 20) - 1, std::size_t(8 << 20), std::size_t(20 << 20) + 12345}) {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = std::uint8_t((i * 2654435761u) >> 13 ^ i >> 21);
+        const ByteBuffer file(bytes);
+        ASSERT_TRUE(writeWholeFile(path("large"), file));
+        const ByteBuffer read = readWholeFile(path("large"));
+        ASSERT_EQ(read.size(), size);
+        EXPECT_TRUE(read == file) << size << " bytes";
+    }
+}
+
 // What a user can pick in a file dialog and that is no picture file: each
 // gives the empty buffer at once, without waiting on a writer or reading
 // without end.

@@ -70,7 +70,8 @@ TEST(ByteReader, FailsForGoodOnAShortRead) {
 }
 
 std::vector<std::uint8_t> corpus(const char* file) {
-    return test::readPicture(file).vector();
+    const ByteBuffer bytes = test::readPicture(file);
+    return {bytes.span().begin(), bytes.span().end()};
 }
 
 // Real files with their size fields raised: each is refused from its header,

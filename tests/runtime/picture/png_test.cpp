@@ -173,7 +173,8 @@ std::vector<std::uint8_t> iconWith(const std::vector<std::uint8_t>& png) {
 }
 
 TEST(PngDecoder, RefusesWithTheFaultsKind) {
-    const auto good = test::readPicture("png/pngsuite/basn2c08.png").vector();
+    const ByteBuffer goodFile = test::readPicture("png/pngsuite/basn2c08.png");
+    const std::vector<std::uint8_t> good(goodFile.span().begin(), goodFile.span().end());
     constexpr std::size_t kWidthAt = 16, kHeightAt = 20;  // signature 8, length 4, "IHDR" 4
     constexpr std::size_t kAfterHeader = 8 + 8 + 13 + 4;
     auto huge = good;

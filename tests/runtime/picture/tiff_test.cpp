@@ -101,7 +101,8 @@ void setTag(std::vector<std::uint8_t>& file, std::uint16_t tag, std::uint32_t va
 }
 
 TEST(TiffDecoder, RefusesWithTheFaultsKind) {
-    const auto good = test::readPicture("tiff/rgb8-none.tif").vector();
+    const ByteBuffer goodFile = test::readPicture("tiff/rgb8-none.tif");
+    const std::vector<std::uint8_t> good(goodFile.span().begin(), goodFile.span().end());
     auto huge = good;
     setTag(huge, 256, 100000);  // ImageWidth
     auto claimsMore = good;     // 10000 x 10000 uncompressed from 3 KB of strips
@@ -110,7 +111,8 @@ TEST(TiffDecoder, RefusesWithTheFaultsKind) {
     setTag(strange, 262, 32803);  // PhotometricInterpretation: colour filter array
     auto noDirectory = good;
     noDirectory.resize(8);
-    const auto lzw = test::readPicture("tiff/rgb8-lzw.tif").vector();
+    const ByteBuffer lzwFile = test::readPicture("tiff/rgb8-lzw.tif");
+    const std::vector<std::uint8_t> lzw(lzwFile.span().begin(), lzwFile.span().end());
     const std::vector<std::uint8_t> lzwCut(lzw.begin(), lzw.begin() + 200);
 
     struct Case {
