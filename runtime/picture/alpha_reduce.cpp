@@ -42,6 +42,7 @@ std::shared_ptr<Picture> AlphaReducer::finish() {
     auto picture = makePicture(outWidth_, outHeight_, empty_);
     picture->fullWidth = width_;
     picture->fullHeight = height_;
+    picture->spanNumerator = factor_;
     for (std::size_t i = 0; i < sums_.size(); ++i) {
         const Sums& s = sums_[i];
         if (s.count == 0) continue;

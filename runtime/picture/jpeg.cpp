@@ -491,6 +491,10 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     auto picture = makePicture(int(s.info.output_width), int(s.info.output_height), kOpaqueBlack);
     picture->fullWidth = int(s.info.image_width);
     picture->fullHeight = int(s.info.image_height);
+    // Each output pixel stands for 8 / scale_num pixels a side: libjpeg
+    // turns every 8 × 8 block into scale_num × scale_num pixels.
+    picture->spanNumerator = int(s.info.scale_denom);
+    picture->spanDenominator = int(s.info.scale_num);
     std::vector<JSAMPLE> cmykRow(s.cmyk ? std::size_t(s.info.output_width) * 4 : 0);
     // An error after some rows leaves them shown, like a file cut short.
     if (!readPixels(s, picture->pixels.data(), cmykRow.data()) && s.info.output_scanline == 0) {

@@ -24,6 +24,13 @@ struct Picture {
     // hint (0: the picture's own size). Fitting into a preview goes by it.
     int fullWidth = 0;
     int fullHeight = 0;
+    // Where a decoder made it smaller: how many of the stated size's pixels
+    // each of its pixels stands for along a side, as a fraction (8 / 1 for
+    // libjpeg at 1/8, 8 / 3 at 3/8, 11 / 1 for blocks of 11 × 11). The last
+    // column and row stand only for what is left of the stated size, so
+    // drawing weighs them by that.
+    int spanNumerator = 1;
+    int spanDenominator = 1;
 };
 
 // The largest size the caller will draw the picture at; 0 means full size.

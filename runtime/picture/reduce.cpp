@@ -69,6 +69,7 @@ RowReducer::RowReducer(int width, int height, int factor)
       bgrSums_(std::size_t(width) * 3) {
     picture_->fullWidth = width;
     picture_->fullHeight = height;
+    picture_->spanNumerator = factor;
 }
 
 void RowReducer::enterBand(int y) {

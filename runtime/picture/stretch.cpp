@@ -61,12 +61,45 @@ std::uint32_t blendOver(std::uint32_t source, std::uint32_t target) {
     return out;
 }
 
+// One axis of the source as drawn, in source units: the whole axis is
+// `length` units and picture pixel k covers units [k × step, min((k + 1) ×
+// step, length)). A picture at its stated size has one unit a pixel; a
+// reduced one is measured in its stated pixels (times the span's
+// denominator), so that a partial block at the right or bottom edge covers
+// only what it stands for.
+struct Axis {
+    std::int64_t length = 0;
+    std::int64_t step = 1;
+};
+
+Axis axisOf(int pixels, int stated, int numerator, int denominator) {
+    const Axis plain{pixels, 1};
+    if (stated <= 0 || numerator <= 0 || denominator <= 0) return plain;
+    const Axis reduced{std::int64_t(stated) * denominator, numerator};
+    // Taken only when its pixels cover the stated size, the last one at
+    // least in part, and the length stays within a stated side of 65535
+    // times a denominator of 8 (which keeps the sums below within 64 bits);
+    // anything else is drawn as the pixels it has.
+    if (reduced.length > (std::int64_t{1} << 20) || (pixels - 1) * reduced.step >= reduced.length ||
+        pixels * reduced.step < reduced.length)
+        return plain;
+    return reduced;
+}
+
+Axis columnsOf(const Picture& p) {
+    return axisOf(p.width, p.fullWidth, p.spanNumerator, p.spanDenominator);
+}
+Axis rowsOf(const Picture& p) {
+    return axisOf(p.height, p.fullHeight, p.spanNumerator, p.spanDenominator);
+}
+
 // Along one axis, the source pixels under each visible target pixel and how
 // much of each it covers. Lengths are measured in units of 1 / (target length)
-// of a source pixel, so that every overlap is a whole number: source pixel s
-// spans [s × target, (s + 1) × target) and target pixel t spans
-// [t × source, (t + 1) × source). The weights of one target pixel thus add up
-// to the source length, whatever the ratio.
+// of a source unit, so that every overlap is a whole number: source pixel k
+// spans [k × step × target, min((k + 1) × step, source) × target) and target
+// pixel t spans [t × source, (t + 1) × source), where source is the axis
+// length. The weights of one target pixel thus add up to the axis length,
+// whatever the ratio.
 struct Span {
     int first = 0;           // first source pixel
     int count = 0;           // how many source pixels
@@ -75,25 +108,27 @@ struct Span {
 
 struct Spans {
     std::vector<Span> spans;  // one per visible target pixel
-    std::vector<std::uint32_t> weights;
+    std::vector<Wide> weights;
 };
 
-Spans spansAlong(int sourceLength, int targetLength, int from, int to) {
+Spans spansAlong(Axis axis, int targetLength, int from, int to) {
     Spans result;
     result.spans.reserve(std::size_t(to - from));
-    const std::int64_t s = sourceLength;
+    const std::int64_t s = axis.length;
     const std::int64_t t = targetLength;
+    const std::int64_t pixel = axis.step * t;  // one source pixel, in these units
     for (std::int64_t i = from; i < to; ++i) {
         const std::int64_t begin = i * s;
         const std::int64_t end = begin + s;
         Span span;
-        span.first = int(begin / t);
-        const int last = int((end - 1) / t);
+        span.first = int(begin / pixel);
+        const int last = int((end - 1) / pixel);
         span.count = last - span.first + 1;
         span.offset = result.weights.size();
         for (std::int64_t k = span.first; k <= last; ++k) {
-            const std::int64_t overlap = std::min(end, (k + 1) * t) - std::max(begin, k * t);
-            result.weights.push_back(std::uint32_t(overlap));
+            const std::int64_t overlap =
+                std::min(end, std::min((k + 1) * axis.step, s) * t) - std::max(begin, k * pixel);
+            result.weights.push_back(Wide(overlap));
         }
         result.spans.push_back(span);
     }
@@ -115,14 +150,17 @@ void stretchHalftone(const Picture& source, PixelTarget target, TargetRect rect)
     const Visible visible = visiblePart(target, rect);
     if (visible.empty()) return;
 
-    const Spans columns = spansAlong(source.width, rect.width, visible.x0, visible.x1);
-    const Spans rows = spansAlong(source.height, rect.height, visible.y0, visible.y1);
+    const Axis across = columnsOf(source);
+    const Axis down = rowsOf(source);
+    const Spans columns = spansAlong(across, rect.width, visible.x0, visible.x1);
+    const Spans rows = spansAlong(down, rect.height, visible.y0, visible.y1);
     const std::size_t columnCount = columns.spans.size();
 
     // Every target pixel's weights add up to the source area; with colour
     // premultiplied by alpha a full, opaque target pixel sums to 255 × 255 ×
-    // area, which fits 64 bits for any picture that fits in memory.
-    const Wide area = Wide(source.width) * Wide(source.height);
+    // area, which fits 64 bits for any picture that fits in memory and for
+    // any reduced one (2^40 at most).
+    const Wide area = Wide(across.length) * Wide(down.length);
     const Wide full = 255 * area;  // alpha sum of an opaque target pixel
     const Wide half = full / 2;
 
@@ -139,11 +177,11 @@ void stretchHalftone(const Picture& source, PixelTarget target, TargetRect rect)
             for (std::size_t x = 0; x < columnCount; ++x) {
                 const Span& span = columns.spans[x];
                 const std::uint32_t* pixel = sourceRow + span.first;
-                const std::uint32_t* weight = columns.weights.data() + span.offset;
+                const Wide* weight = columns.weights.data() + span.offset;
                 Sums line;
                 for (int i = 0; i < span.count; ++i) {
                     const std::uint32_t p = pixel[i];
-                    const Wide w = Wide(weight[i]) * (p >> 24);
+                    const Wide w = weight[i] * (p >> 24);
                     line.alpha += w;
                     line.red += w * ((p >> 16) & 0xFF);
                     line.green += w * ((p >> 8) & 0xFF);
@@ -180,14 +218,17 @@ void stretchColourOnColour(const Picture& source, PixelTarget target, TargetRect
     if (visible.empty()) return;
 
     // Source x = floor(tx × source width ÷ rect width), tx counted from the
-    // rectangle's left; rows alike.
+    // rectangle's left, in source units and then to the pixel that covers
+    // it; rows alike.
+    const Axis across = columnsOf(source);
+    const Axis down = rowsOf(source);
     std::vector<int> sourceColumns;
     sourceColumns.reserve(std::size_t(visible.x1 - visible.x0));
     for (int x = visible.x0; x < visible.x1; ++x) {
-        sourceColumns.push_back(int(std::int64_t(x) * source.width / rect.width));
+        sourceColumns.push_back(int(x * across.length / rect.width / across.step));
     }
     for (int y = visible.y0; y < visible.y1; ++y) {
-        const int sourceY = int(std::int64_t(y) * source.height / rect.height);
+        const int sourceY = int(y * down.length / rect.height / down.step);
         const std::uint32_t* sourceRow =
             source.pixels.data() + std::size_t(sourceY) * std::size_t(source.width);
         std::uint32_t* out = targetRow(target, rect, y) + (rect.left + visible.x0);

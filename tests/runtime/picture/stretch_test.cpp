@@ -135,6 +135,53 @@ TEST(StretchHalftone, MatchesBruteForceAreaAverageForAnyRatio) {
     }
 }
 
+// A picture a decoder made smaller: each pixel stands for num / den pixels
+// of the stated size a side, the last ones for what is left of it. Drawn,
+// it must match the stated-size picture it stands for, blown up den times
+// so that every block is whole: partial edge blocks weigh only what they
+// cover.
+struct ReducedCase {
+    int statedW, statedH, num, den;
+};
+
+TEST(Stretch, ReducedPicturesDrawAsThePictureTheyStandFor) {
+    const ReducedCase cases[] = {
+        {10, 7, 4, 1},  // blocks of 4, edges of 2 and 3
+        {17, 5, 8, 1},  // 3 x 1 pixels: the last column covers only one
+        {10, 9, 8, 3},  // libjpeg at 3/8
+        {12, 8, 4, 1},  // blocks that divide the sides
+    };
+    const SizeCase targets[] = {{0, 0, 1, 1}, {0, 0, 2, 3}, {0, 0, 5, 4}, {0, 0, 16, 11}};
+    for (const bool alpha : {false, true}) {
+        for (const auto& c : cases) {
+            const int w = (c.statedW * c.den + c.num - 1) / c.num;
+            const int h = (c.statedH * c.den + c.num - 1) / c.num;
+            Picture reduced = randomPicture(w, h, 5 + c.statedW * c.num, alpha);
+            reduced.fullWidth = c.statedW, reduced.fullHeight = c.statedH;
+            reduced.spanNumerator = c.num, reduced.spanDenominator = c.den;
+            Picture whole{c.statedW * c.den, c.statedH * c.den, {}, alpha};
+            for (int y = 0; y < whole.height; ++y)
+                for (int x = 0; x < whole.width; ++x)
+                    whole.pixels.push_back(reduced.pixels[std::size_t(y / c.num * w + x / c.num)]);
+            for (const auto& t : targets) {
+                const TargetRect rect{0, 0, t.dstW, t.dstH};
+                Canvas halftone(t.dstW, t.dstH), sampled(t.dstW, t.dstH), expected(t.dstW, t.dstH);
+                stretchHalftone(reduced, halftone.target(), rect);
+                stretchColourOnColour(reduced, sampled.target(), rect);
+                stretchColourOnColour(whole, expected.target(), rect);
+                const auto name = [&] {
+                    return testing::Message()
+                           << c.statedW << "x" << c.statedH << " at " << c.num << "/" << c.den
+                           << " -> " << t.dstW << "x" << t.dstH << (alpha ? " with alpha" : "");
+                };
+                EXPECT_EQ(halftone.pixels, referenceHalftone(whole, t.dstW, t.dstH, kOld))
+                    << name();
+                EXPECT_EQ(sampled.pixels, expected.pixels) << "colour on colour, " << name();
+            }
+        }
+    }
+}
+
 TEST(StretchHalftone, EnlargingMixesOnlyNeighbouringPixelsByArea) {
     // Two pixels onto three: the middle target pixel covers half of each.
     const Picture src{2, 1, {0xFF000000u, 0xFFC8C8C8u}, false};
