@@ -30,7 +30,9 @@ if(PEXOR_SANITIZE)
     if(PEXOR_FUZZ)
         # Coverage feedback for libFuzzer in every library; only the fuzz
         # targets link libFuzzer's main().
-        add_compile_options(-fsanitize=fuzzer-no-link)
+        add_compile_options(
+            -fsanitize=fuzzer-no-link
+            -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage-ignorelist.txt)
     endif()
 endif()
 
