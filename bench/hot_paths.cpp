@@ -1,5 +1,5 @@
-// The hot paths, each on inputs made here: decoding every format, the
-// halftone stretch, the snapshot, extraction into a template, colour grids
+// The hot paths, each on inputs made here: reading a large file, decoding
+// every format, the halftone stretch, the snapshot, extraction into a template, colour grids
 // and cell patching.
 #include <benchmark/benchmark.h>
 
@@ -9,13 +9,20 @@
 
 #include <gif_lib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "icon/cell_patch.h"
 #include "icon/colour_grid.h"
 #include "icon/extraction.h"
 #include "icon/templates.h"
+#include "runtime/base/files.h"
 #include "runtime/picture/decode.h"
 #include "runtime/picture/reduce.h"
 #include "runtime/picture/stretch.h"
@@ -202,6 +209,47 @@ void BM_CopyBgrRowsThrough1MB(benchmark::State& s) {
     s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * rows.size()));
 }
 
+// Reading a 36 MB file (in the page cache) whole into fresh memory, as a
+// picture is read, against reading it through one reused 1 MB buffer, as
+// `dd bs=1M` does.
+const std::string& fileOf36MB() {
+    static const std::string path = [] {
+        const std::string p =
+            (std::filesystem::temp_directory_path() / ("pexor-bench-" + std::to_string(::getpid())))
+                .string();
+        writeWholeFile(p, ByteBuffer(bgrRows()));
+        std::atexit([] { std::filesystem::remove(fileOf36MB()); });
+        return p;
+    }();
+    return path;
+}
+
+void BM_ReadWholeFile36MB(benchmark::State& s) {
+    const std::string& path = fileOf36MB();
+    for (auto _ : s) {
+        const ByteBuffer bytes = readWholeFile(path);
+        if (bytes.size() != bgrRows().size()) s.SkipWithError("short read");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * bgrRows().size()));
+}
+
+void BM_ReadFileThrough1MB(benchmark::State& s) {
+    const std::string& path = fileOf36MB();
+    std::vector<std::uint8_t> buffer(1 << 20);
+    for (auto _ : s) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t total = 0;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+            total += std::size_t(n);
+            benchmark::ClobberMemory();
+        }
+        ::close(fd);
+        if (total != bgrRows().size()) s.SkipWithError("short read");
+    }
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * bgrRows().size()));
+}
+
 void BM_DecodeBmp4000x3000ForPreview(benchmark::State& s) {
     static const ByteBuffer b = encoded(photo(kReduceWidth, kReduceHeight), "BMP");
     decodeBench(s, b, {84, 84});
@@ -283,6 +331,15 @@ BENCHMARK(BM_DecodeBmp4000x3000ForPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReduceBgrRows4000x3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReducePixelRows4000x3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBgrRowsThrough1MB)->Unit(benchmark::kMillisecond);
+// Wall time, with the CPU time of every thread: a large file is read on two.
+BENCHMARK(BM_ReadWholeFile36MB)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_ReadFileThrough1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_DecodeIco32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StretchHalftone1080pTo32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snapshot32)->Unit(benchmark::kMicrosecond);
