@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -212,16 +211,21 @@ void BM_CopyBgrRowsThrough1MB(benchmark::State& s) {
 // Reading a 36 MB file (in the page cache) whole into fresh memory, as a
 // picture is read, against reading it through one reused 1 MB buffer, as
 // `dd bs=1M` does.
+// Removed when the benchmark program ends.
+struct TemporaryFile {
+    std::string path;
+    ~TemporaryFile() { std::filesystem::remove(path); }
+};
+
 const std::string& fileOf36MB() {
-    static const std::string path = [] {
-        const std::string p =
+    static const TemporaryFile file = [] {
+        TemporaryFile f{
             (std::filesystem::temp_directory_path() / ("pexor-bench-" + std::to_string(::getpid())))
-                .string();
-        writeWholeFile(p, ByteBuffer(bgrRows()));
-        std::atexit([] { std::filesystem::remove(fileOf36MB()); });
-        return p;
+                .string()};
+        writeWholeFile(f.path, ByteBuffer(bgrRows()));
+        return f;
     }();
-    return path;
+    return file.path;
 }
 
 void BM_ReadWholeFile36MB(benchmark::State& s) {
