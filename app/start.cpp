@@ -26,8 +26,7 @@ int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     font.setPixelSize(12);
     QApplication::setFont(font);
 
-    state.document.grid16 = ColourGrid();
-    state.document.grid32 = ColourGrid();
+    for (IconImage& image : state.document.images) image.grid = ColourGrid();
     registerExitRoutine([&state] { releaseProgramState(state); });
 
     auto window = std::make_unique<MainWindow>(state.document, prompts);

@@ -4,49 +4,34 @@
 #include "runtime/base/fatal.h"
 
 namespace pexor {
-namespace {
 
-// The one place that picks a variable by its size. The document has a 16x16
-// and a 32x32 of each; any other size is a subscript out of range, never
-// quietly the 32x32 one.
-template <typename T>
-T& ofSize(int size, T& of16, T& of32) {
-    switch (size) {
-        case 16:
-            return of16;
-        case 32:
-            return of32;
-        default:
-            fatalError(kSubscriptOutOfRange, kSubscriptOutOfRangeText);
-    }
+IconDocument::IconDocument() : IconDocument(kWindowSizes) {}
+
+IconDocument::IconDocument(std::span<const int> sizes) {
+    for (int size : sizes) images.push_back({size, {}, {}, {}});
 }
 
-}  // namespace
+IconImage& IconDocument::image(int size) {
+    for (IconImage& i : images)
+        if (i.size == size) return i;
+    fatalError(kSubscriptOutOfRange, kSubscriptOutOfRangeText);
+}
 
-const PixelBlock& IconDocument::pixels(int size) const {
-    return ofSize(size, pixels16, pixels32);
-}
-ColourGrid& IconDocument::grid(int size) {
-    return ofSize(size, grid16, grid32);
-}
-const ColourGrid& IconDocument::grid(int size) const {
-    return ofSize(size, grid16, grid32);
-}
-ByteBuffer& IconDocument::editIcon(int size) {
-    return ofSize(size, editIcon16, editIcon32);
-}
-const ByteBuffer& IconDocument::editIcon(int size) const {
-    return ofSize(size, editIcon16, editIcon32);
+const IconImage& IconDocument::image(int size) const {
+    return const_cast<IconDocument*>(this)->image(size);
 }
 
 void IconDocument::takeExtraction(Extraction extraction) {
     outputIcon = std::move(extraction.icon);
-    if (!extraction.pixels16.empty()) pixels16 = std::move(extraction.pixels16);
-    if (!extraction.pixels32.empty()) pixels32 = std::move(extraction.pixels32);
+    for (ExtractedImage& made : extraction.images) pixels(made.size) = std::move(made.pixels);
+}
+
+void IconDocument::dropPixelBlocks() {
+    for (IconImage& i : images) i.pixels = {};
 }
 
 bool IconDocument::matchesFormat(IconFormat format) const {
-    return iconMatchesFormat(format, outputIcon, pixels16, pixels32);
+    return iconMatchesFormat(format, outputIcon, images);
 }
 
 void IconDocument::buildColourGrid(int size) {
@@ -54,13 +39,13 @@ void IconDocument::buildColourGrid(int size) {
 }
 
 void IconDocument::prepareEditIcons(IconFormat format) {
-    EditIcons icons = pexor::prepareEditIcons(format, pixels16, pixels32);
-    if (icons.icon16) editIcon16 = std::move(*icons.icon16);
-    if (icons.icon32) editIcon32 = std::move(*icons.icon32);
+    std::vector<ByteBuffer> icons = pexor::prepareEditIcons(format, images);
+    for (std::size_t i = 0; i < icons.size(); ++i)
+        editIcon(formatSizes(format)[i]) = std::move(icons[i]);
 }
 
 void IconDocument::commitIconEdits(IconFormat format) {
-    outputIcon = pexor::commitIconEdits(format, outputIcon, editIcon16, editIcon32);
+    outputIcon = pexor::commitIconEdits(format, outputIcon, images);
 }
 
 PaintedCell IconDocument::setCell(int size, Cell cell, const CellPen& pen) {
@@ -74,12 +59,11 @@ PaintedCell IconDocument::setCell(int size, Cell cell, const CellPen& pen) {
 
 void IconDocument::release() {
     outputIcon = {};
-    grid16 = {};
-    pixels16 = {};
-    grid32 = {};
-    pixels32 = {};
-    editIcon16 = {};
-    editIcon32 = {};
+    for (IconImage& i : images) {
+        i.grid = {};
+        i.pixels = {};
+    }
+    for (IconImage& i : images) i.editIcon = {};
 }
 
 }  // namespace pexor

@@ -1,52 +1,59 @@
 #include "icon/edit_icons.h"
 
 #include "icon/extraction.h"
+#include "icon/icon_layout.h"
 #include "icon/templates.h"
 
 namespace pexor {
 
-EditIcons prepareEditIcons(IconFormat format, const PixelBlock& pixels16,
-                           const PixelBlock& pixels32) {
-    EditIcons icons;
-    if (formatHas16(format))
-        icons.icon16 = withPixels(template16(), iconTemplateOffsets::kPixels, pixels16);
-    if (formatHas32(format))
-        icons.icon32 = withPixels(template32(), iconTemplateOffsets::kPixels, pixels32);
+namespace {
+
+const ByteBuffer& editIconIn(std::span<const IconImage> images, int size) {
+    static const ByteBuffer none;
+    const IconImage* image = findImage(images, size);
+    return image ? image->editIcon : none;
+}
+
+}  // namespace
+
+ByteBuffer editIconOf(int size, const PixelBlock& pixels) {
+    const int sizes[] = {size};
+    return withPixels(templateOf(sizes), iconLayout::singleImage(size).pixels + 1, pixels);
+}
+
+std::vector<ByteBuffer> prepareEditIcons(IconFormat format, std::span<const IconImage> images) {
+    std::vector<ByteBuffer> icons;
+    for (int size : formatSizes(format)) {
+        const IconImage* image = findImage(images, size);
+        icons.push_back(editIconOf(size, image ? image->pixels : PixelBlock()));
+    }
     return icons;
 }
 
 ByteBuffer commitIconEdits(IconFormat format, const ByteBuffer& outputIcon,
-                           const ByteBuffer& editIcon16, const ByteBuffer& editIcon32) {
-    switch (format) {
-        case IconFormat::Single16: return editIcon16;
-        case IconFormat::Single32: return editIcon32;
-        case IconFormat::Pair:
-            return outputIcon
-                .replaced(iconTemplateOffsets::kPairImage16, kImage16Size,
-                          editIcon16.last(kImage16Size))
-                .replaced(iconTemplateOffsets::kPairImage32, kImage32Size,
-                          editIcon32.last(kImage32Size));
-        case IconFormat::None: break;
+                           std::span<const IconImage> images) {
+    const std::span<const int> sizes = formatSizes(format);
+    if (sizes.size() == 1) return editIconIn(images, sizes.front());
+    ByteBuffer icon = outputIcon;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::size_t bytes = iconLayout::imageBytes(sizes[i]);
+        icon = icon.replaced(iconLayout::imagePlace(sizes, i).image + 1, bytes,
+                             editIconIn(images, sizes[i]).last(bytes));
     }
-    return outputIcon;
+    return icon;
 }
 
 bool iconMatchesFormat(IconFormat format, const ByteBuffer& outputIcon,
-                       const PixelBlock& pixels16, const PixelBlock& pixels32) {
-    const bool blocks16 = !formatHas16(format) || pixels16.size() == kPixelBlock16Size;
-    const bool blocks32 = !formatHas32(format) || pixels32.size() == kPixelBlock32Size;
-    if (!blocks16 || !blocks32) return false;
-    switch (format) {
-        case IconFormat::Single16:
-            return outputIcon.size() == kTemplate16Size && outputIcon.first(6) == template16().first(6);
-        case IconFormat::Single32:
-            return outputIcon.size() == kTemplate32Size && outputIcon.first(6) == template32().first(6);
-        case IconFormat::Pair:
-            return outputIcon.size() == kTemplatePairSize &&
-                   outputIcon.first(38) == templatePair().first(38);
-        case IconFormat::None: break;
+                       std::span<const IconImage> images) {
+    const std::span<const int> sizes = formatSizes(format);
+    if (sizes.empty()) return false;
+    for (int size : sizes) {
+        const IconImage* image = findImage(images, size);
+        if (!image || image->pixels.size() != iconLayout::pixelBytes(size)) return false;
     }
-    return false;
+    const std::size_t headers = iconLayout::headersBytes(sizes.size());
+    return outputIcon.size() == iconLayout::fileBytes(sizes) &&
+           outputIcon.first(headers) == templateOf(sizes).first(headers);
 }
 
 }  // namespace pexor

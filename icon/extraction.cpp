@@ -19,39 +19,34 @@ PixelBlock drawOntoIconSurface(const Surface& preview, Surface& target, int size
     return pixelBlockOfSnapshot(target.snapshot(), size);
 }
 
-namespace {
-
-// One image in a one-image template; gives its pixel block.
-PixelBlock extractOne(Extraction& e, ByteBuffer icon, const Surface& preview, Surface& target,
-                      int size, StretchMode mode) {
-    PixelBlock block = drawOntoIconSurface(preview, target, size, mode);
-    e.icon = withPixels(icon, iconLayout::singleImage(size).pixels + 1, block);
-    return block;
+Extraction extractImages(std::span<const ExtractionSource> sources, StretchMode mode) {
+    std::vector<int> sizes;
+    for (const ExtractionSource& s : sources) sizes.push_back(s.size);
+    Extraction e;
+    e.icon = templateOf(sizes);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const ExtractionSource& s = sources[i];
+        PixelBlock block = drawOntoIconSurface(*s.preview, *s.target, s.size, mode);
+        e.icon = withPixels(e.icon, iconLayout::imagePlace(sizes, i).pixels + 1, block);
+        e.images.push_back({s.size, std::move(block)});
+    }
+    return e;
 }
 
-}  // namespace
-
 Extraction extract16(const Surface& preview1, Surface& icon16, StretchMode mode) {
-    Extraction e;
-    e.pixels16 = extractOne(e, template16(), preview1, icon16, 16, mode);
-    return e;
+    const ExtractionSource sources[] = {{16, &preview1, &icon16}};
+    return extractImages(sources, mode);
 }
 
 Extraction extract32(const Surface& preview1, Surface& icon32, StretchMode mode) {
-    Extraction e;
-    e.pixels32 = extractOne(e, template32(), preview1, icon32, 32, mode);
-    return e;
+    const ExtractionSource sources[] = {{32, &preview1, &icon32}};
+    return extractImages(sources, mode);
 }
 
 Extraction extractPair(const Surface& preview1, const Surface& preview2, Surface& icon16,
                        Surface& icon32, StretchMode mode) {
-    Extraction e;
-    e.icon = templatePair();
-    e.pixels16 = drawOntoIconSurface(preview1, icon16, 16, mode);
-    e.icon = withPixels(e.icon, iconTemplateOffsets::kPairPixels16, e.pixels16);
-    e.pixels32 = drawOntoIconSurface(preview2, icon32, 32, mode);
-    e.icon = withPixels(e.icon, iconTemplateOffsets::kPairPixels32, e.pixels32);
-    return e;
+    const ExtractionSource sources[] = {{16, &preview1, &icon16}, {32, &preview2, &icon32}};
+    return extractImages(sources, mode);
 }
 
 }  // namespace pexor

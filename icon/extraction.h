@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "icon/colour_grid.h"
 #include "runtime/base/bytes.h"
 #include "runtime/picture/surface.h"
@@ -20,13 +23,32 @@ ByteBuffer withPixels(const ByteBuffer& icon, std::size_t position, const PixelB
 // extraction never decodes again; bytes that are no picture draw nothing.
 PixelBlock drawOntoIconSurface(const Surface& preview, Surface& target, int size, StretchMode mode);
 
-// What an extraction makes: the icon file, from a fresh template, and the
-// pixel block of each size it made (empty for a size it didn't).
+// One image of an extraction: its size, the preview whose picture it takes
+// and the icon surface that picture is drawn on.
+struct ExtractionSource {
+    int size = 0;
+    const Surface* preview = nullptr;
+    Surface* target = nullptr;
+};
+
+// One image an extraction made.
+struct ExtractedImage {
+    int size = 0;
+    PixelBlock pixels;
+};
+
+// What an extraction makes: the icon file, from a fresh template of its
+// sizes, and the pixel block of each size it made, in file order.
 struct Extraction {
     ByteBuffer icon;
-    PixelBlock pixels16;
-    PixelBlock pixels32;
+    std::vector<ExtractedImage> images;
 };
+
+// Draws each source in order and writes its pixel block into the template
+// of the sources' sizes, at that image's pixels.
+Extraction extractImages(std::span<const ExtractionSource> sources, StretchMode mode);
+
+// The window's three formats.
 Extraction extract16(const Surface& preview1, Surface& icon16, StretchMode mode);
 Extraction extract32(const Surface& preview1, Surface& icon32, StretchMode mode);
 Extraction extractPair(const Surface& preview1, const Surface& preview2, Surface& icon16,

@@ -1,15 +1,34 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 namespace pexor {
 
 // The icon format as the main window's radio buttons choose it.
 enum class IconFormat { None, Single16, Single32, Pair };
 
-constexpr bool formatHas16(IconFormat f) {
-    return f == IconFormat::Single16 || f == IconFormat::Pair;
+// The image sizes of a format, in the order the icon file holds them: the
+// window's three formats are three lists of sizes. No format has none.
+inline constexpr std::array<int, 2> kPairSizes{16, 32};
+constexpr std::span<const int> formatSizes(IconFormat f) {
+    const std::span<const int> kPair(kPairSizes);
+    switch (f) {
+        case IconFormat::Single16:
+            return kPair.first(1);
+        case IconFormat::Single32:
+            return kPair.last(1);
+        case IconFormat::Pair:
+            return kPair;
+        case IconFormat::None:
+            break;
+    }
+    return {};
 }
-constexpr bool formatHas32(IconFormat f) {
-    return f == IconFormat::Single32 || f == IconFormat::Pair;
+
+constexpr bool formatHasSize(IconFormat f, int size) {
+    return std::ranges::count(formatSizes(f), size) != 0;
 }
 
 }  // namespace pexor

@@ -2,13 +2,14 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 
 // The byte layout of the icon files this program makes, derived from the
 // image sizes alone: an ICONDIR, one ICONDIRENTRY per image, then per image a
 // BITMAPINFOHEADER, a 24-bit XOR pixel area and a one-bit AND mask, both with
 // rows bottom-up and padded to 4 bytes. Offsets count from 0; a ByteBuffer
 // position is one more. No Qt, no buffers: plain arithmetic usable at
-// compile time, by the templates in resources/ as much as by icon/.
+// compile time, by the templates as much as by the rest of the document.
 namespace pexor::iconLayout {
 
 inline constexpr std::size_t kDirectoryBytes = 6;
@@ -59,7 +60,7 @@ struct ImagePlace {
 
 // Image `index` of a file that holds images of `sizes`, in that order, each
 // right after the one before.
-constexpr ImagePlace imagePlace(std::initializer_list<int> sizes, std::size_t index) {
+constexpr ImagePlace imagePlace(std::span<const int> sizes, std::size_t index) {
     std::size_t image = headersBytes(sizes.size());
     std::size_t i = 0;
     for (int s : sizes) {
@@ -72,14 +73,20 @@ constexpr ImagePlace imagePlace(std::initializer_list<int> sizes, std::size_t in
     }
     return {};
 }
+constexpr ImagePlace imagePlace(std::initializer_list<int> sizes, std::size_t index) {
+    return imagePlace(std::span<const int>(sizes.begin(), sizes.size()), index);
+}
 constexpr ImagePlace singleImage(int size) {
     return imagePlace({size}, 0);
 }
 
-constexpr std::size_t fileBytes(std::initializer_list<int> sizes) {
+constexpr std::size_t fileBytes(std::span<const int> sizes) {
     std::size_t bytes = headersBytes(sizes.size());
     for (int s : sizes) bytes += imageBytes(s);
     return bytes;
+}
+constexpr std::size_t fileBytes(std::initializer_list<int> sizes) {
+    return fileBytes(std::span<const int>(sizes.begin(), sizes.size()));
 }
 
 // Within an image's pixel area and mask: the cell in `column` and `row`, both

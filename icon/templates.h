@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "icon/icon_layout.h"
-#include "resources/icon_templates.h"
+#include "icon/icon_templates.h"
 #include "runtime/base/bytes.h"
 
 namespace pexor {
@@ -19,7 +20,7 @@ inline constexpr std::size_t kPairImage16 = iconLayout::imagePlace({16, 32}, 0).
 inline constexpr std::size_t kPairPixels16 = iconLayout::imagePlace({16, 32}, 0).pixels + 1;
 inline constexpr std::size_t kPairImage32 = iconLayout::imagePlace({16, 32}, 1).image + 1;
 inline constexpr std::size_t kPairPixels32 = iconLayout::imagePlace({16, 32}, 1).pixels + 1;
-inline constexpr std::size_t kTemplate32Start = resources::kTemplate32At + 1;
+inline constexpr std::size_t kTemplate32Start = kTemplate32At + 1;
 static_assert(kPixels == iconLayout::singleImage(32).pixels + 1);
 static_assert(kPixels == 63 && kMask16 == 831 && kMask32 == 3135);
 static_assert(kPairImage16 == 39 && kPairPixels16 == 79 && kPairImage32 == 911 &&
@@ -39,5 +40,9 @@ const ByteBuffer& iconTemplates();
 ByteBuffer template16();
 ByteBuffer template32();
 ByteBuffer templatePair();
+
+// A fresh template for a list of sizes: one of the three above for their
+// lists, and one made the same way for any other.
+ByteBuffer templateOf(std::span<const int> sizes);
 
 }  // namespace pexor

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "resources/icon_templates.h"
-
 namespace pexor::resources {
 namespace {
 
@@ -64,35 +62,6 @@ std::vector<std::uint32_t> renderIconDesign(int size) {
         }
     }
     return out;
-}
-
-namespace {
-
-constexpr int kWindowIconSize = 32;
-
-std::vector<std::uint8_t> makeIcon() {
-    using namespace iconLayout;
-    const auto from = iconTemplates.begin() + kTemplate32At;
-    std::vector<std::uint8_t> icon(from, from + fileBytes({kWindowIconSize}));
-    const std::vector<std::uint32_t> pixels = renderIconDesign(kWindowIconSize);
-    const std::size_t area = singleImage(kWindowIconSize).pixels;
-    for (int y = 0; y < kWindowIconSize; ++y) {  // y from the top
-        for (int x = 0; x < kWindowIconSize; ++x) {
-            const std::uint32_t c = pixels[static_cast<std::size_t>(y * kWindowIconSize + x)];
-            const std::size_t p = area + pixelOffset(kWindowIconSize, x, y);
-            icon[p] = c & 0xFF;
-            icon[p + 1] = (c >> 8) & 0xFF;
-            icon[p + 2] = (c >> 16) & 0xFF;
-        }
-    }
-    return icon;
-}
-
-}  // namespace
-
-const std::vector<std::uint8_t>& windowIcon() {
-    static const std::vector<std::uint8_t> icon = makeIcon();
-    return icon;
 }
 
 }  // namespace pexor::resources

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "icon/icon_layout.h"
 #include "icon/templates.h"
 
 namespace pexor {
@@ -16,11 +17,11 @@ PixelBlock pattern(std::size_t n) {
 // A document as the Edit command leaves it after a two-image extraction.
 IconDocument preparedPair() {
     IconDocument d;
-    d.pixels16 = pattern(768);
-    d.pixels32 = pattern(3072);
+    d.pixels16() = pattern(768);
+    d.pixels32() = pattern(3072);
     d.outputIcon =
-        withPixels(withPixels(templatePair(), iconTemplateOffsets::kPairPixels16, d.pixels16),
-                   iconTemplateOffsets::kPairPixels32, d.pixels32);
+        withPixels(withPixels(templatePair(), iconTemplateOffsets::kPairPixels16, d.pixels16()),
+                   iconTemplateOffsets::kPairPixels32, d.pixels32());
     d.buildColourGrid(16);
     d.buildColourGrid(32);
     d.prepareEditIcons(IconFormat::Pair);
@@ -65,10 +66,35 @@ TEST(IconDocument, ReleaseDropsEveryBuffer) {
     IconDocument d = preparedPair();
     d.release();
     EXPECT_TRUE(d.outputIcon.empty());
-    EXPECT_TRUE(d.pixels16.empty() && d.pixels32.empty());
-    EXPECT_TRUE(d.editIcon16.empty() && d.editIcon32.empty());
-    EXPECT_EQ(d.grid16.elementCount(), 0u);
-    EXPECT_EQ(d.grid32.elementCount(), 0u);
+    EXPECT_TRUE(d.pixels16().empty() && d.pixels32().empty());
+    EXPECT_TRUE(d.editIcon16().empty() && d.editIcon32().empty());
+    EXPECT_EQ(d.grid16().elementCount(), 0u);
+    EXPECT_EQ(d.grid32().elementCount(), 0u);
+}
+
+// An extraction of any list of sizes writes each block at its image's place
+// and hands each size its block; the document's other sizes keep theirs.
+TEST(IconDocument, TakesAnExtractionOfAnyListOfSizes) {
+    const int sizes[] = {16, 24, 32};
+    IconDocument d(sizes);
+    d.pixels(16) = pattern(768);
+    Surface preview(84, 84);
+    Surface s24(24, 24);
+    Surface s32(32, 32);
+    s24.setBackgroundColour(rgb(10, 20, 30));
+    s24.clear();
+    const ExtractionSource sources[] = {{24, &preview, &s24}, {32, &preview, &s32}};
+    d.takeExtraction(extractImages(sources, StretchMode::Halftone));
+
+    const int made[] = {24, 32};
+    ASSERT_EQ(d.outputIcon.size(), iconLayout::fileBytes(made));
+    EXPECT_EQ(d.outputIcon.first(38), templateOf(made).first(38));
+    EXPECT_EQ(d.pixels(24).size(), iconLayout::pixelBytes(24));
+    EXPECT_EQ(d.pixels(24).first(3), (ByteBuffer{30, 20, 10}));  // blue, green, red
+    EXPECT_EQ(d.outputIcon.mid(iconLayout::imagePlace(made, 0).pixels + 1, d.pixels(24).size()),
+              d.pixels(24));
+    EXPECT_EQ(d.outputIcon.mid(iconLayout::imagePlace(made, 1).pixels + 1, 3072), d.pixels(32));
+    EXPECT_EQ(d.pixels(16), pattern(768));
 }
 
 // A size the document doesn't keep is no quiet alias of the 32x32 image.

@@ -97,6 +97,26 @@ TEST(IconTemplates, PairImagesFollowEachOtherAndTheFileEndsAfterTheLastMask) {
     EXPECT_EQ(910u + 3240u, t.size());
 }
 
+// A list of other sizes gets a template laid out the same way: rows of 72
+// pixel bytes and 4 mask bytes for 24 pixels, the images back to back.
+TEST(IconTemplates, OtherListsAreMadeTheSameWay) {
+    const int one[] = {24};
+    auto fields = directory(1);
+    addEntry(fields, 6, 24, 40 + 72 * 24 + 4 * 24, 22);
+    addInfoHeader(fields, 22, 24, 72 * 24 + 4 * 24);
+    expectFields(templateOf(one), fields);
+
+    const int two[] = {24, 48};
+    const ByteBuffer t = templateOf(two);
+    ASSERT_EQ(t.size(), 38u + 1864u + (40 + 144 * 48 + 8 * 48));
+    EXPECT_EQ(t.readLe32(35), 38u + 1864u);  // the second image's offset
+
+    const int window[][2] = {{16, 0}, {32, 0}, {16, 32}};
+    EXPECT_EQ(templateOf(std::span<const int>(window[0], 1)), template16());
+    EXPECT_EQ(templateOf(std::span<const int>(window[1], 1)), template32());
+    EXPECT_EQ(templateOf(window[2]), templatePair());
+}
+
 TEST(IconTemplates, BlockHoldsTheThreeTemplatesBackToBack) {
     const ByteBuffer& block = iconTemplates();
     EXPECT_EQ(block.size(), 8306u);
@@ -129,7 +149,11 @@ TEST(IconTemplates, EachTemplateIsAnAllBlackOpaqueIconToAnIndependentReader) {
         ByteBuffer bytes;
         std::vector<int> sizes;
     } cases[] = {
-        {"16", template16(), {16}}, {"32", template32(), {32}}, {"pair", templatePair(), {16, 32}}};
+        {"16", template16(), {16}},
+        {"32", template32(), {32}},
+        {"pair", templatePair(), {16, 32}},
+        {"24 and 48", templateOf(std::vector<int>{24, 48}), {24, 48}},
+    };
     for (const auto& c : cases) {
         QByteArray data(reinterpret_cast<const char*>(c.bytes.data()),
                         static_cast<qsizetype>(c.bytes.size()));

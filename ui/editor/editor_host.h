@@ -11,9 +11,8 @@ public:
     virtual ~EditorHost() = default;
     // The icon format as the host's buttons choose it, read when asked.
     virtual IconFormat format() const = 0;
-    // Shows the edited icons where the host shows the extracted ones; a null
-    // icon is a size the format doesn't have, which stays as it is.
-    virtual void showEditedIcons(const ByteBuffer* icon16, const ByteBuffer* icon32) = 0;
+    // Shows the edited icon of a size where the host shows the extracted one.
+    virtual void showEditedIcon(int size, const ByteBuffer& icon) = 0;
 };
 
 }  // namespace pexor

@@ -48,10 +48,6 @@ QFrame* makePreviewFrame(QWidget* parent, int x, int y, int side) {
     return frame;
 }
 
-int sizeOfSelector(int selector) {
-    return selector == 1 ? 16 : 32;
-}
-
 }  // namespace
 
 EditorWindow::EditorWindow(IconDocument& document, Prompts& prompts, EditorHost& host)
@@ -117,12 +113,15 @@ void EditorWindow::buildLayout() {
     按钮2 = named(new QPushButton(QStringLiteral("取消"), this), "按钮2");
     按钮2->setGeometry(340, 234, 50, 24);
     按钮2->setAutoDefault(false);
+    sizeControls_ = {{16, 标签1, 画板2框, 画板2, false}, {32, 标签2, 画板3框, 画板3, true}};
 
     connect(画板1, &GridCanvas::pressed, this, &EditorWindow::gridPressed);
     connect(画板1, &GridCanvas::moved, this, &EditorWindow::gridMoved);
     connect(画板1, &GridCanvas::released, this, &EditorWindow::gridReleased);
-    connect(标签1, &ColourLabel::leftPressed, this, [this] { selectEditSize(1); });
-    connect(标签2, &ColourLabel::leftPressed, this, [this] { selectEditSize(2); });
+    for (const SizeControls& c : sizeControls_) {
+        const int size = c.size;
+        connect(c.label, &ColourLabel::leftPressed, this, [this, size] { selectEditSize(size); });
+    }
     connect(单选框2, &QRadioButton::clicked, this, &EditorWindow::paletteClicked);
     connect(按钮1, &QPushButton::clicked, this, &EditorWindow::okClicked);
     connect(按钮2, &QPushButton::clicked, this, &EditorWindow::cancelClicked);
@@ -133,42 +132,51 @@ void EditorWindow::buildLayout() {
     }
 }
 
+const EditorWindow::SizeControls* EditorWindow::sizeControls(int size) const {
+    for (const SizeControls& c : sizeControls_)
+        if (c.size == size) return &c;
+    return nullptr;
+}
+
 void EditorWindow::initEditorWindow() {
     labelBaseColour_ = 标签1->backgroundColour();
     canvasBaseColour_ = 画板1->surface().backgroundColour();
     const IconFormat f = host_.format();
-    ColourLabel* chosen = 标签1;
-    if (f == IconFormat::Single32) {
-        drawCellGrid(2);
-        chosen = 标签2;
-        editSize_ = 2;
-    } else {
-        drawCellGrid(1);
-        editSize_ = 1;
-    }
+    const std::span<const int> sizes = formatSizes(f);
+    // The format's first image; with no format, the 16x16 one.
+    editSize_ = sizes.empty() ? 16 : sizes.front();
+    drawCellGrid(editSize_);
+    ColourLabel* chosen = sizeControls(editSize_)->label;
     chosen->setBackgroundColour(kChosenLabelBackground);
     chosen->setTextColour(kChosenLabelText);
 
-    if (f == IconFormat::Single16) {
-        画板3框->hide();
-        标签2->hide();
-    } else if (f == IconFormat::Single32) {
-        画板2框->hide();
-        标签1->hide();
+    // A size the format doesn't have hides its preview and its label.
+    if (!sizes.empty()) {
+        for (const SizeControls& c : sizeControls_) {
+            if (formatHasSize(f, c.size)) continue;
+            c.previewFrame->hide();
+            c.label->hide();
+        }
     }
 
     document_.prepareEditIcons(f);
-    if (formatHas16(f)) {
-        const PictureResult picture = decodePicture(document_.editIcon16.span());
-        画板2->surface().drawPicture(picture.picture.get(), 0, 0, 16, 16, StretchMode::Halftone);
-        画板2->update();
+    for (int size : sizes) {
+        const SizeControls& c = *sizeControls(size);
+        const ByteBuffer& icon = document_.editIcon(size);
+        if (c.iconAsBackground) {
+            c.preview->setBackgroundPicture(icon);
+        } else {
+            const PictureResult picture = decodePicture(icon.span());
+            c.preview->surface().drawPicture(picture.picture.get(), 0, 0, size, size,
+                                             StretchMode::Halftone);
+            c.preview->update();
+        }
     }
-    if (formatHas32(f)) 画板3->setBackgroundPicture(document_.editIcon32);
 }
 
-void EditorWindow::drawCellGrid(int sizeSelector) {
-    if (sizeSelector != 1 && sizeSelector != 2) return;
-    const int n = sizeOfSelector(sizeSelector);
+void EditorWindow::drawCellGrid(int size) {
+    if (!sizeControls(size)) return;
+    const int n = size;
     const int k = cellSide(n);
     const ColourGrid& grid = document_.grid(n);
     Surface& canvas = 画板1->surface();
@@ -182,7 +190,7 @@ void EditorWindow::drawCellGrid(int sizeSelector) {
 }
 
 void EditorWindow::paintCell(Cell cell) {
-    const int n = sizeOfSelector(editSize_);
+    const int n = editSize_;
     // Grid element and icon bytes change together; the canvas and the
     // preview show what the document now holds.
     const PaintedCell painted = document_.setCell(n, cell, pen_);
@@ -193,13 +201,13 @@ void EditorWindow::paintCell(Cell cell) {
     canvas.setBrush(painted.cellColour);
     canvas.drawRectangle(left, top, left + k + 1, top + k + 1);
     画板1->update(left, top, k + 1, k + 1);
-    SurfaceWidget* preview = editSize_ == 1 ? 画板2 : 画板3;
+    SurfaceWidget* preview = sizeControls(n)->preview;
     preview->surface().drawPoint(painted.cell.column, painted.cell.row, painted.pixelColour);
     preview->update();
 }
 
 void EditorWindow::paintStrokeTo(int x, int y) {
-    const int n = sizeOfSelector(editSize_);
+    const int n = editSize_;
     const Cell to = cellAtPointer(x, y, n);
     // A quick drag delivers positions far apart; every cell on the line
     // between them is passed, so every one is painted, each once.
@@ -218,7 +226,7 @@ void EditorWindow::gridPressed(int x, int y) {
     // Qt keeps sending a held button's moves to the canvas; points off the
     // cells have no grid element and are never painted.
     if (!pointOnCells(x, y)) return;
-    strokeCell_ = cellAtPointer(x, y, sizeOfSelector(editSize_));
+    strokeCell_ = cellAtPointer(x, y, editSize_);
     paintStrokeTo(x, y);
 }
 
@@ -249,16 +257,16 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void EditorWindow::selectEditSize(int sizeSelector) {
-    ColourLabel* clicked = sizeSelector == 1 ? 标签1 : 标签2;
-    ColourLabel* other = sizeSelector == 1 ? 标签2 : 标签1;
-    clicked->setBackgroundColour(kChosenLabelBackground);
-    clicked->setTextColour(kChosenLabelText);
-    other->setBackgroundColour(labelBaseColour_);
-    other->setTextColour(rgb(0, 0, 0));
+void EditorWindow::selectEditSize(int size) {
+    if (!sizeControls(size)) return;
+    for (const SizeControls& c : sizeControls_) {
+        const bool chosen = c.size == size;
+        c.label->setBackgroundColour(chosen ? kChosenLabelBackground : labelBaseColour_);
+        c.label->setTextColour(chosen ? kChosenLabelText : rgb(0, 0, 0));
+    }
     if (host_.format() == IconFormat::Pair) 画板1->clear();
-    drawCellGrid(sizeSelector);
-    editSize_ = sizeSelector;
+    drawCellGrid(size);
+    editSize_ = size;
 }
 
 void EditorWindow::paletteClicked() {
@@ -267,8 +275,7 @@ void EditorWindow::paletteClicked() {
 
 void EditorWindow::okClicked() {
     const IconFormat f = host_.format();
-    host_.showEditedIcons(formatHas16(f) ? &document_.editIcon16 : nullptr,
-                          formatHas32(f) ? &document_.editIcon32 : nullptr);
+    for (int size : formatSizes(f)) host_.showEditedIcon(size, document_.editIcon(size));
     document_.commitIconEdits(f);
     close();
 }
@@ -291,8 +298,7 @@ bool prepareIconEditor(IconDocument& document, Prompts& prompts, IconFormat form
         prompts.messageBox("图标格式已更改，请先重新提取再编辑。", box::kIconExclamation, "Pexor");
         return false;
     }
-    if (formatHas16(format)) document.buildColourGrid(16);
-    if (formatHas32(format)) document.buildColourGrid(32);
+    for (int size : formatSizes(format)) document.buildColourGrid(size);
     return true;
 }
 

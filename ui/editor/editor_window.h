@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 #include "icon/document.h"
 #include "icon/icon_format.h"
 #include "runtime/widgets/prompts.h"
@@ -58,8 +60,11 @@ public:
 
     // The creation handler.
     void initEditorWindow();
-    void drawCellGrid(int sizeSelector);
-    void selectEditSize(int sizeSelector);
+    // Draws every cell of the image of a size on the grid canvas; a size the
+    // editor doesn't show draws nothing.
+    void drawCellGrid(int size);
+    // A size label's press: that size becomes the one shown and painted.
+    void selectEditSize(int size);
 
     // Handlers of the grid canvas.
     void gridPressed(int x, int y);
@@ -70,7 +75,7 @@ public:
     void okClicked();
     void cancelClicked();
 
-    // 1 = the 16x16 image is shown and painted, 2 = the 32x32 image.
+    // The size of the image that is shown and painted (16 or 32).
     int editSize() const { return editSize_; }
     // Whether a press on the grid is being dragged.
     bool penDown() const { return penDown_; }
@@ -88,6 +93,18 @@ private:
     void paintStrokeTo(int x, int y);
     // Paints one cell with the pen of the press.
     void paintCell(Cell cell);
+    // The controls that belong to one image size: its label, which chooses
+    // it, and its framed preview.
+    struct SizeControls {
+        int size = 0;
+        ColourLabel* label = nullptr;
+        QFrame* previewFrame = nullptr;
+        SurfaceWidget* preview = nullptr;
+        // How the preview is given the editable icon when the editor opens:
+        // kept as its background picture, or painted onto it.
+        bool iconAsBackground = false;
+    };
+    const SizeControls* sizeControls(int size) const;
 
     IconDocument& document_;
     Prompts& prompts_;
@@ -116,6 +133,7 @@ private:
     ColourPicker* 颜色选择器1;
     QPushButton* 按钮1;
     QPushButton* 按钮2;
+    std::vector<SizeControls> sizeControls_;
 };
 
 // The Edit command, in two steps. Preparing refuses, with its message, an

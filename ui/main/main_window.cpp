@@ -12,7 +12,7 @@
 #include <QScreen>
 
 #include "icon/extraction.h"
-#include "resources/window_icon.h"
+#include "runtime/base/fatal.h"
 #include "runtime/base/files.h"
 #include "runtime/base/process.h"
 #include "runtime/picture/decode.h"
@@ -20,6 +20,7 @@
 #include "runtime/widgets/html_view.h"
 #include "runtime/widgets/surface_widget.h"
 #include "ui/editor/editor_window.h"
+#include "ui/main/window_icon.h"
 
 namespace pexor {
 
@@ -61,8 +62,7 @@ SurfaceWidget* makeSurface(QWidget* parent, int x, int y, int w, int h) {
 }
 
 QIcon mainWindowIcon() {
-    const auto& bytes = resources::windowIcon();
-    const PictureResult decoded = decodePicture(bytes);
+    const PictureResult decoded = decodePicture(windowIcon().span());
     if (!decoded.ok()) return {};
     const Picture& p = *decoded.picture;
     QImage image(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height, p.width * 4,
@@ -101,6 +101,7 @@ void MainWindow::buildLayout() {
     标签2 = named(makeLabel(分组框3, "32×32", 60, 69, 42, 18), "标签2");
     标签1->hide();
     标签2->hide();
+    iconViews_ = {{16, 图标画板1, 标签1}, {32, 图标画板2, 标签2}};
 
     分组框1 = named(makeGroup(this, "图标格式", 134, 121, 114, 84), "分组框1");
     单选框1 = named(new QRadioButton(QStringLiteral("单16×16"), 分组框1), "单选框1");
@@ -201,31 +202,34 @@ void MainWindow::extractIcon() {
         prompts_.messageBox("你还未载入图像文件！", box::kIconExclamation, kCaptionWarning);
         return;
     }
-    图标画板1->hide();
-    图标画板2->hide();
-    标签1->hide();
-    标签2->hide();
-    switch (selectedFormat()) {
+    for (const IconView& view : iconViews_) {
+        view.surface->hide();
+        view.label->hide();
+    }
+    const IconFormat format = selectedFormat();
+    switch (format) {
         case IconFormat::Single16:
             extract16();
-            图标画板1->show();
-            标签1->show();
             break;
         case IconFormat::Single32:
             extract32();
-            图标画板2->show();
-            标签2->show();
             break;
         case IconFormat::Pair:
             extractPair();
-            图标画板1->show();
-            标签1->show();
-            图标画板2->show();
-            标签2->show();
             break;
         case IconFormat::None:
             break;
     }
+    for (int size : formatSizes(format)) {
+        iconView(size).surface->show();
+        iconView(size).label->show();
+    }
+}
+
+const MainWindow::IconView& MainWindow::iconView(int size) const {
+    for (const IconView& view : iconViews_)
+        if (view.size == size) return view;
+    fatalError(kSubscriptOutOfRange, kSubscriptOutOfRangeText);
 }
 
 void MainWindow::extract16() {
@@ -264,8 +268,7 @@ void MainWindow::saveIcon() {
         位图画板2->setBackgroundPicture({});
         图标画板1->clear();
         图标画板2->clear();
-        document_.pixels16 = {};
-        document_.pixels32 = {};
+        document_.dropPixelBlocks();
         标签1->hide();
         标签2->hide();
         if (fileName.empty()) {
@@ -288,8 +291,7 @@ void MainWindow::clearAll() {
     图标画板2->setBackgroundPicture({});
     图标画板2->clear();
     document_.outputIcon = ByteBuffer();
-    document_.pixels16 = {};
-    document_.pixels32 = {};
+    document_.dropPixelBlocks();
     标签1->hide();
     标签2->hide();
 }
@@ -298,9 +300,8 @@ void MainWindow::openIconEditor() {
     pexor::openIconEditor(document_, prompts_, *this);
 }
 
-void MainWindow::showEditedIcons(const ByteBuffer* icon16, const ByteBuffer* icon32) {
-    if (icon16) 图标画板1->setBackgroundPicture(*icon16);
-    if (icon32) 图标画板2->setBackgroundPicture(*icon32);
+void MainWindow::showEditedIcon(int size, const ByteBuffer& icon) {
+    iconView(size).surface->setBackgroundPicture(icon);
 }
 
 }  // namespace pexor

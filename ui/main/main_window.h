@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 #include "icon/document.h"
 #include "icon/icon_format.h"
@@ -45,7 +46,7 @@ public:
 
     // What the editor asks of this window.
     IconFormat format() const override { return selectedFormat(); }
-    void showEditedIcons(const ByteBuffer* icon16, const ByteBuffer* icon32) override;
+    void showEditedIcon(int size, const ByteBuffer& icon) override;
 
     // Commands of the buttons.
     void selectPictures();
@@ -70,6 +71,15 @@ protected:
 
 private:
     void buildLayout();
+    // Where the window shows the icon of one size: its drawing surface and
+    // the label beside it.
+    struct IconView {
+        int size = 0;
+        SurfaceWidget* surface = nullptr;
+        QLabel* label = nullptr;
+    };
+    // The view of a size; every size an extraction makes has one.
+    const IconView& iconView(int size) const;
 
     IconDocument& document_;
     Prompts& prompts_;
@@ -95,6 +105,7 @@ private:
     QPushButton* 退出;
     HtmlView* 超文本浏览框1;
     QLabel* 标签3;
+    std::vector<IconView> iconViews_;
 };
 
 // The welcome text carried by the hidden label: names the tool and says what

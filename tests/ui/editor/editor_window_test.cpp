@@ -96,7 +96,7 @@ struct EditorTest : testing::Test {
 
     std::uint32_t canvas(int x, int y) { return grid()->surface().pixel(x, y); }
     ColourValue element16(long long row, long long column) {
-        return document.grid16.at({row, column});
+        return document.grid16().at({row, column});
     }
     void usePalette(ColourValue c) {
         ed<QRadioButton>("单选框2")->click();
@@ -110,8 +110,9 @@ TEST_F(EditorTest, EachFormatShowsItsGridPreviewsAndChosenLabel) {
         int format;
         std::int32_t editSize;
         bool preview16, preview32;
-    } cases[] = {
-        {"16 only", 1, 1, true, false}, {"32 only", 2, 2, false, true}, {"both", 3, 1, true, true}};
+    } cases[] = {{"16 only", 1, 16, true, false},
+                 {"32 only", 2, 32, false, true},
+                 {"both", 3, 16, true, true}};
     for (const auto& c : cases) {
         document = IconDocument();
         open(formatButton(c.format));
@@ -120,8 +121,9 @@ TEST_F(EditorTest, EachFormatShowsItsGridPreviewsAndChosenLabel) {
         EXPECT_EQ(ed<ColourLabel>("标签1")->isVisibleTo(editor.get()), c.preview16) << c.name;
         EXPECT_EQ(ed<QFrame>("画板3框")->isVisibleTo(editor.get()), c.preview32) << c.name;
         EXPECT_EQ(ed<ColourLabel>("标签2")->isVisibleTo(editor.get()), c.preview32) << c.name;
-        ColourLabel* chosen = c.editSize == 1 ? ed<ColourLabel>("标签1") : ed<ColourLabel>("标签2");
-        ColourLabel* plain = c.editSize == 1 ? ed<ColourLabel>("标签2") : ed<ColourLabel>("标签1");
+        ColourLabel* chosen =
+            c.editSize == 16 ? ed<ColourLabel>("标签1") : ed<ColourLabel>("标签2");
+        ColourLabel* plain = c.editSize == 16 ? ed<ColourLabel>("标签2") : ed<ColourLabel>("标签1");
         EXPECT_EQ(chosen->backgroundColour(), rgb(0, 0, 255)) << c.name;
         EXPECT_EQ(chosen->textColour(), rgb(255, 255, 255)) << c.name;
         EXPECT_EQ(plain->backgroundColour(), kDefaultColour) << c.name;
@@ -130,19 +132,19 @@ TEST_F(EditorTest, EachFormatShowsItsGridPreviewsAndChosenLabel) {
         EXPECT_FALSE(ed<ColourPicker>("颜色选择器1")->isVisibleTo(editor.get()));
         EXPECT_TRUE(ed<QRadioButton>("单选框1")->isChecked());
         // The top-left cell's interior shows the image's top-left pixel.
-        const int k = c.editSize == 1 ? 16 : 8;
-        const ColourGrid& grid = c.editSize == 1 ? document.grid16 : document.grid32;
-        const long long n = c.editSize == 1 ? 16 : 32;
+        const int k = c.editSize == 16 ? 16 : 8;
+        const ColourGrid& grid = c.editSize == 16 ? document.grid16() : document.grid32();
+        const long long n = c.editSize;
         EXPECT_EQ(canvas(1, 1), argb(grid.at({n, 1}))) << c.name;
         EXPECT_EQ(canvas(k - 1, k - 1), argb(grid.at({n, 1}))) << c.name;
         // The previews show the editable icons pixel for pixel.
         if (c.preview16) {
-            const ByteBuffer& icon = document.editIcon16;
+            const ByteBuffer& icon = document.editIcon16();
             EXPECT_EQ(icon.size(), 894u);
             EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(0, 0),
                       argb(rgb(icon.at(785), icon.at(784), icon.at(783))));
         }
-        if (c.preview32) EXPECT_EQ(document.editIcon32.size(), 3262u);
+        if (c.preview32) EXPECT_EQ(document.editIcon32().size(), 3262u);
     }
 }
 
@@ -155,8 +157,8 @@ TEST_F(EditorTest, PalettePressPaintsGridColourGridPreviewAndIcon) {
     EXPECT_EQ(canvas(15, 15), argb(rgb(255, 0, 0)));
     EXPECT_EQ(element16(16, 1), 0x000000FFu);
     EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(0, 0), argb(rgb(255, 0, 0)));
-    EXPECT_EQ(document.editIcon16.mid(783, 3), (ByteBuffer{0, 0, 0xFF}));
-    EXPECT_EQ(document.editIcon16.at(891), 0);  // the palette pen leaves the mask
+    EXPECT_EQ(document.editIcon16().mid(783, 3), (ByteBuffer{0, 0, 0xFF}));
+    EXPECT_EQ(document.editIcon16().at(891), 0);  // the palette pen leaves the mask
     release(grid(), {0, 0});
     EXPECT_FALSE(editor->penDown());
 }
@@ -165,10 +167,10 @@ TEST_F(EditorTest, TransparentPenUsesTheCanvasColourAndWhiteInThePreview) {
     open(formatButton(2));
     press(grid(), {255, 255});  // cell (31, 31) of the 32x32 grid
     EXPECT_EQ(canvas(249, 249), argb(rgb(80, 84, 167)));
-    EXPECT_EQ(document.grid32.at({1, 32}), rgb(80, 84, 167));
+    EXPECT_EQ(document.grid32().at({1, 32}), rgb(80, 84, 167));
     EXPECT_EQ(ed<SurfaceWidget>("画板3")->surface().pixel(31, 31), argb(rgb(255, 255, 255)));
-    EXPECT_EQ(document.editIcon32.mid(156, 3), (ByteBuffer{0, 0, 0}));
-    EXPECT_EQ(document.editIcon32.at(3138), 0x01);
+    EXPECT_EQ(document.editIcon32().mid(156, 3), (ByteBuffer{0, 0, 0}));
+    EXPECT_EQ(document.editIcon32().at(3138), 0x01);
 }
 
 TEST_F(EditorTest, DragPaintsUntilThePointerLeavesTheCanvas) {
@@ -224,27 +226,28 @@ TEST_F(EditorTest, AQuickDragLeavesNoGaps) {
         document = IconDocument();
         open(formatButton(1));
         usePalette(blue);
-        const ColourGrid before = document.grid16;
-        const ByteBuffer icon = document.editIcon16;
+        const ColourGrid before = document.grid16();
+        const ByteBuffer icon = document.editIcon16();
         press(grid(), c.press);
         drag(grid(), c.move);
-        EXPECT_EQ(changedCells(before, document.grid16), c.painted) << c.name;
+        EXPECT_EQ(changedCells(before, document.grid16()), c.painted) << c.name;
         EXPECT_EQ(editor->penDown(), c.penDownAfter) << c.name;
         for (auto [column, row] : c.painted) {
             EXPECT_EQ(canvas(16 * column + 8, 16 * row + 8), argb(blue)) << c.name;
             EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(column, row), argb(blue))
                 << c.name;
             const std::size_t p = static_cast<std::size_t>((15 - row) * 48 + column * 3 + 63);
-            EXPECT_EQ(document.editIcon16.mid(p, 3), (ByteBuffer{0xFF, 0, 0})) << c.name;
+            EXPECT_EQ(document.editIcon16().mid(p, 3), (ByteBuffer{0xFF, 0, 0})) << c.name;
         }
         // Only the painted cells' colour bytes changed (the palette pen leaves the mask).
         std::size_t changedBytes = 0;
         for (std::size_t i = 1; i <= icon.size(); ++i)
-            changedBytes += icon.at(i) != document.editIcon16.at(i);
+            changedBytes += icon.at(i) != document.editIcon16().at(i);
         EXPECT_LE(changedBytes, c.painted.size() * 3) << c.name;
         // Coming back after leaving paints nothing until the next press.
         drag(grid(), {5, 250});
-        if (!c.penDownAfter) EXPECT_EQ(changedCells(before, document.grid16), c.painted) << c.name;
+        if (!c.penDownAfter)
+            EXPECT_EQ(changedCells(before, document.grid16()), c.painted) << c.name;
     }
 }
 
@@ -267,22 +270,22 @@ TEST_F(EditorTest, EachOpeningStartsWithThePenUp) {
         QTest::keyClick(e, Qt::Key_Escape);
     });
     main.openIconEditor();
-    const ColourGrid afterFirst = document.grid16;
+    const ColourGrid afterFirst = document.grid16();
 
     QTimer::singleShot(0, [this] {
         EditorWindow* e = openEditor();
         ASSERT_NE(e, nullptr);
         EXPECT_FALSE(e->penDown());
-        const ColourGrid opened = document.grid16;
+        const ColourGrid opened = document.grid16();
         hover(control<GridCanvas>(*e, "画板1"), {40, 5});
         hover(control<GridCanvas>(*e, "画板1"), {120, 90});
-        EXPECT_TRUE(changedCells(opened, document.grid16).empty());
+        EXPECT_TRUE(changedCells(opened, document.grid16()).empty());
         QTest::keyClick(e, Qt::Key_Escape);
     });
     main.openIconEditor();
     EXPECT_EQ(openEditor(), nullptr);
     // The first opening did paint its pressed cell, so the hover had a pen to misuse.
-    EXPECT_EQ(changedCells(buildColourGrid(document.pixels16, 16), afterFirst),
+    EXPECT_EQ(changedCells(buildColourGrid(document.pixels16(), 16), afterFirst),
               (std::set<std::pair<int, int>>{{0, 0}}));
 }
 
@@ -300,18 +303,18 @@ TEST_F(EditorTest, SwitchingSizesKeepsTheEditsOfBoth) {
     open(formatButton(3));
     usePalette(rgb(0, 255, 0));
     press(grid(), {0, 0});  // 16x16 cell (0, 0)
-    editor->selectEditSize(2);
-    EXPECT_EQ(editor->editSize(), 2);
+    editor->selectEditSize(32);
+    EXPECT_EQ(editor->editSize(), 32);
     EXPECT_EQ(ed<ColourLabel>("标签2")->backgroundColour(), rgb(0, 0, 255));
     EXPECT_EQ(ed<ColourLabel>("标签1")->backgroundColour(), kDefaultColour);
     EXPECT_EQ(ed<ColourLabel>("标签1")->textColour(), rgb(0, 0, 0));
-    EXPECT_EQ(canvas(1, 1), argb(document.grid32.at({32, 1})));  // the 32x32 grid now
-    press(grid(), {255, 0});                                     // 32x32 cell (31, 0)
-    EXPECT_EQ(document.grid32.at({32, 32}), rgb(0, 255, 0));
-    EXPECT_EQ(document.editIcon32.mid(3132, 3), (ByteBuffer{0, 0xFF, 0}));
-    editor->selectEditSize(1);
+    EXPECT_EQ(canvas(1, 1), argb(document.grid32().at({32, 1})));  // the 32x32 grid now
+    press(grid(), {255, 0});                                       // 32x32 cell (31, 0)
+    EXPECT_EQ(document.grid32().at({32, 32}), rgb(0, 255, 0));
+    EXPECT_EQ(document.editIcon32().mid(3132, 3), (ByteBuffer{0, 0xFF, 0}));
+    editor->selectEditSize(16);
     EXPECT_EQ(canvas(8, 8), argb(rgb(0, 255, 0)));
-    EXPECT_EQ(document.editIcon16.mid(783, 3), (ByteBuffer{0, 0xFF, 0}));
+    EXPECT_EQ(document.editIcon16().mid(783, 3), (ByteBuffer{0, 0xFF, 0}));
 }
 
 TEST_F(EditorTest, PaletteShowsThePickerWhichStaysAfterTransparentIsChosen) {
@@ -322,7 +325,7 @@ TEST_F(EditorTest, PaletteShowsThePickerWhichStaysAfterTransparentIsChosen) {
     ed<QRadioButton>("单选框1")->click();
     EXPECT_TRUE(ed<ColourPicker>("颜色选择器1")->isVisibleTo(editor.get()));
     press(grid(), {0, 0});
-    EXPECT_EQ(document.editIcon16.at(891), 0x80);  // the next press paints transparent
+    EXPECT_EQ(document.editIcon16().at(891), 0x80);  // the next press paints transparent
 }
 
 TEST_F(EditorTest, OkCommitsBothImagesIntoThePair) {
@@ -333,23 +336,23 @@ TEST_F(EditorTest, OkCommitsBothImagesIntoThePair) {
     EXPECT_FALSE(editor->isVisible());
     ASSERT_EQ(document.outputIcon.size(), 4150u);
     EXPECT_EQ(document.outputIcon.first(38), before.first(38));
-    EXPECT_EQ(document.outputIcon.mid(39, 872), document.editIcon16.last(872));
-    EXPECT_EQ(document.outputIcon.mid(911, 3240), document.editIcon32.last(3240));
+    EXPECT_EQ(document.outputIcon.mid(39, 872), document.editIcon16().last(872));
+    EXPECT_EQ(document.outputIcon.mid(911, 3240), document.editIcon32().last(3240));
     EXPECT_EQ(control<SurfaceWidget>(main, "图标画板1")->surface().backgroundPicture(),
-              document.editIcon16);
+              document.editIcon16());
     EXPECT_EQ(control<SurfaceWidget>(main, "图标画板2")->surface().backgroundPicture(),
-              document.editIcon32);
+              document.editIcon32());
 }
 
 TEST_F(EditorTest, CancelAsksAndClosesOnlyOnYes) {
     open(formatButton(1));
     const ByteBuffer before = document.outputIcon;
     press(grid(), {0, 0});
-    const ByteBuffer edited = document.editIcon16;
+    const ByteBuffer edited = document.editIcon16();
     prompts.expectMessage("确定您要放弃吗？", 68, "Pexor", box::kResultNo);
     ed<QPushButton>("按钮2")->click();
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(document.editIcon16, edited);
+    EXPECT_EQ(document.editIcon16(), edited);
     prompts.expectMessage("确定您要放弃吗？", 68, "Pexor", box::kResultYes);
     ed<QPushButton>("按钮2")->click();
     EXPECT_FALSE(editor->isVisible());

@@ -166,11 +166,11 @@ TEST_F(MainWindowTest, EachFormatFillsItsTemplateWithTheAreaAverage) {
         ByteBuffer expected = c.templ;
         if (c.at16) {
             expected = expected.replaced(c.at16, 768, areaAverage(64, 32, 16));
-            EXPECT_EQ(document.pixels16, areaAverage(64, 32, 16)) << c.name;
+            EXPECT_EQ(document.pixels16(), areaAverage(64, 32, 16)) << c.name;
         }
         if (c.at32) {
             expected = expected.replaced(c.at32, 3072, areaAverage(64, 32, 32));
-            EXPECT_EQ(document.pixels32, areaAverage(64, 32, 32)) << c.name;
+            EXPECT_EQ(document.pixels32(), areaAverage(64, 32, 32)) << c.name;
         }
         EXPECT_EQ(icon, expected) << c.name;
         EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->isVisibleTo(&window), c.show16)
@@ -209,8 +209,8 @@ TEST_F(MainWindowTest, PairWithoutASecondPictureTakesTheButtonFaceAsTheLargeImag
     window.selectPictures();
     window.extractIcon();
     ASSERT_EQ(document.outputIcon.size(), 4150u);
-    EXPECT_EQ(document.pixels32, uniformBlock(32, faceColour()));
-    EXPECT_EQ(document.pixels16, areaAverage(64, 32, 16));
+    EXPECT_EQ(document.pixels32(), uniformBlock(32, faceColour()));
+    EXPECT_EQ(document.pixels16(), areaAverage(64, 32, 16));
 }
 
 TEST_F(MainWindowTest, TransparentIconPixelsBecomeOpaqueButtonFace) {
@@ -223,8 +223,8 @@ TEST_F(MainWindowTest, TransparentIconPixelsBecomeOpaqueButtonFace) {
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const std::size_t p = static_cast<std::size_t>(y * 48 + x * 3) + 1;
-            const ColourValue c = rgb(document.pixels16.at(p + 2), document.pixels16.at(p + 1),
-                                      document.pixels16.at(p));
+            const ColourValue c = rgb(document.pixels16().at(p + 2), document.pixels16().at(p + 1),
+                                      document.pixels16().at(p));
             ASSERT_EQ(c, x < 8 ? faceColour() : rgb(255, 0, 0)) << x << "," << y;
         }
     }
@@ -249,12 +249,12 @@ TEST_F(MainWindowTest, RefusalsAndNotices) {
 TEST_F(MainWindowTest, PngAndTiffPicturesAreExtracted) {
     load(test::dataPath("pictures/png/pngsuite/basn2c08.png"));
     window.extractIcon();
-    const ByteBuffer fromPng = document.pixels16;
+    const ByteBuffer fromPng = document.pixels16();
     ASSERT_EQ(fromPng.size(), 768u);
     EXPECT_NE(fromPng, uniformBlock(16, faceColour()));
     load(test::dataPath("pictures/tiff/rgb8-lzw.tif"));
     window.extractIcon();
-    EXPECT_EQ(document.pixels16, fromPng);
+    EXPECT_EQ(document.pixels16(), fromPng);
 }
 
 TEST_F(MainWindowTest, BytesThatAreNoPictureAreDroppedAtTheNextRepaint) {
@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, CancelledSaveDiscardsTheIconButKeepsTheWindow) {
     });
     window.saveIcon();
     EXPECT_TRUE(document.outputIcon.empty());
-    EXPECT_EQ(document.pixels16.size(), 768u);
+    EXPECT_EQ(document.pixels16().size(), 768u);
     EXPECT_FALSE(
         control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
     EXPECT_TRUE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
@@ -298,8 +298,8 @@ TEST_F(MainWindowTest, ConfirmedSaveWritesTheIconAndResetsTheWindow) {
     window.saveIcon();
     EXPECT_EQ(readWholeFile(target), icon);
     EXPECT_TRUE(document.outputIcon.empty());
-    EXPECT_TRUE(document.pixels16.empty());
-    EXPECT_TRUE(document.pixels32.empty());
+    EXPECT_TRUE(document.pixels16().empty());
+    EXPECT_TRUE(document.pixels32().empty());
     EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
     EXPECT_FALSE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
     EXPECT_TRUE(control<SurfaceWidget>(window, "图标画板2")
@@ -330,7 +330,7 @@ TEST_F(MainWindowTest, EmptyFileNameIsReportedAfterTheReset) {
         .expectMessage("文件名称不能为空！", kFlagsWarning, "警告");
     window.saveIcon();
     EXPECT_TRUE(document.outputIcon.empty());
-    EXPECT_TRUE(document.pixels16.empty());
+    EXPECT_TRUE(document.pixels16().empty());
 }
 
 // Files in `folder` whose names begin with `prefix`: the icon and any
@@ -420,7 +420,7 @@ TEST_F(MainWindowTest, ClearEmptiesTheStateButNotTheFormatOrTheSurfacesVisibilit
     window.extractIcon();
     window.clearAll();
     EXPECT_TRUE(document.outputIcon.empty());
-    EXPECT_TRUE(document.pixels16.empty());
+    EXPECT_TRUE(document.pixels16().empty());
     EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
     EXPECT_FALSE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
     EXPECT_TRUE(control<SurfaceWidget>(window, "图标画板1")->isVisibleTo(&window));

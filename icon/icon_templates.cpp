@@ -1,10 +1,10 @@
-#include "resources/icon_templates.h"
+#include "icon/icon_templates.h"
 
 #include <span>
 
 #include "runtime/base/little_endian.h"
 
-namespace pexor::resources {
+namespace pexor {
 namespace {
 
 using Block = std::array<std::uint8_t, kIconTemplatesSize>;
@@ -35,9 +35,9 @@ constexpr void putInfoHeader(std::span<std::uint8_t> file, const ImagePlace& pla
             static_cast<std::uint32_t>(pixelBytes(place.size) + maskBytes(place.size)));
 }
 
-// One icon file of images of `sizes`, written at `at` in the block.
-constexpr void putIcon(Block& b, std::size_t at, std::initializer_list<int> sizes) {
-    const std::span<std::uint8_t> file = std::span<std::uint8_t>(b).subspan(at, fileBytes(sizes));
+// One icon file of images of `sizes`, the first fileBytes(sizes) bytes of
+// `file`, all zero before.
+constexpr void putIcon(std::span<std::uint8_t> file, std::span<const int> sizes) {
     putLe16(file, 2, 1);  // type: icon
     putLe16(file, 4, static_cast<std::uint32_t>(sizes.size()));
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -46,16 +46,27 @@ constexpr void putIcon(Block& b, std::size_t at, std::initializer_list<int> size
     }
 }
 
+constexpr void putIconAt(Block& b, std::size_t at, std::initializer_list<int> sizes) {
+    const std::span<const int> list(sizes.begin(), sizes.size());
+    putIcon(std::span<std::uint8_t>(b).subspan(at, fileBytes(list)), list);
+}
+
 constexpr Block makeTemplates() {
     Block b{};
-    putIcon(b, kTemplate16At, {16});
-    putIcon(b, kTemplate32At, {32});
-    putIcon(b, kTemplatePairAt, {16, 32});
+    putIconAt(b, kTemplate16At, {16});
+    putIconAt(b, kTemplate32At, {32});
+    putIconAt(b, kTemplatePairAt, {16, 32});
     return b;
 }
 
 }  // namespace
 
-constinit const std::array<std::uint8_t, kIconTemplatesSize> iconTemplates = makeTemplates();
+constinit const std::array<std::uint8_t, kIconTemplatesSize> iconTemplateBlock = makeTemplates();
 
-}  // namespace pexor::resources
+std::vector<std::uint8_t> makeIconTemplate(std::span<const int> sizes) {
+    std::vector<std::uint8_t> file(fileBytes(sizes));
+    putIcon(file, sizes);
+    return file;
+}
+
+}  // namespace pexor

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+
+#include "icon/colour_grid.h"
+#include "runtime/base/bytes.h"
+
+namespace pexor {
+
+// One image of the icon being made, by its size: the pixels of its last
+// extraction, the editor's colours of it, and its one-image icon file under
+// edit.
+struct IconImage {
+    int size = 0;
+    PixelBlock pixels;
+    ColourGrid grid;
+    ByteBuffer editIcon;
+};
+
+// The image of a size in a list, or null where the list has none.
+const IconImage* findImage(std::span<const IconImage> images, int size);
+
+}  // namespace pexor
