@@ -19,7 +19,9 @@
 #include "runtime/widgets/surface_widget.h"
 #include "skin/skin.h"
 #include "ui/editor/editor_window.h"
+#include "ui/editor/editor_window_names.h"
 #include "ui/main/main_window.h"
+#include "ui/main/main_window_names.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
     MainWindow main(document, prompts);
     main.applySkinStep = [] { applySkin(kStartSkin); };
     main.runCreationHandler();
-    main.findChild<QRadioButton*>(QStringLiteral("单选框3"))->setChecked(true);
+    main.findChild<QRadioButton*>(mainWindowNames::pairFormat)->setChecked(true);
     main.selectPictures();
     main.extractIcon();
     main.move(40, 40);
@@ -86,11 +88,11 @@ int main(int argc, char** argv) {
     editor.initEditorWindow();
     editor.move(40, 40);
     editor.show();
-    QWidget* canvas = editor.findChild<QWidget*>(QStringLiteral("画板1"));
-    auto* picker = editor.findChild<ColourPicker*>(QStringLiteral("颜色选择器1"));
+    QWidget* canvas = editor.findChild<QWidget*>(editorWindowNames::gridCanvas);
+    auto* picker = editor.findChild<ColourPicker*>(editorWindowNames::paletteColour);
     // A transparent stroke, then two palette strokes in red and yellow.
     stroke(canvas, {8, 8}, {120, 8});
-    editor.findChild<QRadioButton*>(QStringLiteral("单选框2"))->click();
+    editor.findChild<QRadioButton*>(editorWindowNames::palettePen)->click();
     picker->setColour(rgb(220, 30, 30));
     stroke(canvas, {8, 40}, {120, 150});
     picker->setColour(rgb(250, 210, 40));

@@ -15,6 +15,7 @@
 #include "tests/support/controls.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"
+#include "ui/main/main_window_names.h"
 
 namespace pexor {
 namespace {
@@ -52,12 +53,14 @@ MainWindow* mainWindow() {
 const auto kRanOnce = AllOf(HasSubstr("exit routine run 1"), Not(HasSubstr("exit routine run 2")));
 
 TEST(ProcessEndingsDeathTest, ExitButtonCloseBoxAndEscapeEndWithZeroAndRunTheExitRoutineOnce) {
-    EXPECT_EXIT(runProgramAndThen([](MainWindow& w) { control<QPushButton>(w, "退出")->click(); }),
+    EXPECT_EXIT(runProgramAndThen(
+                    [](MainWindow& w) { control<QPushButton>(w, mainWindowNames::exit)->click(); }),
                 testing::ExitedWithCode(0), kRanOnce);
     EXPECT_EXIT(runProgramAndThen([](MainWindow& w) { w.close(); }), testing::ExitedWithCode(0),
                 kRanOnce);
     EXPECT_EXIT(runProgramAndThen([](MainWindow& w) {
-                    QTest::keyClick(control<QPushButton>(w, "转换"), Qt::Key_Escape);
+                    QTest::keyClick(control<QPushButton>(w, mainWindowNames::extract),
+                                    Qt::Key_Escape);
                 }),
                 testing::ExitedWithCode(0), kRanOnce);
 }
@@ -78,8 +81,10 @@ TEST(StartUp, MainWindowIsTitledAndEmptiesTheOutputIcon) {
     window.runCreationHandler();
     EXPECT_TRUE(state.document.outputIcon.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Pexor图标提取"));
-    EXPECT_EQ(control<QPushButton>(window, "退出")->text(), QStringLiteral("退\u3000\u3000出"));
-    EXPECT_EQ(control<QPushButton>(window, "退出")->geometry(), QRect(260, 175, 66, 24));
+    EXPECT_EQ(control<QPushButton>(window, mainWindowNames::exit)->text(),
+              QStringLiteral("退\u3000\u3000出"));
+    EXPECT_EQ(control<QPushButton>(window, mainWindowNames::exit)->geometry(),
+              QRect(260, 175, 66, 24));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "runtime/picture/decode.h"
 #include "runtime/widgets/controls.h"
 #include "runtime/widgets/windows.h"
+#include "ui/editor/editor_window_names.h"
 #include "ui/editor/pen_cursor.h"
 
 namespace pexor {
@@ -71,60 +72,71 @@ void EditorWindow::buildLayout() {
     edge->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     edge->setLineWidth(1);
     edge->setGeometry(2, 3, kGridCanvasSide + 2, kGridCanvasSide + 2);
-    画板1 = named(new GridCanvas(edge), "画板1");
-    画板1->move(1, 1);
-    画板1->surface().setBackgroundColour(kGridCanvasBackground);
-    画板1->surface().setPen(PenStyle::Dotted, kGridPenColour);
-    画板1->surface().setBrush(rgb(255, 255, 255));
-    画板1->surface().clear();
+    gridCanvas_ = named(new GridCanvas(edge), editorWindowNames::gridCanvas);
+    gridCanvas_->move(1, 1);
+    gridCanvas_->surface().setBackgroundColour(kGridCanvasBackground);
+    gridCanvas_->surface().setPen(PenStyle::Dotted, kGridPenColour);
+    gridCanvas_->surface().setBrush(rgb(255, 255, 255));
+    gridCanvas_->surface().clear();
 
-    外形框1 = named(new ShapeBox(this, rgb(128, 128, 128)), "外形框1");
-    外形框1->setGeometry(265, 4, 126, 108);
-    外形框2 = named(new ShapeBox(外形框1, rgb(0, 0, 0)), "外形框2");
-    外形框2->setGeometry(7, 53, 113, 2);
+    previewBox_ = named(new ShapeBox(this, rgb(128, 128, 128)), editorWindowNames::previewBox);
+    previewBox_->setGeometry(265, 4, 126, 108);
+    previewDivider_ =
+        named(new ShapeBox(previewBox_, rgb(0, 0, 0)), editorWindowNames::previewDivider);
+    previewDivider_->setGeometry(7, 53, 113, 2);
 
-    画板2框 = named(makePreviewFrame(外形框1, 18, 15, 16), "画板2框");
-    画板2 = named(new SurfaceWidget(画板2框, 16, 16), "画板2");
-    画板2->move(3, 3);
-    画板3框 = named(makePreviewFrame(外形框1, 12, 62, 32), "画板3框");
-    画板3 = named(new SurfaceWidget(画板3框, 32, 32), "画板3");
-    画板3->move(3, 3);
+    previewSmallFrame_ =
+        named(makePreviewFrame(previewBox_, 18, 15, 16), editorWindowNames::previewSmallFrame);
+    previewSmall_ =
+        named(new SurfaceWidget(previewSmallFrame_, 16, 16), editorWindowNames::previewSmall);
+    previewSmall_->move(3, 3);
+    previewLargeFrame_ =
+        named(makePreviewFrame(previewBox_, 12, 62, 32), editorWindowNames::previewLargeFrame);
+    previewLarge_ =
+        named(new SurfaceWidget(previewLargeFrame_, 32, 32), editorWindowNames::previewLarge);
+    previewLarge_->move(3, 3);
 
-    标签1 = named(new ColourLabel(QStringLiteral("16x16 true"), 外形框1), "标签1");
-    标签1->setGeometry(60, 15, 46, 24);
-    标签2 = named(new ColourLabel(QStringLiteral("32x32 true"), 外形框1), "标签2");
-    标签2->setGeometry(60, 70, 46, 24);
+    smallSizeLabel_ = named(new ColourLabel(QStringLiteral("16x16 true"), previewBox_),
+                            editorWindowNames::smallSizeLabel);
+    smallSizeLabel_->setGeometry(60, 15, 46, 24);
+    largeSizeLabel_ = named(new ColourLabel(QStringLiteral("32x32 true"), previewBox_),
+                            editorWindowNames::largeSizeLabel);
+    largeSizeLabel_->setGeometry(60, 70, 46, 24);
 
-    分组框1 = named(new QGroupBox(QStringLiteral("画笔颜色"), this), "分组框1");
-    分组框1->setGeometry(265, 122, 126, 36);
-    单选框1 = named(new QRadioButton(QStringLiteral("透明色"), 分组框1), "单选框1");
-    单选框1->setGeometry(6, 14, 56, 18);
-    单选框1->setChecked(true);
-    单选框2 = named(new QRadioButton(QStringLiteral("调色板"), 分组框1), "单选框2");
-    单选框2->setGeometry(66, 14, 56, 18);
+    penGroup_ = named(new QGroupBox(QStringLiteral("画笔颜色"), this), editorWindowNames::penGroup);
+    penGroup_->setGeometry(265, 122, 126, 36);
+    transparentPen_ = named(new QRadioButton(QStringLiteral("透明色"), penGroup_),
+                            editorWindowNames::transparentPen);
+    transparentPen_->setGeometry(6, 14, 56, 18);
+    transparentPen_->setChecked(true);
+    palettePen_ =
+        named(new QRadioButton(QStringLiteral("调色板"), penGroup_), editorWindowNames::palettePen);
+    palettePen_->setGeometry(66, 14, 56, 18);
 
-    颜色选择器1 = named(new ColourPicker(this), "颜色选择器1");
-    颜色选择器1->setGeometry(287, 164, 90, 24);
-    颜色选择器1->hide();
+    paletteColour_ = named(new ColourPicker(this), editorWindowNames::paletteColour);
+    paletteColour_->setGeometry(287, 164, 90, 24);
+    paletteColour_->hide();
 
-    按钮1 = named(new QPushButton(QStringLiteral("确定"), this), "按钮1");
-    按钮1->setGeometry(274, 234, 50, 24);
-    按钮1->setAutoDefault(false);
-    按钮2 = named(new QPushButton(QStringLiteral("取消"), this), "按钮2");
-    按钮2->setGeometry(340, 234, 50, 24);
-    按钮2->setAutoDefault(false);
-    sizeControls_ = {{16, 标签1, 画板2框, 画板2, false}, {32, 标签2, 画板3框, 画板3, true}};
+    okButton_ = named(new QPushButton(QStringLiteral("确定"), this), editorWindowNames::okButton);
+    okButton_->setGeometry(274, 234, 50, 24);
+    okButton_->setAutoDefault(false);
+    cancelButton_ =
+        named(new QPushButton(QStringLiteral("取消"), this), editorWindowNames::cancelButton);
+    cancelButton_->setGeometry(340, 234, 50, 24);
+    cancelButton_->setAutoDefault(false);
+    sizeControls_ = {{16, smallSizeLabel_, previewSmallFrame_, previewSmall_, false},
+                     {32, largeSizeLabel_, previewLargeFrame_, previewLarge_, true}};
 
-    connect(画板1, &GridCanvas::pressed, this, &EditorWindow::gridPressed);
-    connect(画板1, &GridCanvas::moved, this, &EditorWindow::gridMoved);
-    connect(画板1, &GridCanvas::released, this, &EditorWindow::gridReleased);
+    connect(gridCanvas_, &GridCanvas::pressed, this, &EditorWindow::gridPressed);
+    connect(gridCanvas_, &GridCanvas::moved, this, &EditorWindow::gridMoved);
+    connect(gridCanvas_, &GridCanvas::released, this, &EditorWindow::gridReleased);
     for (const SizeControls& c : sizeControls_) {
         const int size = c.size;
         connect(c.label, &ColourLabel::leftPressed, this, [this, size] { selectEditSize(size); });
     }
-    connect(单选框2, &QRadioButton::clicked, this, &EditorWindow::paletteClicked);
-    connect(按钮1, &QPushButton::clicked, this, &EditorWindow::okClicked);
-    connect(按钮2, &QPushButton::clicked, this, &EditorWindow::cancelClicked);
+    connect(palettePen_, &QRadioButton::clicked, this, &EditorWindow::paletteClicked);
+    connect(okButton_, &QPushButton::clicked, this, &EditorWindow::okClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &EditorWindow::cancelClicked);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -139,8 +151,8 @@ const EditorWindow::SizeControls* EditorWindow::sizeControls(int size) const {
 }
 
 void EditorWindow::initEditorWindow() {
-    labelBaseColour_ = 标签1->backgroundColour();
-    canvasBaseColour_ = 画板1->surface().backgroundColour();
+    labelBaseColour_ = smallSizeLabel_->backgroundColour();
+    canvasBaseColour_ = gridCanvas_->surface().backgroundColour();
     const IconFormat f = host_.format();
     const std::span<const int> sizes = formatSizes(f);
     // The format's first image; with no format, the 16x16 one.
@@ -179,14 +191,14 @@ void EditorWindow::drawCellGrid(int size) {
     const int n = size;
     const int k = cellSide(n);
     const ColourGrid& grid = document_.grid(n);
-    Surface& canvas = 画板1->surface();
+    Surface& canvas = gridCanvas_->surface();
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
             canvas.setBrush(gridElementForCell(grid, n, c, r));
             canvas.drawRectangle(k * c, k * r, k * c + k + 1, k * r + k + 1);
         }
     }
-    画板1->update();
+    gridCanvas_->update();
 }
 
 void EditorWindow::paintCell(Cell cell) {
@@ -197,10 +209,10 @@ void EditorWindow::paintCell(Cell cell) {
     const int k = cellSide(n);
     const int left = k * painted.cell.column;
     const int top = k * painted.cell.row;
-    Surface& canvas = 画板1->surface();
+    Surface& canvas = gridCanvas_->surface();
     canvas.setBrush(painted.cellColour);
     canvas.drawRectangle(left, top, left + k + 1, top + k + 1);
-    画板1->update(left, top, k + 1, k + 1);
+    gridCanvas_->update(left, top, k + 1, k + 1);
     SurfaceWidget* preview = sizeControls(n)->preview;
     preview->surface().drawPoint(painted.cell.column, painted.cell.row, painted.pixelColour);
     preview->update();
@@ -217,10 +229,10 @@ void EditorWindow::paintStrokeTo(int x, int y) {
 
 void EditorWindow::gridPressed(int x, int y) {
     penDown_ = true;
-    if (单选框1->isChecked()) {
+    if (transparentPen_->isChecked()) {
         pen_ = {Pen::Transparent, canvasBaseColour_, ~labelBaseColour_};
     } else {
-        pen_ = {Pen::Palette, 颜色选择器1->colour(), 颜色选择器1->colour()};
+        pen_ = {Pen::Palette, paletteColour_->colour(), paletteColour_->colour()};
     }
     previewPenColour_ = pen_.pixelColour;
     // Qt keeps sending a held button's moves to the canvas; points off the
@@ -264,13 +276,13 @@ void EditorWindow::selectEditSize(int size) {
         c.label->setBackgroundColour(chosen ? kChosenLabelBackground : labelBaseColour_);
         c.label->setTextColour(chosen ? kChosenLabelText : rgb(0, 0, 0));
     }
-    if (host_.format() == IconFormat::Pair) 画板1->clear();
+    if (host_.format() == IconFormat::Pair) gridCanvas_->clear();
     drawCellGrid(size);
     editSize_ = size;
 }
 
 void EditorWindow::paletteClicked() {
-    if (单选框2->isChecked()) 颜色选择器1->show();
+    if (palettePen_->isChecked()) paletteColour_->show();
 }
 
 void EditorWindow::okClicked() {

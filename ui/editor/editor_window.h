@@ -118,21 +118,21 @@ private:
     CellPen pen_;                       // chosen at the press, kept for its drag
     Cell strokeCell_;                   // where the stroke's last position lay
 
-    GridCanvas* 画板1;
-    ShapeBox* 外形框1;
-    ShapeBox* 外形框2;
-    QFrame* 画板2框;
-    SurfaceWidget* 画板2;
-    QFrame* 画板3框;
-    SurfaceWidget* 画板3;
-    ColourLabel* 标签1;
-    ColourLabel* 标签2;
-    QGroupBox* 分组框1;
-    QRadioButton* 单选框1;
-    QRadioButton* 单选框2;
-    ColourPicker* 颜色选择器1;
-    QPushButton* 按钮1;
-    QPushButton* 按钮2;
+    GridCanvas* gridCanvas_;
+    ShapeBox* previewBox_;
+    ShapeBox* previewDivider_;
+    QFrame* previewSmallFrame_;
+    SurfaceWidget* previewSmall_;
+    QFrame* previewLargeFrame_;
+    SurfaceWidget* previewLarge_;
+    ColourLabel* smallSizeLabel_;
+    ColourLabel* largeSizeLabel_;
+    QGroupBox* penGroup_;
+    QRadioButton* transparentPen_;
+    QRadioButton* palettePen_;
+    ColourPicker* paletteColour_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     std::vector<SizeControls> sizeControls_;
 };
 

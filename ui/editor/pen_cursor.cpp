@@ -14,11 +14,11 @@ QCursor penNibCursor() {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPainterPath nib;
-    nib.moveTo(0, 0);     // the tip, the hot spot
-    nib.lineTo(5, 14);    // left shoulder
-    nib.lineTo(12, 19);   // the nib meets the holder
+    nib.moveTo(0, 0);    // the tip, the hot spot
+    nib.lineTo(5, 14);   // left shoulder
+    nib.lineTo(12, 19);  // the nib meets the holder
     nib.lineTo(19, 12);
-    nib.lineTo(14, 5);    // right shoulder
+    nib.lineTo(14, 5);  // right shoulder
     nib.closeSubpath();
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::white);

@@ -20,6 +20,7 @@
 #include "runtime/widgets/html_view.h"
 #include "runtime/widgets/surface_widget.h"
 #include "ui/editor/editor_window.h"
+#include "ui/main/main_window_names.h"
 #include "ui/main/window_icon.h"
 
 namespace pexor {
@@ -88,53 +89,58 @@ void MainWindow::buildLayout() {
     setWindowIcon(mainWindowIcon());
     setFixedSize(kMainClientWidth, kMainClientHeight);
 
-    分组框2 = named(makeGroup(this, "图像文件预览", 8, 7, 114, 198), "分组框2");
-    位图画板1 = named(makeSurface(分组框2, 15, 18, 84, 84), "位图画板1");
-    位图画板2 = named(makeSurface(分组框2, 15, 105, 84, 84), "位图画板2");
-    位图画板1->setDropsNonPictures(true);
-    位图画板2->setDropsNonPictures(true);
+    pictureGroup_ =
+        named(makeGroup(this, "图像文件预览", 8, 7, 114, 198), mainWindowNames::pictureGroup);
+    firstPicture_ =
+        named(makeSurface(pictureGroup_, 15, 18, 84, 84), mainWindowNames::firstPicture);
+    secondPicture_ =
+        named(makeSurface(pictureGroup_, 15, 105, 84, 84), mainWindowNames::secondPicture);
+    firstPicture_->setDropsNonPictures(true);
+    secondPicture_->setDropsNonPictures(true);
 
-    分组框3 = named(makeGroup(this, "图标效果", 134, 7, 114, 102), "分组框3");
-    图标画板1 = named(makeSurface(分组框3, 12, 30, 16, 16), "图标画板1");
-    图标画板2 = named(makeSurface(分组框3, 12, 60, 32, 32), "图标画板2");
-    标签1 = named(makeLabel(分组框3, "16×16", 60, 31, 42, 18), "标签1");
-    标签2 = named(makeLabel(分组框3, "32×32", 60, 69, 42, 18), "标签2");
-    标签1->hide();
-    标签2->hide();
-    iconViews_ = {{16, 图标画板1, 标签1}, {32, 图标画板2, 标签2}};
+    iconGroup_ = named(makeGroup(this, "图标效果", 134, 7, 114, 102), mainWindowNames::iconGroup);
+    smallIcon_ = named(makeSurface(iconGroup_, 12, 30, 16, 16), mainWindowNames::smallIcon);
+    largeIcon_ = named(makeSurface(iconGroup_, 12, 60, 32, 32), mainWindowNames::largeIcon);
+    smallIconLabel_ =
+        named(makeLabel(iconGroup_, "16×16", 60, 31, 42, 18), mainWindowNames::smallIconLabel);
+    largeIconLabel_ =
+        named(makeLabel(iconGroup_, "32×32", 60, 69, 42, 18), mainWindowNames::largeIconLabel);
+    smallIconLabel_->hide();
+    largeIconLabel_->hide();
+    iconViews_ = {{16, smallIcon_, smallIconLabel_}, {32, largeIcon_, largeIconLabel_}};
 
-    分组框1 = named(makeGroup(this, "图标格式", 134, 121, 114, 84), "分组框1");
-    单选框1 = named(new QRadioButton(QStringLiteral("单16×16"), 分组框1), "单选框1");
-    单选框1->setGeometry(6, 21, 84, 18);
-    单选框2 = named(new QRadioButton(QStringLiteral("单32×32"), 分组框1), "单选框2");
-    单选框2->setGeometry(6, 39, 84, 18);
-    单选框3 = named(new QRadioButton(QStringLiteral("16×16,32×32"), 分组框1), "单选框3");
-    单选框3->setGeometry(6, 57, 102, 18);
-    单选框1->setChecked(true);
+    formatGroup_ =
+        named(makeGroup(this, "图标格式", 134, 121, 114, 84), mainWindowNames::formatGroup);
+    singleSmallFormat_ = named(new QRadioButton(QStringLiteral("单16×16"), formatGroup_),
+                               mainWindowNames::singleSmallFormat);
+    singleSmallFormat_->setGeometry(6, 21, 84, 18);
+    singleLargeFormat_ = named(new QRadioButton(QStringLiteral("单32×32"), formatGroup_),
+                               mainWindowNames::singleLargeFormat);
+    singleLargeFormat_->setGeometry(6, 39, 84, 18);
+    pairFormat_ = named(new QRadioButton(QStringLiteral("16×16,32×32"), formatGroup_),
+                        mainWindowNames::pairFormat);
+    pairFormat_->setGeometry(6, 57, 102, 18);
+    singleSmallFormat_->setChecked(true);
 
-    // Two ideographic spaces in 提取, 编辑 and 退出; four blanks in 清除.
-    选择图片 = named(makeButton(this, "选择图片", 260, 13), "选择图片");
-    转换 = named(makeButton(this, "提\u3000\u3000取", 260, 42), "转换");
-    编辑 = named(makeButton(this, "编\u3000\u3000辑", 260, 71), "编辑");
-    保存 = named(makeButton(this, "保存图标", 260, 100), "保存");
-    清除 = named(makeButton(this, "清    除", 260, 129), "清除");
-    退出 = named(makeButton(this, "退\u3000\u3000出", 260, 175), "退出");
+    // Two ideographic spaces in 提取, edit_ and exit_; four blanks in clear_.
+    choosePicture_ = named(makeButton(this, mainWindowNames::choosePicture, 260, 13),
+                           mainWindowNames::choosePicture);
+    extract_ = named(makeButton(this, "提\u3000\u3000取", 260, 42), mainWindowNames::extract);
+    edit_ = named(makeButton(this, "编\u3000\u3000辑", 260, 71), mainWindowNames::edit);
+    save_ = named(makeButton(this, "保存图标", 260, 100), mainWindowNames::save);
+    clear_ = named(makeButton(this, "清    除", 260, 129), mainWindowNames::clear);
+    exit_ = named(makeButton(this, "退\u3000\u3000出", 260, 175), mainWindowNames::exit);
 
-    超文本浏览框1 = named(new HtmlView(this), "超文本浏览框1");
-    超文本浏览框1->setGeometry(336, 13, 152, 189);
-    超文本浏览框1->setEnabled(false);
+    welcomeView_ = named(new HtmlView(this), mainWindowNames::welcomeView);
+    welcomeView_->setGeometry(336, 13, 152, 189);
+    welcomeView_->setEnabled(false);
 
-    // Outside the client area and hidden: it only carries the welcome text.
-    标签3 = named(makeLabel(this, kWelcomeText, 512, 32, 48, 160), "标签3");
-    标签3->setWordWrap(true);
-    标签3->hide();
-
-    connect(选择图片, &QPushButton::clicked, this, [this] { selectPictures(); });
-    connect(转换, &QPushButton::clicked, this, [this] { extractIcon(); });
-    connect(编辑, &QPushButton::clicked, this, [this] { openIconEditor(); });
-    connect(保存, &QPushButton::clicked, this, [this] { saveIcon(); });
-    connect(清除, &QPushButton::clicked, this, [this] { clearAll(); });
-    connect(退出, &QPushButton::clicked, this, [] { endProgram(0); });
+    connect(choosePicture_, &QPushButton::clicked, this, [this] { selectPictures(); });
+    connect(extract_, &QPushButton::clicked, this, [this] { extractIcon(); });
+    connect(edit_, &QPushButton::clicked, this, [this] { openIconEditor(); });
+    connect(save_, &QPushButton::clicked, this, [this] { saveIcon(); });
+    connect(clear_, &QPushButton::clicked, this, [this] { clearAll(); });
+    connect(exit_, &QPushButton::clicked, this, [] { endProgram(0); });
 
     // Centred on the screen, frame included.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -158,25 +164,26 @@ void MainWindow::runCreationHandler() {
     if (applySkinStep) applySkinStep();
     // The surfaces were filled when they were made, before the skin gave the
     // palette its button colour; nothing is drawn on them yet.
-    for (SurfaceWidget* surface : {位图画板1, 位图画板2, 图标画板1, 图标画板2}) surface->clear();
+    for (SurfaceWidget* surface : {firstPicture_, secondPicture_, smallIcon_, largeIcon_})
+        surface->clear();
     document_.outputIcon = ByteBuffer();
 }
 
 QString MainWindow::welcomeText() const {
-    return 标签3->text();
+    return QString::fromUtf8(kWelcomeText);
 }
 
 IconFormat MainWindow::selectedFormat() const {
-    if (单选框1->isChecked()) return IconFormat::Single16;
-    if (单选框2->isChecked()) return IconFormat::Single32;
-    if (单选框3->isChecked()) return IconFormat::Pair;
+    if (singleSmallFormat_->isChecked()) return IconFormat::Single16;
+    if (singleLargeFormat_->isChecked()) return IconFormat::Single32;
+    if (pairFormat_->isChecked()) return IconFormat::Pair;
     return IconFormat::None;
 }
 
 void MainWindow::selectPictures() {
-    通用对话框1.filter = kPictureFilter;
-    通用对话框1.type = FileDialogSettings::Open;
-    通用对话框1.defaultExtension.clear();
+    fileDialog_.filter = kPictureFilter;
+    fileDialog_.type = FileDialogSettings::Open;
+    fileDialog_.defaultExtension.clear();
     const IconFormat format = selectedFormat();
     if (format == IconFormat::None) {
         prompts_.messageBox("请先设置图标格式!", box::kIconExclamation, kCaptionWarning);
@@ -185,20 +192,20 @@ void MainWindow::selectPictures() {
     if (format == IconFormat::Pair) {
         prompts_.messageBox("即将打开欲转换为16x16格式的图像文件。", box::kIconInformation,
                             kCaptionOpenFile);
-        if (prompts_.runFileDialog(通用对话框1, this))
-            位图画板1->setBackgroundPicture(readWholeFile(通用对话框1.fileName));
+        if (prompts_.runFileDialog(fileDialog_, this))
+            firstPicture_->setBackgroundPicture(readWholeFile(fileDialog_.fileName));
         prompts_.messageBox("即将打开欲转换为32x32格式的图像文件。", box::kIconInformation,
                             kCaptionOpenFile);
-        if (prompts_.runFileDialog(通用对话框1, this))
-            位图画板2->setBackgroundPicture(readWholeFile(通用对话框1.fileName));
+        if (prompts_.runFileDialog(fileDialog_, this))
+            secondPicture_->setBackgroundPicture(readWholeFile(fileDialog_.fileName));
         return;
     }
-    if (prompts_.runFileDialog(通用对话框1, this))
-        位图画板1->setBackgroundPicture(readWholeFile(通用对话框1.fileName));
+    if (prompts_.runFileDialog(fileDialog_, this))
+        firstPicture_->setBackgroundPicture(readWholeFile(fileDialog_.fileName));
 }
 
 void MainWindow::extractIcon() {
-    if (位图画板1->surface().backgroundPicture().empty()) {
+    if (firstPicture_->surface().backgroundPicture().empty()) {
         prompts_.messageBox("你还未载入图像文件！", box::kIconExclamation, kCaptionWarning);
         return;
     }
@@ -234,22 +241,22 @@ const MainWindow::IconView& MainWindow::iconView(int size) const {
 
 void MainWindow::extract16() {
     document_.takeExtraction(
-        pexor::extract16(位图画板1->surface(), 图标画板1->surface(), displayStretchMode()));
-    图标画板1->update();
+        pexor::extract16(firstPicture_->surface(), smallIcon_->surface(), displayStretchMode()));
+    smallIcon_->update();
 }
 
 void MainWindow::extract32() {
     document_.takeExtraction(
-        pexor::extract32(位图画板1->surface(), 图标画板2->surface(), displayStretchMode()));
-    图标画板2->update();
+        pexor::extract32(firstPicture_->surface(), largeIcon_->surface(), displayStretchMode()));
+    largeIcon_->update();
 }
 
 void MainWindow::extractPair() {
-    document_.takeExtraction(pexor::extractPair(位图画板1->surface(), 位图画板2->surface(),
-                                                图标画板1->surface(), 图标画板2->surface(),
+    document_.takeExtraction(pexor::extractPair(firstPicture_->surface(), secondPicture_->surface(),
+                                                smallIcon_->surface(), largeIcon_->surface(),
                                                 displayStretchMode()));
-    图标画板1->update();
-    图标画板2->update();
+    smallIcon_->update();
+    largeIcon_->update();
 }
 
 void MainWindow::saveIcon() {
@@ -257,20 +264,20 @@ void MainWindow::saveIcon() {
         prompts_.messageBox("输出图标为空，不能被保存！", box::kIconExclamation, kCaptionWarning);
         return;
     }
-    通用对话框1.type = FileDialogSettings::Save;
-    通用对话框1.filter = kIconFilter;
-    通用对话框1.fileName.clear();
-    通用对话框1.defaultExtension = "ico";
+    fileDialog_.type = FileDialogSettings::Save;
+    fileDialog_.filter = kIconFilter;
+    fileDialog_.fileName.clear();
+    fileDialog_.defaultExtension = "ico";
     bool keepIcon = false;
-    if (prompts_.runFileDialog(通用对话框1, this)) {
-        const std::string fileName = 通用对话框1.fileName;
-        位图画板1->setBackgroundPicture({});
-        位图画板2->setBackgroundPicture({});
-        图标画板1->clear();
-        图标画板2->clear();
+    if (prompts_.runFileDialog(fileDialog_, this)) {
+        const std::string fileName = fileDialog_.fileName;
+        firstPicture_->setBackgroundPicture({});
+        secondPicture_->setBackgroundPicture({});
+        smallIcon_->clear();
+        largeIcon_->clear();
         document_.dropPixelBlocks();
-        标签1->hide();
-        标签2->hide();
+        smallIconLabel_->hide();
+        largeIconLabel_->hide();
         if (fileName.empty()) {
             prompts_.messageBox("文件名称不能为空！", box::kIconExclamation, kCaptionWarning);
         } else if (!replaceFileAtomically(fileName, document_.outputIcon)) {
@@ -284,16 +291,16 @@ void MainWindow::saveIcon() {
 }
 
 void MainWindow::clearAll() {
-    位图画板1->setBackgroundPicture({});
-    位图画板2->setBackgroundPicture({});
-    图标画板1->setBackgroundPicture({});
-    图标画板1->clear();
-    图标画板2->setBackgroundPicture({});
-    图标画板2->clear();
+    firstPicture_->setBackgroundPicture({});
+    secondPicture_->setBackgroundPicture({});
+    smallIcon_->setBackgroundPicture({});
+    smallIcon_->clear();
+    largeIcon_->setBackgroundPicture({});
+    largeIcon_->clear();
     document_.outputIcon = ByteBuffer();
     document_.dropPixelBlocks();
-    标签1->hide();
-    标签2->hide();
+    smallIconLabel_->hide();
+    largeIconLabel_->hide();
 }
 
 void MainWindow::openIconEditor() {

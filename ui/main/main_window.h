@@ -60,11 +60,11 @@ public:
 
     IconDocument& document() { return document_; }
     Prompts& prompts() { return prompts_; }
-    FileDialogSettings& dialogSettings() { return 通用对话框1; }
-    // The welcome page's text, carried by the hidden 标签3, and the view it
+    FileDialogSettings& dialogSettings() { return fileDialog_; }
+    // The welcome page's text, and the view it
     // is shown in.
     QString welcomeText() const;
-    HtmlView& htmlView() { return *超文本浏览框1; }
+    HtmlView& htmlView() { return *welcomeView_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -83,32 +83,31 @@ private:
 
     IconDocument& document_;
     Prompts& prompts_;
-    FileDialogSettings 通用对话框1;
+    FileDialogSettings fileDialog_;
 
-    QGroupBox* 分组框2;
-    SurfaceWidget* 位图画板1;
-    SurfaceWidget* 位图画板2;
-    QGroupBox* 分组框3;
-    SurfaceWidget* 图标画板1;
-    SurfaceWidget* 图标画板2;
-    QLabel* 标签1;
-    QLabel* 标签2;
-    QGroupBox* 分组框1;
-    QRadioButton* 单选框1;
-    QRadioButton* 单选框2;
-    QRadioButton* 单选框3;
-    QPushButton* 选择图片;
-    QPushButton* 转换;
-    QPushButton* 编辑;
-    QPushButton* 保存;
-    QPushButton* 清除;
-    QPushButton* 退出;
-    HtmlView* 超文本浏览框1;
-    QLabel* 标签3;
+    QGroupBox* pictureGroup_;
+    SurfaceWidget* firstPicture_;
+    SurfaceWidget* secondPicture_;
+    QGroupBox* iconGroup_;
+    SurfaceWidget* smallIcon_;
+    SurfaceWidget* largeIcon_;
+    QLabel* smallIconLabel_;
+    QLabel* largeIconLabel_;
+    QGroupBox* formatGroup_;
+    QRadioButton* singleSmallFormat_;
+    QRadioButton* singleLargeFormat_;
+    QRadioButton* pairFormat_;
+    QPushButton* choosePicture_;
+    QPushButton* extract_;
+    QPushButton* edit_;
+    QPushButton* save_;
+    QPushButton* clear_;
+    QPushButton* exit_;
+    HtmlView* welcomeView_;
     std::vector<IconView> iconViews_;
 };
 
-// The welcome text carried by the hidden label: names the tool and says what
+// The welcome text the page reads aloud: names the tool and says what
 // it does, in characters that GB2312 holds.
 extern const char* const kWelcomeText;
 

@@ -21,7 +21,7 @@
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
-#include "ui/main/main_window.h"
+#include "ui/editor/editor_window_names.h"
 
 namespace pexor {
 namespace {
@@ -50,87 +50,109 @@ std::uint32_t argb(ColourValue c) {
     return argbOf(c);
 }
 
-// The main window after an extraction in a format, and the editor opened on
-// it the way the Edit command opens it.
+// What the editor asks of its host, answered by the test: the format, and
+// the edited icons it was asked to show, in order.
+struct FakeHost : EditorHost {
+    IconFormat chosen = IconFormat::Single16;
+    std::vector<std::pair<int, ByteBuffer>> shown;
+    IconFormat format() const override { return chosen; }
+    void showEditedIcon(int size, const ByteBuffer& icon) override {
+        shown.emplace_back(size, icon);
+    }
+};
+
+// A document after an extraction in a format, and the editor opened on it
+// the way the Edit command opens it, for a host that chose that format.
 struct EditorTest : testing::Test {
     IconDocument document;
     ScriptedPrompts prompts;
-    MainWindow main{document, prompts};
+    FakeHost host;
     std::unique_ptr<EditorWindow> editor;
 
-    void extract(QRadioButton* format) {
-        main.runCreationHandler();
-        format->setChecked(true);
-        const std::string path =
-            test::writeTempFile("editor-source.bmp", test::makeBmp24(64, 64, test::patternPixel));
-        if (format == formatButton(3)) {
-            prompts.expectMessage("即将打开欲转换为16x16格式的图像文件。", 64, "打开文件")
-                .expectFileDialog(path)
-                .expectMessage("即将打开欲转换为32x32格式的图像文件。", 64, "打开文件")
-                .expectFileDialog(path);
-        } else {
-            prompts.expectFileDialog(path);
+    void extract(IconFormat format) {
+        host.chosen = format;
+        // The main window's surfaces: an 84 x 84 preview, the icon surfaces.
+        Surface preview(84, 84);
+        preview.setBackgroundPicture(test::makeBmp24(64, 64, test::patternPixel));
+        Surface icon16(16, 16);
+        Surface icon32(32, 32);
+        switch (format) {
+            case IconFormat::Single16:
+                document.takeExtraction(extract16(preview, icon16, StretchMode::Halftone));
+                break;
+            case IconFormat::Single32:
+                document.takeExtraction(extract32(preview, icon32, StretchMode::Halftone));
+                break;
+            case IconFormat::Pair:
+                document.takeExtraction(
+                    extractPair(preview, preview, icon16, icon32, StretchMode::Halftone));
+                break;
+            case IconFormat::None:
+                break;
         }
-        main.selectPictures();
-        main.extractIcon();
     }
 
-    void open(QRadioButton* format) {
+    void open(IconFormat format) {
         extract(format);
-        ASSERT_TRUE(prepareIconEditor(document, prompts, main.format()));
-        editor = std::make_unique<EditorWindow>(document, prompts, main);
+        ASSERT_TRUE(prepareIconEditor(document, prompts, host.format()));
+        editor = std::make_unique<EditorWindow>(document, prompts, host);
         editor->initEditorWindow();
         editor->show();
     }
 
-    // The main window's format buttons: 1 "单16×16", 2 "单32×32", 3 both.
-    QRadioButton* formatButton(int n) {
-        return control<QRadioButton>(main, n == 1 ? "单选框1" : n == 2 ? "单选框2" : "单选框3");
-    }
     // A control of the open editor by its form name.
     template <typename T>
     T* ed(const char* formName) {
         return control<T>(*editor, formName);
     }
-    GridCanvas* grid() { return ed<GridCanvas>("画板1"); }
+    GridCanvas* grid() { return ed<GridCanvas>(editorWindowNames::gridCanvas); }
 
     std::uint32_t canvas(int x, int y) { return grid()->surface().pixel(x, y); }
     ColourValue element16(long long row, long long column) {
         return document.grid16().at({row, column});
     }
     void usePalette(ColourValue c) {
-        ed<QRadioButton>("单选框2")->click();
-        ed<ColourPicker>("颜色选择器1")->setColour(c);
+        ed<QRadioButton>(editorWindowNames::palettePen)->click();
+        ed<ColourPicker>(editorWindowNames::paletteColour)->setColour(c);
     }
 };
 
 TEST_F(EditorTest, EachFormatShowsItsGridPreviewsAndChosenLabel) {
     const struct {
         const char* name;
-        int format;
+        IconFormat format;
         std::int32_t editSize;
         bool preview16, preview32;
-    } cases[] = {{"16 only", 1, 16, true, false},
-                 {"32 only", 2, 32, false, true},
-                 {"both", 3, 16, true, true}};
+    } cases[] = {{"16 only", IconFormat::Single16, 16, true, false},
+                 {"32 only", IconFormat::Single32, 32, false, true},
+                 {"both", IconFormat::Pair, 16, true, true}};
     for (const auto& c : cases) {
         document = IconDocument();
-        open(formatButton(c.format));
+        open(c.format);
         EXPECT_EQ(editor->editSize(), c.editSize) << c.name;
-        EXPECT_EQ(ed<QFrame>("画板2框")->isVisibleTo(editor.get()), c.preview16) << c.name;
-        EXPECT_EQ(ed<ColourLabel>("标签1")->isVisibleTo(editor.get()), c.preview16) << c.name;
-        EXPECT_EQ(ed<QFrame>("画板3框")->isVisibleTo(editor.get()), c.preview32) << c.name;
-        EXPECT_EQ(ed<ColourLabel>("标签2")->isVisibleTo(editor.get()), c.preview32) << c.name;
-        ColourLabel* chosen =
-            c.editSize == 16 ? ed<ColourLabel>("标签1") : ed<ColourLabel>("标签2");
-        ColourLabel* plain = c.editSize == 16 ? ed<ColourLabel>("标签2") : ed<ColourLabel>("标签1");
+        EXPECT_EQ(ed<QFrame>(editorWindowNames::previewSmallFrame)->isVisibleTo(editor.get()),
+                  c.preview16)
+            << c.name;
+        EXPECT_EQ(ed<ColourLabel>(editorWindowNames::smallSizeLabel)->isVisibleTo(editor.get()),
+                  c.preview16)
+            << c.name;
+        EXPECT_EQ(ed<QFrame>(editorWindowNames::previewLargeFrame)->isVisibleTo(editor.get()),
+                  c.preview32)
+            << c.name;
+        EXPECT_EQ(ed<ColourLabel>(editorWindowNames::largeSizeLabel)->isVisibleTo(editor.get()),
+                  c.preview32)
+            << c.name;
+        ColourLabel* chosen = c.editSize == 16 ? ed<ColourLabel>(editorWindowNames::smallSizeLabel)
+                                               : ed<ColourLabel>(editorWindowNames::largeSizeLabel);
+        ColourLabel* plain = c.editSize == 16 ? ed<ColourLabel>(editorWindowNames::largeSizeLabel)
+                                              : ed<ColourLabel>(editorWindowNames::smallSizeLabel);
         EXPECT_EQ(chosen->backgroundColour(), rgb(0, 0, 255)) << c.name;
         EXPECT_EQ(chosen->textColour(), rgb(255, 255, 255)) << c.name;
         EXPECT_EQ(plain->backgroundColour(), kDefaultColour) << c.name;
         EXPECT_EQ(editor->labelBaseColour(), kDefaultColour);
         EXPECT_EQ(editor->canvasBaseColour(), rgb(80, 84, 167));
-        EXPECT_FALSE(ed<ColourPicker>("颜色选择器1")->isVisibleTo(editor.get()));
-        EXPECT_TRUE(ed<QRadioButton>("单选框1")->isChecked());
+        EXPECT_FALSE(ed<ColourPicker>(editorWindowNames::paletteColour)->isVisibleTo(editor.get()));
+        EXPECT_TRUE(ed<QRadioButton>(editorWindowNames::transparentPen)->isChecked());
         // The top-left cell's interior shows the image's top-left pixel.
         const int k = c.editSize == 16 ? 16 : 8;
         const ColourGrid& grid = c.editSize == 16 ? document.grid16() : document.grid32();
@@ -141,7 +163,7 @@ TEST_F(EditorTest, EachFormatShowsItsGridPreviewsAndChosenLabel) {
         if (c.preview16) {
             const ByteBuffer& icon = document.editIcon16();
             EXPECT_EQ(icon.size(), 894u);
-            EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(0, 0),
+            EXPECT_EQ(ed<SurfaceWidget>(editorWindowNames::previewSmall)->surface().pixel(0, 0),
                       argb(rgb(icon.at(785), icon.at(784), icon.at(783))));
         }
         if (c.preview32) EXPECT_EQ(document.editIcon32().size(), 3262u);
@@ -149,14 +171,15 @@ TEST_F(EditorTest, EachFormatShowsItsGridPreviewsAndChosenLabel) {
 }
 
 TEST_F(EditorTest, PalettePressPaintsGridColourGridPreviewAndIcon) {
-    open(formatButton(1));
+    open(IconFormat::Single16);
     usePalette(rgb(255, 0, 0));
     press(grid(), {0, 0});
     EXPECT_TRUE(editor->penDown());
     EXPECT_EQ(canvas(1, 1), argb(rgb(255, 0, 0)));
     EXPECT_EQ(canvas(15, 15), argb(rgb(255, 0, 0)));
     EXPECT_EQ(element16(16, 1), 0x000000FFu);
-    EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(0, 0), argb(rgb(255, 0, 0)));
+    EXPECT_EQ(ed<SurfaceWidget>(editorWindowNames::previewSmall)->surface().pixel(0, 0),
+              argb(rgb(255, 0, 0)));
     EXPECT_EQ(document.editIcon16().mid(783, 3), (ByteBuffer{0, 0, 0xFF}));
     EXPECT_EQ(document.editIcon16().at(891), 0);  // the palette pen leaves the mask
     release(grid(), {0, 0});
@@ -164,17 +187,18 @@ TEST_F(EditorTest, PalettePressPaintsGridColourGridPreviewAndIcon) {
 }
 
 TEST_F(EditorTest, TransparentPenUsesTheCanvasColourAndWhiteInThePreview) {
-    open(formatButton(2));
+    open(IconFormat::Single32);
     press(grid(), {255, 255});  // cell (31, 31) of the 32x32 grid
     EXPECT_EQ(canvas(249, 249), argb(rgb(80, 84, 167)));
     EXPECT_EQ(document.grid32().at({1, 32}), rgb(80, 84, 167));
-    EXPECT_EQ(ed<SurfaceWidget>("画板3")->surface().pixel(31, 31), argb(rgb(255, 255, 255)));
+    EXPECT_EQ(ed<SurfaceWidget>(editorWindowNames::previewLarge)->surface().pixel(31, 31),
+              argb(rgb(255, 255, 255)));
     EXPECT_EQ(document.editIcon32().mid(156, 3), (ByteBuffer{0, 0, 0}));
     EXPECT_EQ(document.editIcon32().at(3138), 0x01);
 }
 
 TEST_F(EditorTest, DragPaintsUntilThePointerLeavesTheCanvas) {
-    open(formatButton(1));
+    open(IconFormat::Single16);
     usePalette(rgb(0, 0, 255));
     press(grid(), {5, 5});
     drag(grid(), {20, 5});   // column 1
@@ -224,7 +248,7 @@ TEST_F(EditorTest, AQuickDragLeavesNoGaps) {
     };
     for (const auto& c : cases) {
         document = IconDocument();
-        open(formatButton(1));
+        open(IconFormat::Single16);
         usePalette(blue);
         const ColourGrid before = document.grid16();
         const ByteBuffer icon = document.editIcon16();
@@ -234,7 +258,9 @@ TEST_F(EditorTest, AQuickDragLeavesNoGaps) {
         EXPECT_EQ(editor->penDown(), c.penDownAfter) << c.name;
         for (auto [column, row] : c.painted) {
             EXPECT_EQ(canvas(16 * column + 8, 16 * row + 8), argb(blue)) << c.name;
-            EXPECT_EQ(ed<SurfaceWidget>("画板2")->surface().pixel(column, row), argb(blue))
+            EXPECT_EQ(
+                ed<SurfaceWidget>(editorWindowNames::previewSmall)->surface().pixel(column, row),
+                argb(blue))
                 << c.name;
             const std::size_t p = static_cast<std::size_t>((15 - row) * 48 + column * 3 + 63);
             EXPECT_EQ(document.editIcon16().mid(p, 3), (ByteBuffer{0xFF, 0, 0})) << c.name;
@@ -261,15 +287,15 @@ EditorWindow* openEditor() {
 // A stroke still held when the editor closes (Escape during a drag) does not
 // carry over: the next opening paints nothing on a mere hover.
 TEST_F(EditorTest, EachOpeningStartsWithThePenUp) {
-    extract(formatButton(1));
+    extract(IconFormat::Single16);
     QTimer::singleShot(0, [] {
         EditorWindow* e = openEditor();
         ASSERT_NE(e, nullptr);
-        press(control<GridCanvas>(*e, "画板1"), {5, 5});
+        press(control<GridCanvas>(*e, editorWindowNames::gridCanvas), {5, 5});
         EXPECT_TRUE(e->penDown());
         QTest::keyClick(e, Qt::Key_Escape);
     });
-    main.openIconEditor();
+    openIconEditor(document, prompts, host);
     const ColourGrid afterFirst = document.grid16();
 
     QTimer::singleShot(0, [this] {
@@ -277,12 +303,12 @@ TEST_F(EditorTest, EachOpeningStartsWithThePenUp) {
         ASSERT_NE(e, nullptr);
         EXPECT_FALSE(e->penDown());
         const ColourGrid opened = document.grid16();
-        hover(control<GridCanvas>(*e, "画板1"), {40, 5});
-        hover(control<GridCanvas>(*e, "画板1"), {120, 90});
+        hover(control<GridCanvas>(*e, editorWindowNames::gridCanvas), {40, 5});
+        hover(control<GridCanvas>(*e, editorWindowNames::gridCanvas), {120, 90});
         EXPECT_TRUE(changedCells(opened, document.grid16()).empty());
         QTest::keyClick(e, Qt::Key_Escape);
     });
-    main.openIconEditor();
+    openIconEditor(document, prompts, host);
     EXPECT_EQ(openEditor(), nullptr);
     // The first opening did paint its pressed cell, so the hover had a pen to misuse.
     EXPECT_EQ(changedCells(buildColourGrid(document.pixels16(), 16), afterFirst),
@@ -290,7 +316,7 @@ TEST_F(EditorTest, EachOpeningStartsWithThePenUp) {
 }
 
 TEST_F(EditorTest, MovingOverTheWindowItselfEndsTheDrag) {
-    open(formatButton(1));
+    open(IconFormat::Single16);
     press(grid(), {5, 5});
     hover(editor.get(), {300, 280});
     EXPECT_FALSE(editor->penDown());
@@ -300,14 +326,16 @@ TEST_F(EditorTest, MovingOverTheWindowItselfEndsTheDrag) {
 }
 
 TEST_F(EditorTest, SwitchingSizesKeepsTheEditsOfBoth) {
-    open(formatButton(3));
+    open(IconFormat::Pair);
     usePalette(rgb(0, 255, 0));
     press(grid(), {0, 0});  // 16x16 cell (0, 0)
     editor->selectEditSize(32);
     EXPECT_EQ(editor->editSize(), 32);
-    EXPECT_EQ(ed<ColourLabel>("标签2")->backgroundColour(), rgb(0, 0, 255));
-    EXPECT_EQ(ed<ColourLabel>("标签1")->backgroundColour(), kDefaultColour);
-    EXPECT_EQ(ed<ColourLabel>("标签1")->textColour(), rgb(0, 0, 0));
+    EXPECT_EQ(ed<ColourLabel>(editorWindowNames::largeSizeLabel)->backgroundColour(),
+              rgb(0, 0, 255));
+    EXPECT_EQ(ed<ColourLabel>(editorWindowNames::smallSizeLabel)->backgroundColour(),
+              kDefaultColour);
+    EXPECT_EQ(ed<ColourLabel>(editorWindowNames::smallSizeLabel)->textColour(), rgb(0, 0, 0));
     EXPECT_EQ(canvas(1, 1), argb(document.grid32().at({32, 1})));  // the 32x32 grid now
     press(grid(), {255, 0});                                       // 32x32 cell (31, 0)
     EXPECT_EQ(document.grid32().at({32, 32}), rgb(0, 255, 0));
@@ -318,67 +346,63 @@ TEST_F(EditorTest, SwitchingSizesKeepsTheEditsOfBoth) {
 }
 
 TEST_F(EditorTest, PaletteShowsThePickerWhichStaysAfterTransparentIsChosen) {
-    open(formatButton(1));
-    ed<QRadioButton>("单选框2")->click();
-    EXPECT_TRUE(ed<ColourPicker>("颜色选择器1")->isVisibleTo(editor.get()));
-    EXPECT_EQ(ed<ColourPicker>("颜色选择器1")->colour(), rgb(255, 255, 255));
-    ed<QRadioButton>("单选框1")->click();
-    EXPECT_TRUE(ed<ColourPicker>("颜色选择器1")->isVisibleTo(editor.get()));
+    open(IconFormat::Single16);
+    ed<QRadioButton>(editorWindowNames::palettePen)->click();
+    EXPECT_TRUE(ed<ColourPicker>(editorWindowNames::paletteColour)->isVisibleTo(editor.get()));
+    EXPECT_EQ(ed<ColourPicker>(editorWindowNames::paletteColour)->colour(), rgb(255, 255, 255));
+    ed<QRadioButton>(editorWindowNames::transparentPen)->click();
+    EXPECT_TRUE(ed<ColourPicker>(editorWindowNames::paletteColour)->isVisibleTo(editor.get()));
     press(grid(), {0, 0});
     EXPECT_EQ(document.editIcon16().at(891), 0x80);  // the next press paints transparent
 }
 
 TEST_F(EditorTest, OkCommitsBothImagesIntoThePair) {
-    open(formatButton(3));
+    open(IconFormat::Pair);
     const ByteBuffer before = document.outputIcon;
     press(grid(), {0, 0});
-    ed<QPushButton>("按钮1")->click();
+    ed<QPushButton>(editorWindowNames::okButton)->click();
     EXPECT_FALSE(editor->isVisible());
     ASSERT_EQ(document.outputIcon.size(), 4150u);
     EXPECT_EQ(document.outputIcon.first(38), before.first(38));
     EXPECT_EQ(document.outputIcon.mid(39, 872), document.editIcon16().last(872));
     EXPECT_EQ(document.outputIcon.mid(911, 3240), document.editIcon32().last(3240));
-    EXPECT_EQ(control<SurfaceWidget>(main, "图标画板1")->surface().backgroundPicture(),
-              document.editIcon16());
-    EXPECT_EQ(control<SurfaceWidget>(main, "图标画板2")->surface().backgroundPicture(),
-              document.editIcon32());
+    // The host was asked to show each edited image, small first.
+    EXPECT_EQ(host.shown, (std::vector<std::pair<int, ByteBuffer>>{{16, document.editIcon16()},
+                                                                   {32, document.editIcon32()}}));
 }
 
 TEST_F(EditorTest, CancelAsksAndClosesOnlyOnYes) {
-    open(formatButton(1));
+    open(IconFormat::Single16);
     const ByteBuffer before = document.outputIcon;
     press(grid(), {0, 0});
     const ByteBuffer edited = document.editIcon16();
     prompts.expectMessage("确定您要放弃吗？", 68, "Pexor", box::kResultNo);
-    ed<QPushButton>("按钮2")->click();
+    ed<QPushButton>(editorWindowNames::cancelButton)->click();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(document.editIcon16(), edited);
     prompts.expectMessage("确定您要放弃吗？", 68, "Pexor", box::kResultYes);
-    ed<QPushButton>("按钮2")->click();
+    ed<QPushButton>(editorWindowNames::cancelButton)->click();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(document.outputIcon, before);
 }
 
 TEST_F(EditorTest, EditRefusesAnIconMadeInAnotherFormat) {
-    extract(formatButton(1));
-    formatButton(3)->setChecked(true);
+    extract(IconFormat::Single16);
+    host.chosen = IconFormat::Pair;
     const ByteBuffer before = document.outputIcon;
     prompts.expectMessage("图标格式已更改，请先重新提取再编辑。", 48, "Pexor");
-    main.openIconEditor();
+    openIconEditor(document, prompts, host);
     EXPECT_EQ(document.outputIcon, before);
 }
 
-TEST_F(EditorTest, PaintedPixelsAndMaskReachTheSavedFile) {
-    open(formatButton(1));
+TEST_F(EditorTest, PaintedPixelsAndMaskReachTheOutputIcon) {
+    open(IconFormat::Single16);
     press(grid(), {0, 0});  // top-left transparent
     release(grid(), {0, 0});
     usePalette(rgb(255, 0, 0));
     press(grid(), {255, 255});  // bottom-right red
-    ed<QPushButton>("按钮1")->click();
-    const std::string path = test::tempFolder() + "/edited.ico";
-    prompts.expectFileDialog(path);
-    main.saveIcon();
-    const ByteBuffer saved = readWholeFile(path);
+    ed<QPushButton>(editorWindowNames::okButton)->click();
+    const ByteBuffer saved = document.outputIcon;
     ASSERT_EQ(saved.size(), 894u);
     // The AND mask read as the format defines it: rows bottom-up, 4 bytes a
     // row, the leftmost pixel in the top bit. Only the top-left is set.

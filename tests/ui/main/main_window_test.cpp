@@ -1,4 +1,5 @@
 #include "ui/main/main_window.h"
+#include "ui/main/main_window_names.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -96,25 +97,44 @@ std::string picture64x32() {
 }
 
 TEST_F(MainWindowTest, StartsWithEmptyPreviewsHiddenLabelsAndTheFirstFormat) {
-    EXPECT_TRUE(control<QRadioButton>(window, "单选框1")->isChecked());
-    EXPECT_FALSE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
-    EXPECT_FALSE(control<QLabel>(window, "标签2")->isVisibleTo(&window));
-    EXPECT_FALSE(control<QLabel>(window, "标签3")->isVisibleTo(&window));
+    EXPECT_TRUE(control<QRadioButton>(window, mainWindowNames::singleSmallFormat)->isChecked());
+    EXPECT_FALSE(control<QLabel>(window, mainWindowNames::smallIconLabel)->isVisibleTo(&window));
+    EXPECT_FALSE(control<QLabel>(window, mainWindowNames::largeIconLabel)->isVisibleTo(&window));
     EXPECT_FALSE(window.htmlView().isEnabled());
-    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
-    EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->surface().pixel(0, 0),
+    EXPECT_TRUE(control<SurfaceWidget>(window, mainWindowNames::firstPicture)
+                    ->surface()
+                    .backgroundPicture()
+                    .empty());
+    EXPECT_EQ(control<SurfaceWidget>(window, mainWindowNames::smallIcon)->surface().pixel(0, 0),
               argbOf(faceColour()));
     EXPECT_EQ(window.size(), QSize(kMainClientWidth, kMainClientHeight));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(control<QPushButton>(window, "清除")->text(), QStringLiteral("清    除"));
-    EXPECT_EQ(control<QPushButton>(window, "转换")->text(), QStringLiteral("提\u3000\u3000取"));
-    EXPECT_EQ(control<QPushButton>(window, "编辑")->text(), QStringLiteral("编\u3000\u3000辑"));
-    EXPECT_EQ(control<QRadioButton>(window, "单选框3")->geometry(), QRect(6, 57, 102, 18));
-    EXPECT_EQ(control<QRadioButton>(window, "单选框3")->parentWidget(),
-              static_cast<QWidget*>(control<QGroupBox>(window, "分组框1")));
+    EXPECT_EQ(control<QPushButton>(window, mainWindowNames::clear)->text(),
+              QStringLiteral("清    除"));
+    EXPECT_EQ(control<QPushButton>(window, mainWindowNames::extract)->text(),
+              QStringLiteral("提\u3000\u3000取"));
+    EXPECT_EQ(control<QPushButton>(window, mainWindowNames::edit)->text(),
+              QStringLiteral("编\u3000\u3000辑"));
+    EXPECT_EQ(control<QRadioButton>(window, mainWindowNames::pairFormat)->geometry(),
+              QRect(6, 57, 102, 18));
+    EXPECT_EQ(control<QRadioButton>(window, mainWindowNames::pairFormat)->parentWidget(),
+              static_cast<QWidget*>(control<QGroupBox>(window, mainWindowNames::formatGroup)));
     EXPECT_EQ(window.htmlView().geometry(), QRect(336, 13, 152, 189));
+}
+
+// As the editor's host, the window shows an edited icon on the surface of its
+// size and leaves the other size as it is.
+TEST_F(MainWindowTest, ShowsAnEditedIconOnTheSurfaceOfItsSize) {
+    window.showEditedIcon(32, template32());
+    EXPECT_EQ(
+        control<SurfaceWidget>(window, mainWindowNames::largeIcon)->surface().backgroundPicture(),
+        template32());
+    EXPECT_TRUE(control<SurfaceWidget>(window, mainWindowNames::smallIcon)
+                    ->surface()
+                    .backgroundPicture()
+                    .empty());
 }
 
 // A skin applied by the creation handler changes the button colour; the
@@ -132,8 +152,11 @@ TEST(MainWindowCreation, SurfacesTakeTheButtonColourTheSkinSets) {
     };
     window.runCreationHandler();
     const std::uint32_t expected = 0xFF0AC81Eu;
-    EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->surface().pixel(0, 0), expected);
-    EXPECT_EQ(control<SurfaceWidget>(window, "位图画板2")->surface().pixel(83, 83), expected);
+    EXPECT_EQ(control<SurfaceWidget>(window, mainWindowNames::smallIcon)->surface().pixel(0, 0),
+              expected);
+    EXPECT_EQ(
+        control<SurfaceWidget>(window, mainWindowNames::secondPicture)->surface().pixel(83, 83),
+        expected);
     QApplication::setPalette(before);
 }
 
@@ -147,16 +170,16 @@ TEST_F(MainWindowTest, EachFormatFillsItsTemplateWithTheAreaAverage) {
         std::size_t at16, at32;  // 0: the format has no such image
         bool show16, show32;
     } cases[] = {
-        {"16 only", control<QRadioButton>(window, "单选框1"), 894, template16(), 63, 0, true,
-         false},
-        {"32 only", control<QRadioButton>(window, "单选框2"), 3262, template32(), 0, 63, false,
-         true},
-        {"both", control<QRadioButton>(window, "单选框3"), 4150, templatePair(), 79, 951, true,
-         true},
+        {"16 only", control<QRadioButton>(window, mainWindowNames::singleSmallFormat), 894,
+         template16(), 63, 0, true, false},
+        {"32 only", control<QRadioButton>(window, mainWindowNames::singleLargeFormat), 3262,
+         template32(), 0, 63, false, true},
+        {"both", control<QRadioButton>(window, mainWindowNames::pairFormat), 4150, templatePair(),
+         79, 951, true, true},
     };
     for (const auto& c : cases) {
         choose(c.format);
-        if (c.format == control<QRadioButton>(window, "单选框3"))
+        if (c.format == control<QRadioButton>(window, mainWindowNames::pairFormat))
             loadPair(path, path);
         else
             load(path);
@@ -173,12 +196,18 @@ TEST_F(MainWindowTest, EachFormatFillsItsTemplateWithTheAreaAverage) {
             EXPECT_EQ(document.pixels32(), areaAverage(64, 32, 32)) << c.name;
         }
         EXPECT_EQ(icon, expected) << c.name;
-        EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->isVisibleTo(&window), c.show16)
+        EXPECT_EQ(control<SurfaceWidget>(window, mainWindowNames::smallIcon)->isVisibleTo(&window),
+                  c.show16)
             << c.name;
-        EXPECT_EQ(control<QLabel>(window, "标签1")->isVisibleTo(&window), c.show16) << c.name;
-        EXPECT_EQ(control<SurfaceWidget>(window, "图标画板2")->isVisibleTo(&window), c.show32)
+        EXPECT_EQ(control<QLabel>(window, mainWindowNames::smallIconLabel)->isVisibleTo(&window),
+                  c.show16)
             << c.name;
-        EXPECT_EQ(control<QLabel>(window, "标签2")->isVisibleTo(&window), c.show32) << c.name;
+        EXPECT_EQ(control<SurfaceWidget>(window, mainWindowNames::largeIcon)->isVisibleTo(&window),
+                  c.show32)
+            << c.name;
+        EXPECT_EQ(control<QLabel>(window, mainWindowNames::largeIconLabel)->isVisibleTo(&window),
+                  c.show32)
+            << c.name;
     }
 }
 
@@ -192,10 +221,13 @@ TEST_F(MainWindowTest, ExtractingTwiceGivesTheSameBytes) {
 
 TEST_F(MainWindowTest, PairWithoutASecondPictureTakesTheButtonFaceAsTheLargeImage) {
     const std::string path = picture64x32();
-    choose(control<QRadioButton>(window, "单选框3"));
+    choose(control<QRadioButton>(window, mainWindowNames::pairFormat));
     // Cancelling the first dialog still brings the second.
     loadPair(std::nullopt, std::nullopt);
-    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
+    EXPECT_TRUE(control<SurfaceWidget>(window, mainWindowNames::firstPicture)
+                    ->surface()
+                    .backgroundPicture()
+                    .empty());
     // The second dialog opens with the first chosen path in its name box.
     prompts.expectMessage("即将打开欲转换为16x16格式的图像文件。", kFlagsNotice, "打开文件")
         .expectFileDialog(path)
@@ -240,7 +272,7 @@ TEST_F(MainWindowTest, RefusalsAndNotices) {
     prompts.expectMessage("您还未进行提取！", kFlagsWarning, "Pexor");
     window.openIconEditor();
     EXPECT_TRUE(document.outputIcon.empty());
-    EXPECT_FALSE(control<SurfaceWidget>(window, "图标画板1")
+    EXPECT_FALSE(control<SurfaceWidget>(window, mainWindowNames::smallIcon)
                      ->isHidden());  // nothing hidden by a refused extraction
 }
 
@@ -259,12 +291,17 @@ TEST_F(MainWindowTest, PngAndTiffPicturesAreExtracted) {
 
 TEST_F(MainWindowTest, BytesThatAreNoPictureAreDroppedAtTheNextRepaint) {
     load(test::writeTempFile("not-a-picture.png", ByteBuffer::fromString("\x89PNG\r\n\x1a\n....")));
-    EXPECT_FALSE(
-        control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
+    EXPECT_FALSE(control<SurfaceWidget>(window, mainWindowNames::firstPicture)
+                     ->surface()
+                     .backgroundPicture()
+                     .empty());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    control<SurfaceWidget>(window, "位图画板1")->repaint();
-    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
+    control<SurfaceWidget>(window, mainWindowNames::firstPicture)->repaint();
+    EXPECT_TRUE(control<SurfaceWidget>(window, mainWindowNames::firstPicture)
+                    ->surface()
+                    .backgroundPicture()
+                    .empty());
     prompts.expectMessage("你还未载入图像文件！", kFlagsWarning, "警告");
     window.extractIcon();
 }
@@ -281,15 +318,17 @@ TEST_F(MainWindowTest, CancelledSaveDiscardsTheIconButKeepsTheWindow) {
     window.saveIcon();
     EXPECT_TRUE(document.outputIcon.empty());
     EXPECT_EQ(document.pixels16().size(), 768u);
-    EXPECT_FALSE(
-        control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
-    EXPECT_TRUE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
+    EXPECT_FALSE(control<SurfaceWidget>(window, mainWindowNames::firstPicture)
+                     ->surface()
+                     .backgroundPicture()
+                     .empty());
+    EXPECT_TRUE(control<QLabel>(window, mainWindowNames::smallIconLabel)->isVisibleTo(&window));
     prompts.expectMessage("输出图标为空，不能被保存！", kFlagsWarning, "警告");
     window.saveIcon();
 }
 
 TEST_F(MainWindowTest, ConfirmedSaveWritesTheIconAndResetsTheWindow) {
-    choose(control<QRadioButton>(window, "单选框3"));
+    choose(control<QRadioButton>(window, mainWindowNames::pairFormat));
     loadPair(picture64x32(), picture64x32());
     window.extractIcon();
     const ByteBuffer icon = document.outputIcon;
@@ -300,11 +339,14 @@ TEST_F(MainWindowTest, ConfirmedSaveWritesTheIconAndResetsTheWindow) {
     EXPECT_TRUE(document.outputIcon.empty());
     EXPECT_TRUE(document.pixels16().empty());
     EXPECT_TRUE(document.pixels32().empty());
-    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
-    EXPECT_FALSE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
-    EXPECT_TRUE(control<SurfaceWidget>(window, "图标画板2")
+    EXPECT_TRUE(control<SurfaceWidget>(window, mainWindowNames::firstPicture)
+                    ->surface()
+                    .backgroundPicture()
+                    .empty());
+    EXPECT_FALSE(control<QLabel>(window, mainWindowNames::smallIconLabel)->isVisibleTo(&window));
+    EXPECT_TRUE(control<SurfaceWidget>(window, mainWindowNames::largeIcon)
                     ->isVisibleTo(&window));  // only the labels are hidden
-    EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->surface().pixel(3, 3),
+    EXPECT_EQ(control<SurfaceWidget>(window, mainWindowNames::smallIcon)->surface().pixel(3, 3),
               argbOf(faceColour()));
 
     // An independent icon reader sees the extracted pixels, opaque.
@@ -415,18 +457,21 @@ TEST_F(MainWindowTest, FailedWritesWarnAndKeepTheIcon) {
 }
 
 TEST_F(MainWindowTest, ClearEmptiesTheStateButNotTheFormatOrTheSurfacesVisibility) {
-    choose(control<QRadioButton>(window, "单选框1"));
+    choose(control<QRadioButton>(window, mainWindowNames::singleSmallFormat));
     load(picture64x32());
     window.extractIcon();
     window.clearAll();
     EXPECT_TRUE(document.outputIcon.empty());
     EXPECT_TRUE(document.pixels16().empty());
-    EXPECT_TRUE(control<SurfaceWidget>(window, "位图画板1")->surface().backgroundPicture().empty());
-    EXPECT_FALSE(control<QLabel>(window, "标签1")->isVisibleTo(&window));
-    EXPECT_TRUE(control<SurfaceWidget>(window, "图标画板1")->isVisibleTo(&window));
-    EXPECT_FALSE(control<SurfaceWidget>(window, "图标画板2")->isVisibleTo(&window));
-    EXPECT_TRUE(control<QRadioButton>(window, "单选框1")->isChecked());
-    EXPECT_EQ(control<SurfaceWidget>(window, "图标画板1")->surface().pixel(8, 8),
+    EXPECT_TRUE(control<SurfaceWidget>(window, mainWindowNames::firstPicture)
+                    ->surface()
+                    .backgroundPicture()
+                    .empty());
+    EXPECT_FALSE(control<QLabel>(window, mainWindowNames::smallIconLabel)->isVisibleTo(&window));
+    EXPECT_TRUE(control<SurfaceWidget>(window, mainWindowNames::smallIcon)->isVisibleTo(&window));
+    EXPECT_FALSE(control<SurfaceWidget>(window, mainWindowNames::largeIcon)->isVisibleTo(&window));
+    EXPECT_TRUE(control<QRadioButton>(window, mainWindowNames::singleSmallFormat)->isChecked());
+    EXPECT_EQ(control<SurfaceWidget>(window, mainWindowNames::smallIcon)->surface().pixel(8, 8),
               argbOf(faceColour()));
 }
 
