@@ -14,7 +14,7 @@ IconDocument::IconDocument(std::span<const int> sizes) {
 IconImage& IconDocument::image(int size) {
     for (IconImage& i : images)
         if (i.size == size) return i;
-    fatalError(kSubscriptOutOfRange, kSubscriptOutOfRangeText);
+    fatalError(FatalCode::SubscriptOutOfRange, kSubscriptOutOfRangeText);
 }
 
 const IconImage& IconDocument::image(int size) const {

@@ -1,5 +1,9 @@
 # Writes a C++ source that carries a file's bytes as a function returning a
-# span. Run as: cmake -DINPUT=... -DOUTPUT=... -DFUNCTION=... -DHEADER=... -P embed_file.cmake
+# span. Run as: cmake -DINPUT=... -DOUTPUT=... -DFUNCTION=... -DHEADER=... [-DNAMESPACE=...]
+# -P embed_file.cmake; the function is declared in HEADER, in NAMESPACE.
+if(NOT NAMESPACE)
+    set(NAMESPACE pexor::resources)
+endif()
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
@@ -12,7 +16,7 @@ file(WRITE "${OUTPUT}.tmp"
 "// The bytes of ${name}, written by embed_file.cmake at build time.
 #include \"${HEADER}\"
 
-namespace pexor::resources {
+namespace ${NAMESPACE} {
 namespace {
 
 alignas(16) const unsigned char kBytes[${size}] = {
@@ -23,7 +27,7 @@ ${bytes}
 
 std::span<const std::uint8_t> ${FUNCTION}() { return kBytes; }
 
-}  // namespace pexor::resources
+}  // namespace ${NAMESPACE}
 ")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

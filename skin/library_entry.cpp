@@ -36,7 +36,7 @@ void* libraryEntry(const std::string& library, const std::string& entry,
         address = librarySymbol(handle, entry.c_str());
     }
     if (address == nullptr)
-        fatalError(kNoErrorCode,
+        fatalError(FatalCode::None,
                    "无法找到指定DLL库文件“" + library + "”中的输出命令“" + entry + "”");
     entries().emplace(key, address);
     return address;

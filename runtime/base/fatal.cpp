@@ -13,9 +13,10 @@ FatalPresenter gPresenter = &noBox;
 
 }  // namespace
 
-std::string fatalErrorText(int code, const std::string& message) {
+std::string fatalErrorText(FatalCode code, const std::string& message) {
     std::string text = "运行时出错!\n\n";
-    if (code != kNoErrorCode) text += "错误代码：" + std::to_string(code) + "\n\n";
+    if (code != FatalCode::None)
+        text += "错误代码：" + std::to_string(static_cast<int>(code)) + "\n\n";
     text += "错误信息：" + message + "\n";
     return text;
 }
@@ -24,7 +25,7 @@ void setFatalPresenter(FatalPresenter presenter) {
     gPresenter = presenter ? presenter : &noBox;
 }
 
-void fatalError(int code, const std::string& message) {
+void fatalError(FatalCode code, const std::string& message) {
     const std::string text = fatalErrorText(code, message);
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);

@@ -36,13 +36,13 @@ public:
 private:
     std::size_t offset(std::initializer_list<long long> subscripts) const {
         if (subscripts.size() != dims_.size())
-            fatalError(kSubscriptOutOfRange, kSubscriptOutOfRangeText);
+            fatalError(FatalCode::SubscriptOutOfRange, kSubscriptOutOfRangeText);
         std::size_t index = 0;
         std::size_t d = 0;
         for (long long s : subscripts) {
-            if (s < 1) fatalError(kSubscriptBelowOne, kSubscriptBelowOneText);
+            if (s < 1) fatalError(FatalCode::SubscriptBelowOne, kSubscriptBelowOneText);
             if (static_cast<unsigned long long>(s) > dims_[d])
-                fatalError(kSubscriptOutOfRange, kSubscriptOutOfRangeText);
+                fatalError(FatalCode::SubscriptOutOfRange, kSubscriptOutOfRangeText);
             index = index * dims_[d] + static_cast<std::size_t>(s - 1);
             ++d;
         }

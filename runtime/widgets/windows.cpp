@@ -38,7 +38,7 @@ void loadWindow(QWidget& window, bool dialogMode) {
     if (!dialogMode) {
         window.show();
         if (!gFirstWindowLoaded && !window.isVisible())
-            fatalError(kNoErrorCode, "载入启动窗口失败");
+            fatalError(FatalCode::None, "载入启动窗口失败");
         gFirstWindowLoaded = true;
         return;
     }

@@ -90,11 +90,11 @@ Skin parse(std::string_view description) {
 extern "C" __attribute__((visibility("default"))) std::int32_t SkinH_AttachRes(
     const std::uint8_t* data, std::int32_t length, const char* /*password*/,
     std::int32_t /*reserved1*/, std::int32_t /*reserved2*/, std::int32_t /*reserved3*/) {
-    if (data == nullptr || length <= 0) return kNoData;
+    if (data == nullptr || length <= 0) return static_cast<std::int32_t>(AttachResult::NoData);
     const std::optional<std::string_view> description = descriptionOf(data, length);
-    if (!description) return kNotASkin;
+    if (!description) return static_cast<std::int32_t>(AttachResult::NotASkin);
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app == nullptr) return kNoApplication;
+    if (app == nullptr) return static_cast<std::int32_t>(AttachResult::NoApplication);
 
     const Skin skin = parse(*description);
     // Style first: a new style brings its own palette, which the skin's
@@ -109,5 +109,5 @@ extern "C" __attribute__((visibility("default"))) std::int32_t SkinH_AttachRes(
     for (const Colour& c : skin.colours) palette.setColor(c.group, c.role, c.colour);
     QApplication::setPalette(palette);
     app->setStyleSheet(skin.styleSheet);
-    return kApplied;
+    return static_cast<std::int32_t>(AttachResult::Applied);
 }

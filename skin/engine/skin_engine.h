@@ -10,7 +10,8 @@
 //
 // Arguments: the data's address and length, a zero-terminated password (the
 // format has none to check), and three integers kept for the caller's
-// flags (unused). Returns skinformat::kApplied or the reason it did nothing.
+// flags (unused). Returns skinformat::AttachResult::Applied or the reason it did
+// nothing.
 extern "C" std::int32_t SkinH_AttachRes(const std::uint8_t* data, std::int32_t length,
                                         const char* password, std::int32_t reserved1,
                                         std::int32_t reserved2, std::int32_t reserved3);

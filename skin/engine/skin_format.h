@@ -28,10 +28,12 @@ inline constexpr std::uint32_t kVersion = 1;
 inline constexpr std::size_t kHeaderSize = 12;
 inline constexpr const char* kStyleSheetMarker = "[stylesheet]";
 
-// Results of SkinH_AttachRes.
-inline constexpr std::int32_t kApplied = 0;
-inline constexpr std::int32_t kNoData = 1;
-inline constexpr std::int32_t kNotASkin = 2;
-inline constexpr std::int32_t kNoApplication = 3;
+// What SkinH_AttachRes returns, carried as the 32-bit integer of its C entry.
+enum class AttachResult : std::int32_t {
+    Applied = 0,
+    NoData = 1,         // no data, or a length of 0 or less
+    NotASkin = 2,       // no skin header, another version, or a description past the end
+    NoApplication = 3,  // called with no QApplication running
+};
 
 }  // namespace pexor::skinformat

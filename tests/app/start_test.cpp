@@ -67,7 +67,9 @@ TEST(ProcessEndingsDeathTest, ExitButtonCloseBoxAndEscapeEndWithZeroAndRunTheExi
 
 TEST(ProcessEndingsDeathTest, FatalErrorEndsWith255AndSkipsTheExitRoutine) {
     EXPECT_EXIT(
-        runProgramAndThen([](MainWindow&) { fatalError(1, "数组成员引用下标超出定义范围"); }),
+        runProgramAndThen([](MainWindow&) {
+            fatalError(FatalCode::SubscriptOutOfRange, "数组成员引用下标超出定义范围");
+        }),
         testing::ExitedWithCode(255),
         AllOf(HasSubstr("运行时出错!\n\n错误代码：1\n\n错误信息：数组成员引用下标超出定义范围\n"),
               Not(HasSubstr("exit routine run"))));

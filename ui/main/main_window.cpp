@@ -236,7 +236,7 @@ void MainWindow::extractIcon() {
 const MainWindow::IconView& MainWindow::iconView(int size) const {
     for (const IconView& view : iconViews_)
         if (view.size == size) return view;
-    fatalError(kSubscriptOutOfRange, kSubscriptOutOfRangeText);
+    fatalError(FatalCode::SubscriptOutOfRange, kSubscriptOutOfRangeText);
 }
 
 void MainWindow::extract16() {

@@ -195,9 +195,9 @@ int main(int argc, char** argv) {
         const std::vector<Theme> themes = readThemes(argv[1]);
         const std::string styleTemplate = readAll(argv[2]);
         std::ostringstream out;
-        out << "// Made by make_skin_table from resources/skins; do not edit.\n"
+        out << "// Made by make_skin_table from skin/themes; do not edit.\n"
                "#include \"skin/skin_resources.h\"\n\n"
-               "namespace pexor::resources {\nnamespace {\n\n";
+               "namespace pexor::skin {\nnamespace {\n\n";
         for (const Theme& t : themes) {
             const std::string description = describe(t, styleTemplate);
             std::string head(pexor::skinformat::kMagic, sizeof pexor::skinformat::kMagic);
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
                "    switch (number) {\n";
         for (const Theme& t : themes)
             out << "        case " << t.number << ": return kSkin" << t.number << ";\n";
-        out << "        default: return {};\n    }\n}\n\n}  // namespace pexor::resources\n";
+        out << "        default: return {};\n    }\n}\n\n}  // namespace pexor::skin\n";
         if (int(themes.size()) != 33) throw std::runtime_error("the table holds 33 skins");
         std::ofstream file(argv[3], std::ios::binary);
         file << out.str();
