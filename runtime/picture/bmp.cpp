@@ -499,8 +499,16 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return pictureFault(PictureFault::Truncated,
                             "BMP run-length data far too short for the picture size");
     }
+    // A 32-bit picture's fourth bytes, where no colour mask uses them, are
+    // alpha only when the caller asks for it; such a picture is decoded
+    // whole, and one whose fourth bytes are all zero (most writers leave them
+    // so) stays opaque.
+    const bool withAlpha = hint.keepAlpha && h.bitCount == 32 &&
+                           h.encoding == Encoding::Bitfields &&
+                           ((h.masks[0] | h.masks[1] | h.masks[2]) >> 24) == 0;
     // Uncompressed rows arrive in order and can be shrunk as they come.
-    if (const int factor = reductionFactor(h.width, h.height, hint); factor > 1 && !h.runLength()) {
+    if (const int factor = reductionFactor(h.width, h.height, hint);
+        factor > 1 && !h.runLength() && !withAlpha) {
         RowReducer reducer(int(h.width), int(h.height), factor);
         if (h.encoding == Encoding::Bgr24) {
             // Already blue, green, red bytes: summed straight from the file.
@@ -521,7 +529,11 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         decodeRunLengths(h, palette, data, target);
     } else {
         bool anyAlpha = false;
-        decodeRows(h, palette, data, rowBytes, false, target, &anyAlpha);
+        decodeRows(h, palette, data, rowBytes, withAlpha, target, &anyAlpha);
+        if (withAlpha && !anyAlpha) {
+            for (std::uint32_t& pixel : picture->pixels) pixel |= kOpaqueBlack;
+        }
+        picture->hasTransparency = anyAlpha;
     }
     return pictureDone(std::move(picture));
 }
