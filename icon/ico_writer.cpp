@@ -84,6 +84,11 @@ bool writePng(png_structp png, png_infop info, PngSink* sink, int side, png_byte
     png_set_write_fn(png, sink, writeToSink, flushSink);
     png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // The Paeth filter alone and a light compression: a photo's 256 x 256
+    // entry comes out a few per cent larger than libpng's defaults make it
+    // (which try every filter on every row at level 6), in a fifth of the time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_level(png, 2);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);

@@ -94,18 +94,66 @@ std::uint32_t byteOf(float unit) {
     return std::uint32_t(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
 
+// Linear light to the nearest sRGB byte, by a table of 65536 steps: a step
+// is at most a twentieth of a level, even in the dark where levels lie
+// closest in linear light.
+constexpr std::size_t kEncodeSteps = 65536;
+const std::vector<std::uint8_t>& srgbByteOfLinear() {
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> t(kEncodeSteps);
+        // Level v covers the linear values that encode to within half a
+        // level of it; walk the boundaries upwards.
+        std::size_t i = 0;
+        for (int level = 0; level < 255; ++level) {
+            const float boundary = srgbToLinear((float(level) + 0.5f) / 255.0f);
+            const std::size_t upTo = std::size_t(boundary * float(kEncodeSteps - 1));
+            for (; i <= upTo && i < t.size(); ++i) t[i] = std::uint8_t(level);
+        }
+        for (; i < t.size(); ++i) t[i] = 255;
+        return t;
+    }();
+    return table;
+}
+
 // Premultiplied linear RGBA back to 0xAARRGGBB with straight alpha.
 std::vector<std::uint32_t> toPixels(const std::vector<float>& cells) {
+    const std::vector<std::uint8_t>& encode = srgbByteOfLinear();
+    const auto encoded = [&encode](float linear) {
+        const float step = std::clamp(linear, 0.0f, 1.0f) * float(kEncodeSteps - 1) + 0.5f;
+        return std::uint32_t(encode[std::size_t(step)]);
+    };
     std::vector<std::uint32_t> pixels(cells.size() / 4);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         const float* v = cells.data() + i * 4;
         const std::uint32_t alpha = byteOf(v[3]);
         if (alpha == 0) continue;
         const float a = v[3];
-        pixels[i] = alpha << 24 | byteOf(linearToSrgb(v[0] / a)) << 16 |
-                    byteOf(linearToSrgb(v[1] / a)) << 8 | byteOf(linearToSrgb(v[2] / a));
+        pixels[i] = alpha << 24 | encoded(v[0] / a) << 16 | encoded(v[1] / a) << 8 |
+                    encoded(v[2] / a);
     }
     return pixels;
+}
+
+// Cells of side `from` averaged by whole blocks onto `side`, which divides
+// it: exactly the area average, at a fraction of the general one's cost.
+std::vector<float> boxReduce(const std::vector<float>& cells, int from, int side) {
+    const std::size_t k = std::size_t(from / side);
+    const std::size_t inRow = std::size_t(from) * 4;
+    const std::size_t outRow = std::size_t(side) * 4;
+    const float scale = 1.0f / float(k * k);
+    std::vector<float> out(outRow * std::size_t(side), 0.0f);
+    for (std::size_t y = 0; y < std::size_t(from); ++y) {
+        const float* in = cells.data() + y * inRow;
+        float* o = out.data() + (y / k) * outRow;
+        for (std::size_t x = 0; x < std::size_t(side); ++x) {
+            float sum[4] = {0, 0, 0, 0};
+            for (std::size_t j = 0; j < k; ++j, in += 4) {
+                for (int c = 0; c < 4; ++c) sum[c] += in[c];
+            }
+            for (int c = 0; c < 4; ++c) o[x * 4 + std::size_t(c)] += sum[c] * scale;
+        }
+    }
+    return out;
 }
 
 Edges uniformEdges(int cells) {
@@ -186,19 +234,47 @@ std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
     std::vector<float> gridCells;
     if (viaGrid) gridCells = fromPictureTo(int(grid));
 
+    // Largest first, each from the smallest cells already made whose side
+    // it divides (256 from the grid, 128 from 256, 64 from 128, ...), which
+    // stays the exact area average; a side that divides nothing made comes
+    // from the grid through the general average, or from the picture.
+    std::vector<int> order(sides.begin(), sides.end());
+    std::sort(order.begin(), order.end(), std::greater<>());
+    std::vector<std::pair<int, std::vector<float>>> made;
+    if (viaGrid) made.emplace_back(int(grid), std::move(gridCells));
+    for (int side : order) {
+        const std::vector<float>* from = nullptr;
+        int fromSide = 0;
+        for (const auto& [s, cells] : made) {
+            if (s % side == 0 && (from == nullptr || s < fromSide)) {
+                from = &cells;
+                fromSide = s;
+            }
+        }
+        std::vector<float> cells;
+        if (from != nullptr) {
+            cells = fromSide == side ? *from : boxReduce(*from, fromSide, side);
+        } else if (viaGrid) {
+            const int g = int(grid);
+            const AxisWeights w = axisWeights(uniformEdges(g), g, side);
+            const std::vector<float>& gridFrom = made.front().second;
+            cells = areaAverage(g, g, w, w, side, [&](int y, float* row) {
+                const float* at = gridFrom.data() + std::size_t(y) * std::size_t(g) * 4;
+                std::copy(at, at + std::size_t(g) * 4, row);
+            });
+        } else {
+            cells = fromPictureTo(side);
+        }
+        made.emplace_back(side, std::move(cells));
+    }
     images.reserve(sides.size());
     for (int side : sides) {
-        if (!viaGrid) {
-            images.push_back(toPixels(fromPictureTo(side)));
-            continue;
+        for (const auto& [s, cells] : made) {
+            if (s == side) {
+                images.push_back(toPixels(cells));
+                break;
+            }
         }
-        const int g = int(grid);
-        const Edges edges = uniformEdges(g);
-        const AxisWeights w = axisWeights(edges, g, side);
-        images.push_back(toPixels(areaAverage(g, g, w, w, side, [&](int y, float* row) {
-            const float* from = gridCells.data() + std::size_t(y) * std::size_t(g) * 4;
-            std::copy(from, from + std::size_t(g) * 4, row);
-        })));
     }
     return images;
 }
