@@ -327,6 +327,33 @@ TEST(PexorIco, ABatchOnSeveralThreadsMakesWhatOneThreadMakes) {
     }
 }
 
+// Each finished job is counted once, in order, whatever thread finished
+// it: the count a terminal's progress line shows. A batch on a terminal that
+// ends within a second prints no progress line at all.
+TEST(PexorIco, CountsEveryFinishedJobOnceForTheProgressLine) {
+    const std::string dir = freshFolder("progress");
+    std::vector<Job> jobs;
+    for (int i = 0; i < 9; ++i) {
+        const std::string picture =
+            copyInto(dir, "png/pngsuite/basn2c08.png", "p" + std::to_string(i) + ".png");
+        jobs.push_back({picture, dir + "/p" + std::to_string(i) + ".ico"});
+    }
+    jobs.push_back({dir + "/missing.png", dir + "/missing.ico"});
+    Options options;
+    options.sides = {16, 32};
+    std::vector<std::size_t> counts;
+    const std::vector<Outcome> outcomes =
+        runJobs(jobs, options, 3, [&](std::size_t finished) { counts.push_back(finished); });
+    ASSERT_EQ(counts.size(), jobs.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], i + 1);
+    for (std::size_t i = 0; i + 1 < outcomes.size(); ++i) EXPECT_TRUE(outcomes[i].written) << i;
+    EXPECT_FALSE(outcomes.back().written);
+
+    const Ran quick = run({jobs[0].picture, jobs[1].picture, "-o", dir + "/quick/"}, true);
+    EXPECT_EQ(quick.status, 0);
+    EXPECT_EQ(quick.err, "");
+}
+
 // The installed program is this function behind argv.
 TEST(PexorIco, TheBuiltProgramRunsTheSameCommand) {
     const std::string dir = freshFolder("program");
