@@ -99,10 +99,8 @@ TEST(IconHints, KeptAlphaComesFromGifAndBmpOnlyWhenAsked) {
                 EXPECT_TRUE(with.picture->hasTransparency);
             } else {
                 EXPECT_EQ(w.opaque, int(with.picture->pixels.size())) << bound;
-                // Decoded whole, the same pixels as the window's. (A 32-bit
-                // BMP asked for alpha is decoded whole even when it turns
-                // out to have none, so reduced pictures may differ in size.)
-                if (bound == 0) EXPECT_EQ(with.picture->pixels, without.picture->pixels);
+                // The same pixels as the window's, shrunk the same way.
+                EXPECT_EQ(with.picture->pixels, without.picture->pixels) << bound;
             }
         }
     }
