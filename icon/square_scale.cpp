@@ -128,8 +128,8 @@ std::vector<std::uint32_t> toPixels(const std::vector<float>& cells) {
         const std::uint32_t alpha = byteOf(v[3]);
         if (alpha == 0) continue;
         const float a = v[3];
-        pixels[i] = alpha << 24 | encoded(v[0] / a) << 16 | encoded(v[1] / a) << 8 |
-                    encoded(v[2] / a);
+        pixels[i] =
+            alpha << 24 | encoded(v[0] / a) << 16 | encoded(v[1] / a) << 8 | encoded(v[2] / a);
     }
     return pixels;
 }
