@@ -277,6 +277,19 @@ std::optional<Fault> rowDataFault(const DibHeader& h, std::size_t available, con
     return std::nullopt;
 }
 
+// Whether any pixel of 32-bit rows, after rowDataFault has passed them,
+// has a fourth byte other than zero.
+bool anyFourthByteSet(const DibHeader& h, std::span<const std::uint8_t> data,
+                      std::uint64_t rowBytes) {
+    for (std::int64_t r = 0; r < h.height; ++r) {
+        const std::uint8_t* in = data.data() + r * rowBytes;
+        for (std::int64_t x = 0; x < h.width; ++x) {
+            if (in[x * 4 + 3] != 0) return true;
+        }
+    }
+    return false;
+}
+
 // Uncompressed rows, after rowDataFault has passed them.
 template <typename RowTarget>
 void decodeRows(const DibHeader& h, const Palette& palette, std::span<const std::uint8_t> data,
@@ -499,8 +512,16 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return pictureFault(PictureFault::Truncated,
                             "BMP run-length data far too short for the picture size");
     }
+    // A 32-bit picture's fourth bytes, where no colour mask uses them, are
+    // alpha only when the caller asks for it, and only when one of them isn't
+    // zero (most writers leave them all zero: that picture stays opaque and
+    // is shrunk as it comes). A picture with alpha is decoded whole.
+    const bool withAlpha =
+        hint.keepAlpha && h.bitCount == 32 && h.encoding == Encoding::Bitfields &&
+        ((h.masks[0] | h.masks[1] | h.masks[2]) >> 24) == 0 && anyFourthByteSet(h, data, rowBytes);
     // Uncompressed rows arrive in order and can be shrunk as they come.
-    if (const int factor = reductionFactor(h.width, h.height, hint); factor > 1 && !h.runLength()) {
+    if (const int factor = reductionFactor(h.width, h.height, hint);
+        factor > 1 && !h.runLength() && !withAlpha) {
         RowReducer reducer(int(h.width), int(h.height), factor);
         if (h.encoding == Encoding::Bgr24) {
             // Already blue, green, red bytes: summed straight from the file.
@@ -521,7 +542,8 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         decodeRunLengths(h, palette, data, target);
     } else {
         bool anyAlpha = false;
-        decodeRows(h, palette, data, rowBytes, false, target, &anyAlpha);
+        decodeRows(h, palette, data, rowBytes, withAlpha, target, &anyAlpha);
+        picture->hasTransparency = anyAlpha;
     }
     return pictureDone(std::move(picture));
 }

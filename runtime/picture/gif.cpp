@@ -154,11 +154,15 @@ PictureResult gifFault(const Source& source, int error, const char* message) {
     }
 }
 
-// Skips an extension's data blocks.
-bool skipExtension(GifFileType* gif) {
+// Skips an extension's data blocks. A graphic control extension's
+// transparent colour index is noted in `transparent` (-1 for none).
+bool skipExtension(GifFileType* gif, int* transparent) {
     int code = 0;
     GifByteType* block = nullptr;
     if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
+        *transparent = (block[1] & 1) != 0 ? block[4] : -1;
+    }
     while (block != nullptr) {
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
     }
@@ -232,6 +236,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
 
     // Walk the records up to the first image.
+    int transparent = -1;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR) {
@@ -242,7 +247,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         }
         if (record == IMAGE_DESC_RECORD_TYPE) break;
         if (record == EXTENSION_RECORD_TYPE) {
-            if (!skipExtension(gif))
+            if (!skipExtension(gif, &transparent))
                 return gifFault(source, gif->Error, "GIF extension unreadable");
         } else {
             return pictureFault(PictureFault::Corrupt, "GIF record of unknown type");
@@ -260,10 +265,17 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                             "GIF frame too large: " + std::to_string(frame.Width) + " x " +
                                 std::to_string(frame.Height) + " pixels");
     }
-    const std::uint32_t background =
-        gif->SColorMap != nullptr ? paletteOf(gif->SColorMap)[std::size_t(gif->SBackGroundColor)]
-                                  : kOpaqueBlack;
-    const Palette palette = paletteOf(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
+    std::uint32_t background = gif->SColorMap != nullptr
+                                   ? paletteOf(gif->SColorMap)[std::size_t(gif->SBackGroundColor)]
+                                   : kOpaqueBlack;
+    Palette palette = paletteOf(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
+    // Shown opaque unless the caller asks for alpha: then the transparent
+    // colour, and the screen around the frame, are transparent.
+    const bool withAlpha = hint.keepAlpha && transparent >= 0;
+    if (withAlpha) {
+        palette[std::size_t(transparent)] = 0;
+        background = 0;
+    }
 
     // Only what lands on the screen is drawn; reading stops after the last
     // row that does, so a frame reaching far past the screen costs nothing.
@@ -276,7 +288,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         }
     }
     if (const int factor = reductionFactor(screenWidth, screenHeight, hint);
-        factor > 1 && !frame.Interlace) {
+        factor > 1 && !frame.Interlace && !withAlpha) {
         const Placement at{screenWidth, screenHeight, frame.Left, frame.Top,
                            frame.Width, visibleWidth, rowsToRead, background};
         return decodeReduced(gif, source, at, palette, factor);
@@ -300,6 +312,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         for (int x = 0; x < visibleWidth; ++x) out[x] = palette[line[std::size_t(x)]];
     }
     if (!picture) picture = makePicture(screenWidth, screenHeight, background);
+    picture->hasTransparency = withAlpha;
     return pictureDone(std::move(picture));
 }
 

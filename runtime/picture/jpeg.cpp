@@ -288,6 +288,12 @@ bool fitsHint(const jpeg_decompress_struct& info, DecodeHint hint) {
     const auto enough = [](JDIMENSION got, int bound) {
         return bound <= 0 || std::uint64_t(got) >= std::uint64_t(bound) * kSourcePixelsPerTarget;
     };
+    // Drawn whole inside the bound with its aspect kept, the side that fills
+    // the bound is the one that must have enough.
+    if (hint.keepAspect) {
+        return enough(info.output_width, hint.maxWidth) ||
+               enough(info.output_height, hint.maxHeight);
+    }
     return enough(info.output_width, hint.maxWidth) && enough(info.output_height, hint.maxHeight);
 }
 

@@ -38,6 +38,15 @@ struct Picture {
 struct DecodeHint {
     int maxWidth = 0;
     int maxHeight = 0;
+    // The picture is drawn whole inside maxWidth x maxHeight with its aspect
+    // ratio kept (centred on a square icon), so only the side that fills the
+    // bound needs four source pixels per drawn pixel; the other is drawn
+    // smaller by the same ratio. Off: each side is held to its own bound, as
+    // a picture stretched onto the whole rectangle needs.
+    bool keepAspect = false;
+    // Transparency that the window shows opaque comes through as alpha: a
+    // GIF's transparent colour, and the alpha bytes of a 32-bit BMP.
+    bool keepAlpha = false;
 };
 
 // How far a decoder may shrink a picture for a hint: it stops where each

@@ -56,7 +56,9 @@ int reductionFactor(std::int64_t width, std::int64_t height, DecodeHint hint) {
     if (hint.maxWidth <= 0 || hint.maxHeight <= 0) return 1;
     const std::int64_t byWidth = width / (std::int64_t(hint.maxWidth) * kSourcePixelsPerTarget);
     const std::int64_t byHeight = height / (std::int64_t(hint.maxHeight) * kSourcePixelsPerTarget);
-    return int(std::clamp<std::int64_t>(std::min(byWidth, byHeight), 1, kLargestReductionFactor));
+    const std::int64_t factor =
+        hint.keepAspect ? std::max(byWidth, byHeight) : std::min(byWidth, byHeight);
+    return int(std::clamp<std::int64_t>(factor, 1, kLargestReductionFactor));
 }
 
 RowReducer::RowReducer(int width, int height, int factor)

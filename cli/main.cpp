@@ -1,0 +1,15 @@
+// pexor-ico: icons of today's sizes, or the window's classic ones, from the
+// command line. Everything but reading argv lives in batch.cpp, where the
+// tests reach it.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return pexor::cli::runPexorIco(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+}

@@ -1,0 +1,42 @@
+#include "icon/classic_icon.h"
+
+#include <utility>
+
+#include "icon/extraction.h"
+#include "runtime/picture/decode.h"
+#include "runtime/picture/surface.h"
+
+namespace pexor {
+
+ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format) {
+    if (format == IconFormat::None) return {{}, Fault{PictureFault::Unsupported, "no icon format"}};
+    Surface preview(kPreviewSide, kPreviewSide);
+    preview.setBackgroundPicture(std::move(pictureBytes));
+    if (!preview.backgroundIsPicture()) {
+        // The surface keeps only the picture; the reason it has none comes
+        // from the same decode, asked again on this rare way out.
+        const PictureResult refused = decodePicture(preview.backgroundPicture().span(),
+                                                    DecodeHint{kPreviewSide, kPreviewSide});
+        Fault fault =
+            refused.ok() ? Fault{PictureFault::NotAPicture, "not a picture"} : refused.fault;
+        if (preview.backgroundPicture().empty()) fault = {PictureFault::NotAPicture, "empty file"};
+        return {{}, std::move(fault)};
+    }
+    Surface icon16(16, 16);
+    Surface icon32(32, 32);
+    Extraction e;
+    switch (format) {
+        case IconFormat::Single16:
+            e = extract16(preview, icon16, StretchMode::Halftone);
+            break;
+        case IconFormat::Single32:
+            e = extract32(preview, icon32, StretchMode::Halftone);
+            break;
+        default:
+            e = extractPair(preview, preview, icon16, icon32, StretchMode::Halftone);
+            break;
+    }
+    return {std::move(e.icon), std::nullopt};
+}
+
+}  // namespace pexor

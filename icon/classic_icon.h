@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "icon/icon_format.h"
+#include "runtime/base/bytes.h"
+#include "runtime/picture/picture.h"
+
+namespace pexor {
+
+// The main window's picture previews and icon surfaces, as they are made.
+inline constexpr int kPreviewSide = 84;
+
+// What the main window saves for a picture file's bytes in a format, without
+// editing: the bytes become an 84 x 84 preview's background picture (decoded
+// once, as the window decodes them), which extract16, extract32 or
+// extractPair draws onto 16 x 16 and 32 x 32 icon surfaces in the button face
+// with the halftone stretch and writes into the template. For both sizes the
+// one picture serves both. The fault is set, and the icon empty, when the
+// bytes are no picture the window shows or the format is None.
+struct ClassicIcon {
+    ByteBuffer icon;
+    std::optional<Fault> fault;
+};
+ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format);
+
+}  // namespace pexor

@@ -1,0 +1,168 @@
+#include "icon/ico_writer.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstddef>
+#include <limits>
+
+#include "runtime/base/little_endian.h"
+
+namespace pexor {
+namespace {
+
+constexpr std::size_t kDirectoryBytes = 6;
+constexpr std::size_t kEntryBytes = 16;
+constexpr std::size_t kInfoHeaderBytes = 40;
+
+constexpr std::size_t paddedTo4(std::size_t n) {
+    return (n + 3) / 4 * 4;
+}
+
+int bitCountOf(IcoEntryKind kind) {
+    return kind == IcoEntryKind::Dib24 ? 24 : 32;
+}
+
+bool validImage(const IcoImage& image) {
+    return image.side >= 1 && image.side <= kLargestIcoSide &&
+           image.pixels.size() == std::size_t(image.side) * std::size_t(image.side);
+}
+
+// The DIB of an image: BITMAPINFOHEADER (its height counts the colour rows
+// and the mask rows), the colour rows, then the AND mask, both bottom-up.
+std::vector<std::uint8_t> dibOf(const IcoImage& image) {
+    const std::size_t side = std::size_t(image.side);
+    const bool alpha = image.kind == IcoEntryKind::Dib32;
+    const std::size_t bytesPerPixel = alpha ? 4 : 3;
+    const std::size_t colourRow = paddedTo4(side * bytesPerPixel);
+    const std::size_t maskRow = paddedTo4((side + 7) / 8);
+    const std::size_t imageBytes = (colourRow + maskRow) * side;
+
+    std::vector<std::uint8_t> dib(kInfoHeaderBytes + imageBytes, 0);
+    const std::span<std::uint8_t> out(dib);
+    putLe32(out, 0, kInfoHeaderBytes);
+    putLe32(out, 4, std::uint32_t(side));
+    putLe32(out, 8, std::uint32_t(side * 2));
+    putLe16(out, 12, 1);  // planes
+    putLe16(out, 14, std::uint32_t(bitCountOf(image.kind)));
+    putLe32(out, 20, std::uint32_t(imageBytes));  // biSizeImage
+
+    std::uint8_t* colour = dib.data() + kInfoHeaderBytes;
+    std::uint8_t* mask = colour + colourRow * side;
+    for (std::size_t stored = 0; stored < side; ++stored) {
+        const std::uint32_t* row = image.pixels.data() + (side - 1 - stored) * side;
+        std::uint8_t* c = colour + stored * colourRow;
+        std::uint8_t* m = mask + stored * maskRow;
+        for (std::size_t x = 0; x < side; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            *c++ = std::uint8_t(p);
+            *c++ = std::uint8_t(p >> 8);
+            *c++ = std::uint8_t(p >> 16);
+            if (alpha) *c++ = std::uint8_t(a);
+            const bool transparent = alpha ? a == 0 : a < 128;
+            if (transparent) m[x / 8] |= std::uint8_t(0x80u >> (x % 8));
+        }
+    }
+    return dib;
+}
+
+struct PngSink {
+    std::vector<std::uint8_t>* out;
+};
+
+void writeToSink(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    sink->out->insert(sink->out->end(), data, data + length);
+}
+void flushSink(png_structp) {}
+
+// libpng's errors come back here by longjmp; only plain data lives in this
+// frame.
+bool writePng(png_structp png, png_infop info, PngSink* sink, int side, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, sink, writeToSink, flushSink);
+    png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // The Paeth filter alone and a light compression: a photo's 256 x 256
+    // entry comes out a few per cent larger than libpng's defaults make it
+    // (which try every filter on every row at level 6), in a fifth of the time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_level(png, 2);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t> pixels) {
+    if (side < 1 || side > kLargestIcoSide ||
+        pixels.size() != std::size_t(side) * std::size_t(side)) {
+        return {};
+    }
+    std::vector<std::uint8_t> rgba(pixels.size() * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i];
+        rgba[i * 4 + 0] = std::uint8_t(p >> 16);
+        rgba[i * 4 + 1] = std::uint8_t(p >> 8);
+        rgba[i * 4 + 2] = std::uint8_t(p);
+        rgba[i * 4 + 3] = std::uint8_t(p >> 24);
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(side));
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rgba.data() + y * std::size_t(side) * 4;
+
+    std::vector<std::uint8_t> out;
+    PngSink sink{&out};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    const bool ok = info != nullptr && writePng(png, info, &sink, side, rows.data());
+    png_destroy_write_struct(&png, &info);
+    if (!ok) return {};
+    return out;
+}
+
+ByteBuffer writeIco(std::span<const IcoImage> images, IcoDirectoryStyle style) {
+    if (images.empty() || images.size() > std::numeric_limits<std::uint16_t>::max()) return {};
+    std::vector<std::vector<std::uint8_t>> data;
+    data.reserve(images.size());
+    for (const IcoImage& image : images) {
+        if (!validImage(image)) return {};
+        data.push_back(image.kind == IcoEntryKind::Png ? encodePngRgba(image.side, image.pixels)
+                                                       : dibOf(image));
+        if (data.back().empty()) return {};
+    }
+
+    // At most 65535 images of at most 256 x 256 x 4 bytes and their masks:
+    // well inside 32 bits only up to about 16000 images, so the total is
+    // checked as it grows.
+    std::uint64_t total = kDirectoryBytes + kEntryBytes * images.size();
+    for (const auto& d : data) total += d.size();
+    if (total > std::numeric_limits<std::uint32_t>::max()) return {};
+
+    ByteBuffer::Storage file(std::size_t(total), 0);
+    const std::span<std::uint8_t> out(file);
+    putLe16(out, 2, 1);  // type: icon
+    putLe16(out, 4, std::uint32_t(images.size()));
+    std::size_t offset = kDirectoryBytes + kEntryBytes * images.size();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::size_t at = kDirectoryBytes + kEntryBytes * i;
+        const IcoImage& image = images[i];
+        // A side of 256 doesn't fit the byte; 0 stands for it.
+        out[at + 0] = std::uint8_t(image.side == 256 ? 0 : image.side);
+        out[at + 1] = out[at + 0];
+        // colour count and reserved: 0
+        if (style == IcoDirectoryStyle::Standard) {
+            putLe16(out, at + 4, 1);
+            putLe16(out, at + 6, std::uint32_t(bitCountOf(image.kind)));
+        }
+        putLe32(out, at + 8, std::uint32_t(data[i].size()));
+        putLe32(out, at + 12, std::uint32_t(offset));
+        std::copy(data[i].begin(), data[i].end(), file.begin() + std::ptrdiff_t(offset));
+        offset += data[i].size();
+    }
+    return ByteBuffer(std::move(file));
+}
+
+}  // namespace pexor

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "runtime/base/bytes.h"
+#include "runtime/picture/picture.h"
+
+namespace pexor {
+
+// The sides an icon of today has by default, smallest first.
+inline constexpr std::array<int, 7> kModernSides{16, 24, 32, 48, 64, 128, 256};
+
+// How to decode a picture once for all of `sides`: for the largest, drawn
+// whole inside a square with its aspect kept, with alpha wherever the file
+// has it (a GIF's transparent colour and a 32-bit BMP's alpha included).
+DecodeHint modernDecodeHint(std::span<const int> sides);
+
+// An icon of `sides` in that order from a decoded picture (squareImages):
+// 32-bit entries with their AND mask, a side of 256 as a PNG entry. Empty
+// when a side is outside 1 to 256 or the list is empty.
+ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides);
+
+}  // namespace pexor
