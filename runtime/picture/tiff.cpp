@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/base/library.h"
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
 #include "runtime/picture/reader.h"
@@ -18,65 +17,6 @@
 
 namespace pexor {
 namespace {
-
-// libtiff, and the libraries it brings (WebP, Zstandard, LZMA, LERC, JBIG,
-// libdeflate), are loaded when the first TIFF is decoded instead of at
-// every start of every program that links the picture library: mapping
-// and relocating them took 0.9 ms of each start, 1.5 % of turning a
-// 6000 x 4000 JPEG into an icon.
-#define PEXOR_TIFF_FUNCTIONS(X)             \
-    X(TIFFClientOpenExt)                    \
-    X(TIFFClose)                            \
-    X(TIFFGetField)                         \
-    X(TIFFGetFieldDefaulted)                \
-    X(TIFFGetStrileByteCount)               \
-    X(TIFFGetStrileOffset)                  \
-    X(TIFFIsCODECConfigured)                \
-    X(TIFFIsTiled)                          \
-    X(TIFFNumberOfStrips)                   \
-    X(TIFFNumberOfTiles)                    \
-    X(TIFFOpenOptionsAlloc)                 \
-    X(TIFFOpenOptionsFree)                  \
-    X(TIFFOpenOptionsSetErrorHandlerExtR)   \
-    X(TIFFOpenOptionsSetMaxSingleMemAlloc)  \
-    X(TIFFOpenOptionsSetWarningHandlerExtR) \
-    X(TIFFRGBAImageBegin)                   \
-    X(TIFFRGBAImageEnd)                     \
-    X(TIFFRGBAImageGet)                     \
-    X(TIFFRGBAImageOK)                      \
-    X(TIFFReadRGBATileExt)                  \
-    X(TIFFReadScanline)                     \
-    X(TIFFScanlineSize)                     \
-    X(TIFFSetErrorHandler)                  \
-    X(TIFFSetWarningHandler)
-
-struct TiffLibrary {
-#define PEXOR_TIFF_POINTER(name) decltype(&::name) name = nullptr;
-    PEXOR_TIFF_FUNCTIONS(PEXOR_TIFF_POINTER)
-#undef PEXOR_TIFF_POINTER
-};
-
-// Null when the library or one of its functions can't be found.
-const TiffLibrary* loadTiffLibrary() {
-    static const TiffLibrary* loaded = []() -> const TiffLibrary* {
-        void* handle = openLibrary(PEXOR_LIBTIFF_SONAME);
-        if (handle == nullptr) return nullptr;
-        static TiffLibrary library;
-        bool complete = true;
-#define PEXOR_TIFF_RESOLVE(name)                                                           \
-    library.name = reinterpret_cast<decltype(library.name)>(librarySymbol(handle, #name)); \
-    complete = complete && library.name != nullptr;
-        PEXOR_TIFF_FUNCTIONS(PEXOR_TIFF_RESOLVE)
-#undef PEXOR_TIFF_RESOLVE
-        return complete ? &library : nullptr;
-    }();
-    return loaded;
-}
-
-// The loaded library; decodeTiff has made sure it is there.
-const TiffLibrary& libtiff() {
-    return *loadTiffLibrary();
-}
 
 // The file as libtiff reads it: from memory, never written, and mapped so
 // that libtiff takes strips straight from our bytes.
@@ -150,15 +90,15 @@ int onWarning(TIFF*, void*, const char*, const char*, va_list) {
 void silenceGlobalHandlers() {
     static std::once_flag once;
     std::call_once(once, [] {
-        libtiff().TIFFSetErrorHandler(nullptr);
-        libtiff().TIFFSetWarningHandler(nullptr);
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
     });
 }
 
 struct TiffHandle {
     TIFF* tiff = nullptr;
     ~TiffHandle() {
-        if (tiff != nullptr) libtiff().TIFFClose(tiff);
+        if (tiff != nullptr) TIFFClose(tiff);
     }
 };
 
@@ -197,12 +137,12 @@ struct ImageData {
 };
 
 ImageData imageData(TIFF* tiff, std::uint64_t fileBytes) {
-    const std::uint32_t count = libtiff().TIFFIsTiled(tiff) ? libtiff().TIFFNumberOfTiles(tiff)
-                                                            : libtiff().TIFFNumberOfStrips(tiff);
+    const std::uint32_t count =
+        TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     ImageData data;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t offset = libtiff().TIFFGetStrileOffset(tiff, i);
-        const std::uint64_t stated = libtiff().TIFFGetStrileByteCount(tiff, i);
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
+        const std::uint64_t stated = TIFFGetStrileByteCount(tiff, i);
         const std::uint64_t present = offset < fileBytes ? fileBytes - offset : 0;
         data.bytes += std::min(stated, present);
         data.cutShort = data.cutShort || stated > present;
@@ -214,9 +154,9 @@ ImageData imageData(TIFF* tiff, std::uint64_t fileBytes) {
 bool dataCouldFillDirectory(TIFF* tiff, std::uint32_t width, std::uint32_t height,
                             const ImageData& data) {
     std::uint16_t compression = COMPRESSION_NONE, bits = 1, samples = 1;
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     const auto ratio = mostBytesPerDataByte(compression);
     if (!ratio) return true;
     const auto rowBytes = checkedRowBytes(width, std::uint64_t(bits) * samples, 1);
@@ -251,13 +191,13 @@ enum class PlainLayout { None, Rgb, Grey, GreyInverted };
 
 PlainLayout plainLayout(TIFF* tiff) {
     std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, format = 0, orientation = 0;
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
-    if (!libtiff().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return PlainLayout::None;
-    if (libtiff().TIFFIsTiled(tiff) || bits != 8 || format != SAMPLEFORMAT_UINT ||
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return PlainLayout::None;
+    if (TIFFIsTiled(tiff) || bits != 8 || format != SAMPLEFORMAT_UINT ||
         orientation != ORIENTATION_TOPLEFT) {
         return PlainLayout::None;
     }
@@ -289,12 +229,11 @@ void convertRow(PlainLayout layout, const std::uint8_t* in, std::uint32_t* out, 
 
 // Returns false when the first row fails; a later failure leaves the rows read.
 bool readScanlines(TIFF* tiff, PlainLayout layout, int width, int height, PictureRows& rows) {
-    const tmsize_t lineBytes = libtiff().TIFFScanlineSize(tiff);
+    const tmsize_t lineBytes = TIFFScanlineSize(tiff);
     if (lineBytes < tmsize_t(width) * (layout == PlainLayout::Rgb ? 3 : 1)) return false;
     std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
     for (int y = 0; y < height; ++y) {
-        if (libtiff().TIFFReadScanline(tiff, line.data(), std::uint32_t(y), 0) < 0)
-            return rows.any();
+        if (TIFFReadScanline(tiff, line.data(), std::uint32_t(y), 0) < 0) return rows.any();
         convertRow(layout, line.data(), rows.row(y), width);
         rows.rowDone(y);
     }
@@ -306,7 +245,7 @@ struct RgbaImage {
     TIFFRGBAImage image{};
     bool begun = false;
     ~RgbaImage() {
-        if (begun) libtiff().TIFFRGBAImageEnd(&image);
+        if (begun) TIFFRGBAImageEnd(&image);
     }
 };
 
@@ -322,7 +261,7 @@ constexpr std::size_t kMostBandPixels = std::size_t(2) << 20;  // 8 MB
 // rows read.
 bool readStrips(TIFF* tiff, RgbaImage& rgba, int width, int height, PictureRows& rows) {
     std::uint32_t rowsPerStrip = 0;
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     const int stripRows = int(std::clamp<std::uint32_t>(rowsPerStrip, 1, std::uint32_t(height)));
     const int mostRows = int(std::max<std::size_t>(1, kMostBandPixels / std::size_t(width)));
     const int bandRows = std::min(stripRows, mostRows);
@@ -332,8 +271,7 @@ bool readStrips(TIFF* tiff, RgbaImage& rgba, int width, int height, PictureRows&
         const int n = std::min(bandRows, height - top);
         rgba.image.row_offset = top;
         rgba.image.col_offset = 0;
-        if (!libtiff().TIFFRGBAImageGet(&rgba.image, raster.data(), std::uint32_t(width),
-                                        std::uint32_t(n))) {
+        if (!TIFFRGBAImageGet(&rgba.image, raster.data(), std::uint32_t(width), std::uint32_t(n))) {
             return rows.any();
         }
         for (int r = 0; r < n; ++r) {
@@ -349,8 +287,8 @@ bool readStrips(TIFF* tiff, RgbaImage& rgba, int width, int height, PictureRows&
 // reducer whole and in order. A tile comes bottom row first.
 bool readTiles(TIFF* tiff, int width, int height, PictureRows& rows) {
     std::uint32_t tileWidth = 0, tileHeight = 0;
-    libtiff().TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    libtiff().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
     const auto tilePixels = checkedMul(tileWidth, tileHeight);
     if (tileWidth == 0 || tileHeight == 0 || !tilePixels ||
         *tilePixels > std::uint64_t(kMaxPicturePixels)) {
@@ -362,7 +300,7 @@ bool readTiles(TIFF* tiff, int width, int height, PictureRows& rows) {
     for (int top = 0; top < height; top += bandRows) {
         const int n = std::min(bandRows, height - top);
         for (std::uint32_t left = 0; left < std::uint32_t(width); left += tileWidth) {
-            if (!libtiff().TIFFReadRGBATileExt(tiff, left, std::uint32_t(top), raster.data(), 1)) {
+            if (!TIFFReadRGBATileExt(tiff, left, std::uint32_t(top), raster.data(), 1)) {
                 return rows.any();
             }
             const std::size_t m = std::min<std::size_t>(tileWidth, std::size_t(width) - left);
@@ -391,10 +329,6 @@ bool sniffTiff(std::span<const std::uint8_t> bytes) {
 
 PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!sniffTiff(bytes)) return pictureFault(PictureFault::NotAPicture, "TIFF signature missing");
-    if (loadTiffLibrary() == nullptr) {
-        return pictureFault(PictureFault::Unsupported,
-                            std::string("TIFF library ") + PEXOR_LIBTIFF_SONAME + " not found");
-    }
     silenceGlobalHandlers();
     MemoryFile file{bytes};
     Messages messages;
@@ -404,17 +338,16 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return pictureFault(kind, std::move(message));
     };
 
-    TIFFOpenOptions* options = libtiff().TIFFOpenOptionsAlloc();
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr) return fault(PictureFault::OutOfMemory, "reader could not be made");
-    libtiff().TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
-    libtiff().TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
     // No single allocation of libtiff's may pass what the picture cap allows
     // for the pixels themselves.
-    libtiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxPicturePixels * 4));
-    TiffHandle handle{libtiff().TIFFClientOpenExt("picture", "r", &file, readFile, writeFile,
-                                                  seekFile, closeFile, fileSize, mapFile, unmapFile,
-                                                  options)};
-    libtiff().TIFFOpenOptionsFree(options);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxPicturePixels * 4));
+    TiffHandle handle{TIFFClientOpenExt("picture", "r", &file, readFile, writeFile, seekFile,
+                                        closeFile, fileSize, mapFile, unmapFile, options)};
+    TIFFOpenOptionsFree(options);
     TIFF* tiff = handle.tiff;
     if (tiff == nullptr) {
         // Writers often put the directory after the image data, so a file
@@ -426,15 +359,15 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
 
     std::uint32_t width = 0, height = 0;
-    libtiff().TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    libtiff().TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     if (auto size = pictureSizeFault("TIFF", width, height)) return pictureFault(std::move(*size));
     // A compression this libtiff can't decode would fail every strip, and
     // its RGBA interface would go on converting the empty rows of all of
     // them.
     std::uint16_t compression = COMPRESSION_NONE;
-    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    if (!libtiff().TIFFIsCODECConfigured(compression)) {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFIsCODECConfigured(compression)) {
         return pictureFault(PictureFault::Unsupported,
                             "TIFF compression " + std::to_string(compression) + " not supported");
     }
@@ -445,7 +378,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
 
     char refusal[1024] = {};
-    if (!libtiff().TIFFRGBAImageOK(tiff, refusal)) {
+    if (!TIFFRGBAImageOK(tiff, refusal)) {
         return pictureFault(PictureFault::Unsupported,
                             std::string("TIFF kind not supported: ") + refusal);
     }
@@ -453,7 +386,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // Stop at the first strip or tile that fails to decode: the rows before
     // it are shown, as for a file cut short, and no time goes into
     // converting the empty rows of every strip after it.
-    rgba.begun = libtiff().TIFFRGBAImageBegin(&rgba.image, tiff, 1, refusal) != 0;
+    rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff, 1, refusal) != 0;
     if (!rgba.begun) {
         return pictureFault(PictureFault::Corrupt,
                             std::string("TIFF image unreadable: ") + refusal);
@@ -463,9 +396,9 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const int w = int(width), h = int(height);
     PictureRows rows(w, h, hasAlpha, reductionFactor(width, height, hint));
     const PlainLayout layout = plainLayout(tiff);
-    const bool read = layout != PlainLayout::None   ? readScanlines(tiff, layout, w, h, rows)
-                      : libtiff().TIFFIsTiled(tiff) ? readTiles(tiff, w, h, rows)
-                                                    : readStrips(tiff, rgba, w, h, rows);
+    const bool read = layout != PlainLayout::None ? readScanlines(tiff, layout, w, h, rows)
+                      : TIFFIsTiled(tiff)         ? readTiles(tiff, w, h, rows)
+                                                  : readStrips(tiff, rgba, w, h, rows);
     if (!read) {
         return fault(data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt,
                      "image data unreadable");
