@@ -43,8 +43,9 @@ struct Layout {
     std::uint64_t imageDataBytes = 0;  // IDAT bytes present in the file
 };
 
-// The bytes of the picture's rows as libpng inflates and unfilters them
-// (a filter byte each), passes aside; 0 for a colour type PNG doesn't have.
+// The bytes of samples in the picture's rows, as libpng inflates and
+// unfilters them (their filter bytes and an interlaced picture's extra ones
+// aside); 0 for a colour type PNG doesn't have.
 std::uint64_t sampleBytes(const Layout& layout) {
     int channels = 0;
     switch (layout.colourType) {
@@ -66,7 +67,7 @@ std::uint64_t sampleBytes(const Layout& layout) {
     }
     const std::uint64_t bits =
         std::uint64_t(layout.width) * std::uint64_t(channels) * layout.bitDepth;
-    return ((bits + 7) / 8 + 1) * layout.height;
+    return (bits + 7) / 8 * layout.height;
 }
 
 // Walks the chunks from the signature to the image data. A chunk before the

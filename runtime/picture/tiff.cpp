@@ -334,10 +334,10 @@ private:
 // strip once, from its start to its last row, and never more of it than its
 // rows: a picture stored as one strip costs no more than one of many strips,
 // and compressed data past the last row is never inflated. libtiff's RGBA
-// interface converts each row through its put routine (a block of rows for
-// subsampled YCbCr, whose chroma covers several rows). Separate planes are
+// interface converts each row through its put routine. Separate planes are
 // read through one libtiff handle each, so that every plane's strips are
-// also read straight through.
+// also read straight through. Subsampled YCbCr (not JPEG's, which libjpeg
+// turns into RGB rows) is read a strip at a time.
 struct StripReader {
     TIFF* tiff;
     RgbaImage& rgba;
@@ -352,16 +352,48 @@ int blockRows(TIFF* tiff, const TIFFRGBAImage& image) {
     return std::max<int>(1, vertical);
 }
 
+// Subsampled YCbCr strips, each decoded whole, once, then converted a block
+// of rows at a time: a picture whose height is no multiple of the block's
+// ends in half a block, whose chroma TIFFReadScanline never reaches.
+bool readSubsampledStrips(TIFF* tiff, TIFFRGBAImage& image, int block, int width, int height,
+                          Placer& placer) {
+    std::uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, std::uint32_t(height));
+    const std::uint64_t blockBytes = TIFFVStripSize64(tiff, std::uint32_t(block));
+    if (blockBytes == 0) return false;
+    std::vector<std::uint8_t> strip;
+    std::vector<std::uint32_t> raster(std::size_t(width) * std::size_t(block));
+    for (std::uint32_t top = 0; top < std::uint32_t(height); top += rowsPerStrip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, std::uint32_t(height) - top);
+        const std::uint64_t bytes = TIFFVStripSize64(tiff, rows);
+        if (bytes == 0) return placer.any();
+        strip.resize(std::size_t(bytes));
+        if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, 0), strip.data(),
+                                 tmsize_t(bytes)) < 0) {
+            return placer.any();
+        }
+        for (std::uint32_t r = 0; r < rows; r += std::uint32_t(block)) {
+            const std::uint32_t n = std::min(std::uint32_t(block), rows - r);
+            const std::uint64_t at = std::uint64_t(r / std::uint32_t(block)) * blockBytes;
+            if (at + blockBytes > bytes) return placer.any();
+            image.put.contig(&image, raster.data(), 0, top + r, std::uint32_t(width), n, 0, 0,
+                             strip.data() + at);
+            for (std::uint32_t k = 0; k < n; ++k) {
+                placer.put(int(top + r + k), raster.data() + std::size_t(k) * std::size_t(width));
+            }
+        }
+    }
+    return true;
+}
+
 // Returns false when the first row fails; a later failure leaves the rows read.
 bool readStrips(const StripReader& reader, int width, int height, Placer& placer) {
     TIFFRGBAImage& image = reader.rgba.image;
     const int block = blockRows(reader.tiff, image);
+    if (block > 1) return readSubsampledStrips(reader.tiff, image, block, width, height, placer);
     const std::uint64_t lineBytes = TIFFScanlineSize64(reader.tiff);
-    // Rows of a subsampled block must add up to the block as stored.
-    if (lineBytes == 0 || (block > 1 && lineBytes * std::uint64_t(block) !=
-                                            TIFFVStripSize64(reader.tiff, std::uint32_t(block)))) {
-        return false;
-    }
+    if (lineBytes == 0) return false;
     const std::size_t planeCount = image.isContig ? 1 : reader.planes.size();
     std::vector<std::vector<std::uint8_t>> lines(planeCount);
     for (auto& line : lines) line.resize(std::size_t(lineBytes) * std::size_t(block));
@@ -495,8 +527,13 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // converting the empty rows of every strip after it.
     rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff, 1, refusal) != 0;
     if (!rgba.begun) {
-        return pictureFault(PictureFault::Corrupt,
-                            std::string("TIFF image unreadable: ") + refusal);
+        // libtiff begins the kinds it can't convert with "Sorry" (a 16-bit
+        // palette passes TIFFRGBAImageOK and is refused here).
+        const bool unsupported = std::strncmp(refusal, "Sorry", 5) == 0;
+        return pictureFault(
+            unsupported ? PictureFault::Unsupported : PictureFault::Corrupt,
+            std::string(unsupported ? "TIFF kind not supported: " : "TIFF image unreadable: ") +
+                refusal);
     }
     // Rows come in the file's order; Placer flips them.
     rgba.image.req_orientation = rgba.image.orientation;
@@ -504,13 +541,16 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 
     const int w = int(width), h = int(height);
     const int factor = reductionFactor(width, height, hint);
-    // What the decode holds besides the file: where the rows go, and a band
-    // of converted rows (a tile row, or a few scanlines).
+    // What the decode holds besides the file: where the rows go, a band of
+    // converted rows (a tile row, or a few scanlines), and a tile or a
+    // subsampled strip as decoded.
     std::uint32_t band = 8;
     if (TIFFIsTiled(tiff)) TIFFGetField(tiff, TIFFTAG_TILELENGTH, &band);
+    const bool wholeStrips = !TIFFIsTiled(tiff) && blockRows(tiff, rgba.image) > 1;
     const std::uint64_t working = rowsDestinationBytes(w, h, factor) +
                                   std::uint64_t(std::min<std::uint32_t>(band, height)) * w * 8 +
-                                  std::uint64_t(TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : 0);
+                                  std::uint64_t(TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : 0) +
+                                  std::uint64_t(wholeStrips ? TIFFStripSize64(tiff) : 0);
     if (auto memory = decodeMemoryFault("TIFF", bytes.size(), working)) {
         return pictureFault(std::move(*memory));
     }
