@@ -296,7 +296,7 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
     if (sampleBytes(layout) > kMostSampleBytes) {
         return pictureFault(PictureFault::TooLarge,
                             message("picture too large: its rows hold more than " +
-                                    std::to_string(kMostSampleBytes >> 20) + " MB of samples"));
+                                    std::to_string(kMostSampleBytes / 1000000) + " MB of samples"));
     }
     const int factor = reductionFactor(int(layout.width), int(layout.height), hint);
     if (auto fault = decodeMemoryFault(context, bytes.size(),

@@ -509,11 +509,15 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return pictureFault(PictureFault::Corrupt, "TIFF strips or tiles share their data");
     }
     // Decoding costs in proportion to the samples made, whatever the codec:
-    // deep samples lower how many pixels a picture may have.
-    if (*sampleBytes > kMostSampleBytes) {
+    // deep samples lower how many pixels a picture may have. LogLuv pixels
+    // cost about twice as much again (libtiff converts each through CIE XYZ
+    // in floating point: 100 megapixels took 2.7 s), so they count double.
+    const bool logLuv = compression == COMPRESSION_SGILOG || compression == COMPRESSION_SGILOG24;
+    const std::uint64_t mostSampleBytes = kMostSampleBytes / (logLuv ? 2 : 1);
+    if (*sampleBytes > mostSampleBytes) {
         return pictureFault(PictureFault::TooLarge,
                             "TIFF picture too large: its samples take more than " +
-                                std::to_string(kMostSampleBytes >> 20) + " MB");
+                                std::to_string(mostSampleBytes / 1000000) + " MB");
     }
 
     char refusal[1024] = {};
