@@ -113,48 +113,36 @@ ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes) {
     // and the window that asked would hang with it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return {};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
     // Only a regular file has an end that its size announces: a pipe, a
     // socket or a device such as /dev/zero could be read forever.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        ::close(fd);
         return {};
     }
     try {
-        // One buffer of the file's size, left uncleared since the read fills
-        // it; a file that grows meanwhile goes on in chunks, but never past
-        // the bound.
+        // One buffer of the size seen here, left uncleared since the read
+        // fills it. The read stops there: a file that grows meanwhile, or
+        // one such as /proc/self/pagemap that states size 0 and reads
+        // without end, gives what its size promised at open, so neither the
+        // time nor the memory of a read can pass the bound. A file that
+        // shrinks meanwhile gives what was left.
         ByteBuffer::Storage bytes;
         const auto size = static_cast<std::size_t>(st.st_size);
         bytes.reserve(size);
         adviseHugePages(bytes.data(), size);
         bytes.resize(size);
-        std::size_t filled = readFileSpan(fd, bytes.data(), size);
-        if (filled == kReadFailed) {
-            ::close(fd);
-            return {};
-        }
-        if (filled == size) {
-            std::uint8_t chunk[1 << 16];
-            for (;;) {
-                const std::size_t n = readAt(fd, chunk, sizeof chunk, filled);
-                if (n == kReadFailed || bytes.size() + n > maxBytes) {
-                    ::close(fd);
-                    return {};
-                }
-                if (n == 0) break;
-                bytes.insert(bytes.end(), chunk, chunk + n);
-                filled += n;
-            }
-        }
-        ::close(fd);
+        const std::size_t filled = readFileSpan(fd, bytes.data(), size);
+        if (filled == kReadFailed) return {};
         bytes.resize(filled);
         return ByteBuffer(std::move(bytes));
     } catch (const std::bad_alloc&) {
         // A file within the bound that still doesn't fit in memory is a file
         // that can't be read, not the end of the program.
-        ::close(fd);
         return {};
     }
 }

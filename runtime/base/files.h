@@ -19,9 +19,11 @@ void enterRunDirectory();
 // cap is far smaller, so a larger file is refused before any of it is read.
 inline constexpr std::size_t kMaxWholeFileBytes = std::size_t(512) << 20;
 
-// The whole file, or the empty buffer when it can't be read: when it is no
-// regular file (a FIFO, a device, a directory), when it is larger than
-// maxBytes or grows past it while being read, or when memory runs out.
+// The file's bytes up to the size it had when opened, or the empty buffer
+// when it can't be read: when it is no regular file (a FIFO, a device, a
+// directory), when that size is larger than maxBytes, or when memory runs
+// out. Bytes added while it is read are left out, and a file that states
+// size 0 (as /proc files do) reads as empty, so no read passes maxBytes.
 ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
 
 // Creates or truncates the file and writes the buffers in order; true when

@@ -419,7 +419,10 @@ void decodeRunLengths(const DibHeader& h, const Palette& palette,
 // The bytes of run-length data that draw: repeated runs and literal runs.
 // End-of-line and jump escapes move the pen without drawing, so a stream of
 // nothing but jumps covers any picture with a few bytes and fills none of it.
-std::uint64_t runLengthDrawingBytes(const DibHeader& h, std::span<const std::uint8_t> data) {
+// `end`, when given, is set to where the data ends: after its end-of-bitmap
+// escape, or at the end of the bytes.
+std::uint64_t runLengthDrawingBytes(const DibHeader& h, std::span<const std::uint8_t> data,
+                                    std::size_t* end = nullptr) {
     ByteReader in(data);
     std::uint64_t drawing = 0;
     const std::size_t pairBytes = h.encoding == Encoding::Rle24 ? 4 : 2;
@@ -431,7 +434,10 @@ std::uint64_t runLengthDrawingBytes(const DibHeader& h, std::span<const std::uin
             drawing += pairBytes;
             continue;
         }
-        if (value == 1) break;     // end of bitmap
+        if (value == 1) {  // end of bitmap
+            if (end != nullptr) *end = in.position();
+            return drawing;
+        }
         if (value == 0) continue;  // end of line
         if (value == 2) {          // jump
             in.skip(std::min<std::size_t>(2, in.remaining()));
@@ -445,6 +451,7 @@ std::uint64_t runLengthDrawingBytes(const DibHeader& h, std::span<const std::uin
         in.skip(literal);
         drawing += 2 + literal;
     }
+    if (end != nullptr) *end = data.size();
     return drawing;
 }
 
@@ -559,8 +566,6 @@ IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
     ByteReader in(dib);
     DibHeader h;
     if (auto fault = readDibHeader(in, h, kContext)) return fail(std::move(*fault));
-    if (h.runLength())
-        return fail({PictureFault::Unsupported, "ICO image compression not supported"});
     if (h.topDown) return fail({PictureFault::Unsupported, "ICO image stored top-down"});
     // The height counts the colour rows and the mask rows.
     const std::int64_t height = h.height / 2;
@@ -583,6 +588,21 @@ IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
                     h.paletteEntryBytes());
 
     const auto data = dib.subspan(std::size_t(*pixelStart));
+    if (h.runLength()) {
+        // Run lengths draw the colour rows; the mask follows the end of the
+        // runs.
+        std::size_t end = 0;
+        if (!dataCouldFill(std::uint64_t(h.width) * std::uint64_t(height),
+                           runLengthDrawingBytes(h, data, &end), kMostRunLengthPixelsPerByte)) {
+            return fail({PictureFault::Truncated,
+                         "ICO image run-length data far too short for the picture size"});
+        }
+        auto picture = makePicture(int(h.width), int(height), kOpaqueBlack);
+        decodeRunLengths(h, palette, data.first(end), Target{*picture, false});
+        result.afterColour = data.subspan(end);
+        result.picture = std::move(picture);
+        return result;
+    }
     std::uint64_t rowBytes = 0;
     if (auto fault = rowDataFault(h, data.size(), kContext, &rowBytes)) {
         return fail(std::move(*fault));

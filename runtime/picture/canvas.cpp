@@ -46,10 +46,22 @@ const char* pictureFaultName(PictureFault kind) {
 
 std::optional<Fault> pictureMemoryFault(const char* format, std::uint64_t heldBytes,
                                         std::int64_t width, std::int64_t height) {
-    const std::uint64_t pictureBytes = std::uint64_t(width) * std::uint64_t(height) * 4;
-    if (heldBytes <= kMostDecodeBytes && pictureBytes <= kMostDecodeBytes - heldBytes) return {};
+    return decodeMemoryFault(format, heldBytes, std::uint64_t(width) * std::uint64_t(height) * 4);
+}
+
+std::optional<Fault> decodeMemoryFault(const char* format, std::uint64_t heldBytes,
+                                       std::uint64_t workingBytes) {
+    if (heldBytes <= kMostDecodeBytes && workingBytes <= kMostDecodeBytes - heldBytes) return {};
     return Fault{PictureFault::TooLarge,
                  std::string(format) + " picture needs more memory than a picture may take"};
+}
+
+std::uint64_t rowsDestinationBytes(std::int64_t width, std::int64_t height, int factor) {
+    if (factor <= 1) return std::uint64_t(width) * std::uint64_t(height) * 4;
+    const auto shrunk = [factor](std::int64_t side) {
+        return std::uint64_t((side + factor - 1) / factor);
+    };
+    return shrunk(width) * shrunk(height) * 20;
 }
 
 bool dataCouldFill(std::uint64_t pixels, std::uint64_t dataBytes, std::uint64_t pixelsPerByte) {

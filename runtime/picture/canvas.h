@@ -38,6 +38,22 @@ inline constexpr std::uint64_t kMostDecodeBytes = std::uint64_t(448) << 20;
 std::optional<Fault> pictureMemoryFault(const char* format, std::uint64_t heldBytes,
                                         std::int64_t width, std::int64_t height);
 
+// The same for `workingBytes` of canvas and buffers of any kind: every
+// decoder checks what it will hold, with the file's bytes, before making it.
+std::optional<Fault> decodeMemoryFault(const char* format, std::uint64_t heldBytes,
+                                       std::uint64_t workingBytes);
+
+// The bytes a row-by-row decoder's destination holds (PictureRows, or the
+// alpha reducer an interlaced PNG is read into): the whole canvas at
+// `factor` 1, else at most 20 bytes for each pixel of the shrunk picture.
+std::uint64_t rowsDestinationBytes(std::int64_t width, std::int64_t height, int factor);
+
+// The most bytes of decoded samples one picture may make a decoder produce
+// (inflate, unfilter, convert): what 100 megapixels of 8-bit RGBA take.
+// Deeper samples lower the pixels that fit (16-bit RGBA: 50 megapixels),
+// which keeps the work of any picture within the time bound.
+inline constexpr std::uint64_t kMostSampleBytes = std::uint64_t(kMaxPicturePixels) * 4;
+
 // A canvas this small (4 MB) is never refused for its data: formats that may
 // leave pixels undrawn (jumps in run-length data, a small first frame) do so
 // in valid files, and it costs too little to matter.

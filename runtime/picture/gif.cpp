@@ -294,6 +294,11 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return decodeReduced(gif, source, at, palette, factor);
     }
 
+    // The whole screen is held with the file's bytes (comments and padding
+    // too), so both count against the one budget.
+    if (auto fault = pictureMemoryFault("GIF", bytes.size(), screenWidth, screenHeight)) {
+        return pictureFault(std::move(*fault));
+    }
     // The canvas is made once the first row has decoded, so that a file
     // whose data is broken from the start costs no canvas.
     std::shared_ptr<Picture> picture;

@@ -38,8 +38,37 @@ constexpr png_uint_32 kMostCachedChunks = 128;
 struct Layout {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    std::uint8_t bitDepth = 0;
+    std::uint8_t colourType = 0;
     std::uint64_t imageDataBytes = 0;  // IDAT bytes present in the file
 };
+
+// The bytes of samples in the picture's rows, as libpng inflates and
+// unfilters them (their filter bytes and an interlaced picture's extra ones
+// aside); 0 for a colour type PNG doesn't have.
+std::uint64_t sampleBytes(const Layout& layout) {
+    int channels = 0;
+    switch (layout.colourType) {
+        case 0:
+        case 3:
+            channels = 1;
+            break;
+        case 2:
+            channels = 3;
+            break;
+        case 4:
+            channels = 2;
+            break;
+        case 6:
+            channels = 4;
+            break;
+        default:
+            return 0;
+    }
+    const std::uint64_t bits =
+        std::uint64_t(layout.width) * std::uint64_t(channels) * layout.bitDepth;
+    return (bits + 7) / 8 * layout.height;
+}
 
 // Walks the chunks from the signature to the image data. A chunk before the
 // image data that claims more bytes than are left is refused here, before
@@ -55,6 +84,8 @@ std::optional<Fault> readLayout(std::span<const std::uint8_t> bytes, const char*
     const std::uint32_t headerType = in.be32();
     layout.width = in.be32();
     layout.height = in.be32();
+    layout.bitDepth = in.u8();
+    layout.colourType = in.u8();
     if (!in.ok()) return fault(PictureFault::Truncated, "image header cut short");
     if (headerType != kIhdr || headerLength != 13) {
         return fault(PictureFault::Corrupt, "image header missing");
@@ -96,11 +127,22 @@ struct Session {
     char message[160];
     bool hasAlpha;
     bool interlaced;
+    // Rows libpng has unfiltered, of the rowsToDecode the picture has (every
+    // pass's, for an interlaced one). Once the last is in, nothing more is
+    // read: libpng would otherwise inflate the rest of the zlib stream,
+    // however long, to reach its end.
+    std::uint64_t rowsDecoded;
+    std::uint64_t rowsToDecode;
+    bool rowsComplete;
 };
 
 void readSource(png_structp png, png_bytep out, png_size_t wanted) {
     auto* s = static_cast<Session*>(png_get_io_ptr(png));
     Source& source = s->source;
+    if (s->rowsDecoded >= s->rowsToDecode) {
+        s->rowsComplete = true;
+        png_error(png, "rows complete");
+    }
     if (wanted > source.size - source.position) {
         source.ranOut = true;
         png_error(png, "data cut short");
@@ -116,6 +158,22 @@ void readSource(png_structp png, png_bytep out, png_size_t wanted) {
 }
 
 void onWarning(png_structp, png_const_charp) {}
+
+// Called by libpng for every row it has unfiltered and transformed, before
+// the row is copied out.
+void countRow(png_structp png, png_row_infop, png_bytep) {
+    static_cast<Session*>(png_get_io_ptr(png))->rowsDecoded++;
+}
+
+// The rows libpng unfilters for the whole picture: each non-empty pass's.
+std::uint64_t rowsToDecode(std::uint32_t width, std::uint32_t height, bool interlaced) {
+    if (!interlaced) return height;
+    std::uint64_t rows = 0;
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+        if (PNG_PASS_COLS(width, pass) != 0) rows += PNG_PASS_ROWS(height, pass);
+    }
+    return rows;
+}
 
 // Known ancillary chunks that change nothing we show; libpng skips them as
 // it skips unknown chunks, reading past them without allocating. tRNS is
@@ -154,16 +212,23 @@ bool readInfo(Session& s, bool combinePasses) {
     if (!s.hasAlpha) png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
     s.interlaced = png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE;
     if (s.interlaced && combinePasses) png_set_interlace_handling(s.png);
+    s.rowsToDecode = rowsToDecode(png_get_image_width(s.png, s.info),
+                                  png_get_image_height(s.png, s.info), s.interlaced);
+    png_set_read_user_transform_fn(s.png, countRow);
     png_read_update_info(s.png, s.info);
     return png_get_rowbytes(s.png, s.info) == std::size_t(png_get_image_width(s.png, s.info)) * 4;
 }
 
 // One row, or one row of one pass. With libpng combining the passes, the
-// later passes add their pixels to what the row already holds.
-bool readRow(Session& s, std::uint32_t* row) {
-    if (setjmp(png_jmpbuf(s.png))) return false;
+// later passes add their pixels to what the row already holds. Last: the
+// row is in, and it was the picture's last (libpng then wanted to read on
+// to the end of the zlib stream, which is left unread).
+enum class RowRead { Read, Last, Failed };
+
+RowRead readRow(Session& s, std::uint32_t* row) {
+    if (setjmp(png_jmpbuf(s.png))) return s.rowsComplete ? RowRead::Last : RowRead::Failed;
     png_read_row(s.png, reinterpret_cast<png_bytep>(row), nullptr);
-    return true;
+    return RowRead::Read;
 }
 
 // The rows top-down into a full-size canvas or a reducer; an interlaced
@@ -174,8 +239,10 @@ std::shared_ptr<Picture> readRows(Session& s, int width, int height, int factor)
     PictureRows rows(width, height, s.hasAlpha, factor);
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
-            if (!readRow(s, rows.row(y))) return rows.any() ? rows.finish() : nullptr;
+            const RowRead read = readRow(s, rows.row(y));
+            if (read == RowRead::Failed) return rows.any() ? rows.finish() : nullptr;
             rows.rowDone(y);
+            if (read == RowRead::Last) return rows.finish();
         }
     }
     return rows.finish();
@@ -194,10 +261,12 @@ std::shared_ptr<Picture> readPasses(Session& s, int width, int height, int facto
         const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
         if (columns == 0 || rows == 0) continue;  // libpng skips empty passes
         for (int r = 0; r < rows; ++r) {
-            if (!readRow(s, pixels.data())) return any ? reducer.finish() : nullptr;
+            const RowRead read = readRow(s, pixels.data());
+            if (read == RowRead::Failed) return any ? reducer.finish() : nullptr;
             any = true;
             reducer.addRow(int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass)), pixels.data(),
                            int(PNG_PASS_START_COL(pass)), 1 << PNG_PASS_COL_SHIFT(pass), columns);
+            if (read == RowRead::Last) return reducer.finish();
         }
     }
     return reducer.finish();
@@ -221,9 +290,23 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
         return pictureFault(PictureFault::Truncated,
                             message("image data far too short for the picture size"));
     }
+    // Inflating and unfiltering cost in proportion to the rows' bytes: deep
+    // samples lower how many pixels a picture may have (16-bit RGBA: 50
+    // megapixels), so the largest picture still reads within the bounds.
+    if (sampleBytes(layout) > kMostSampleBytes) {
+        return pictureFault(PictureFault::TooLarge,
+                            message("picture too large: its rows hold more than " +
+                                    std::to_string(kMostSampleBytes / 1000000) + " MB of samples"));
+    }
+    const int factor = reductionFactor(int(layout.width), int(layout.height), hint);
+    if (auto fault = decodeMemoryFault(context, bytes.size(),
+                                       rowsDestinationBytes(layout.width, layout.height, factor))) {
+        return pictureFault(std::move(*fault));
+    }
 
     Session s{};
     s.source = {bytes.data(), bytes.size(), 0, false};
+    s.rowsToDecode = ~std::uint64_t{0};  // until the header has been read
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, onError, onWarning);
     if (s.png != nullptr) s.info = png_create_info_struct(s.png);
     struct Destroy {
@@ -239,7 +322,6 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
     };
     const int width = int(layout.width);
     const int height = int(layout.height);
-    const int factor = reductionFactor(width, height, hint);
     // Passes are combined only when the picture is kept at full size.
     if (!readInfo(s, factor == 1)) return unreadable();
     if (png_get_image_width(s.png, s.info) != layout.width ||

@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,21 @@ struct TiffHandle {
     }
 };
 
+// The file's first directory through libtiff, or null.
+TIFF* openTiff(MemoryFile& file, Messages& messages) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
+    // No single allocation of libtiff's may pass what the picture cap allows
+    // for the pixels themselves.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxPicturePixels * 4));
+    TIFF* tiff = TIFFClientOpenExt("picture", "r", &file, readFile, writeFile, seekFile, closeFile,
+                                   fileSize, mapFile, unmapFile, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
 // The most bytes of decoded samples a compression can make of one byte of
 // data: PackBits repeats a byte at most 128 times for two; LZW's codes are
 // at least 9 bits and stand for at most 4096 bytes; deflate makes at most
@@ -129,10 +145,12 @@ std::optional<std::uint64_t> mostBytesPerDataByte(std::uint16_t compression) {
     }
 }
 
-// The image data the file really holds: each strip or tile's stated size,
-// cut at the end of the file, and whether any was cut.
+// The image data the file really holds: the bytes that some strip or tile
+// names, each counted once however many name it, cut at the end of the file;
+// how many strips or tiles have data; and whether any was cut.
 struct ImageData {
     std::uint64_t bytes = 0;
+    std::uint64_t pieces = 0;
     bool cutShort = false;
 };
 
@@ -140,29 +158,48 @@ ImageData imageData(TIFF* tiff, std::uint64_t fileBytes) {
     const std::uint32_t count =
         TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     ImageData data;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;  // [start, end)
+    spans.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
         const std::uint64_t stated = TIFFGetStrileByteCount(tiff, i);
         const std::uint64_t present = offset < fileBytes ? fileBytes - offset : 0;
-        data.bytes += std::min(stated, present);
+        const std::uint64_t held = std::min(stated, present);
         data.cutShort = data.cutShort || stated > present;
+        if (held == 0) continue;
+        ++data.pieces;
+        spans.emplace_back(offset, offset + held);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::uint64_t reached = 0;
+    for (const auto& [start, end] : spans) {
+        if (end <= reached) continue;
+        data.bytes += end - std::max(start, reached);
+        reached = end;
     }
     return data;
 }
 
-// Whether the directory's strips or tiles could hold the samples it claims.
-bool dataCouldFillDirectory(TIFF* tiff, std::uint32_t width, std::uint32_t height,
-                            const ImageData& data) {
-    std::uint16_t compression = COMPRESSION_NONE, bits = 1, samples = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+// The bytes of samples the directory's strips or tiles decode to, for the
+// whole picture: the rows as stored (subsampled chroma counted as such),
+// every plane; nothing when that overflows.
+std::optional<std::uint64_t> storedSampleBytes(TIFF* tiff, std::uint32_t height) {
+    std::uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const std::uint64_t plane = TIFFVStripSize64(tiff, height);
+    if (plane == 0) return std::nullopt;
+    return checkedMul(plane, planar == PLANARCONFIG_SEPARATE ? std::uint64_t(samples) : 1);
+}
+
+// Whether the directory's strips or tiles could hold the samples it claims.
+bool dataCouldFillDirectory(TIFF* tiff, std::uint64_t sampleBytes, const ImageData& data) {
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     const auto ratio = mostBytesPerDataByte(compression);
     if (!ratio) return true;
-    const auto rowBytes = checkedRowBytes(width, std::uint64_t(bits) * samples, 1);
-    const auto sampleBytes = rowBytes ? checkedMul(*rowBytes, height) : std::nullopt;
     const auto most = checkedMul(data.bytes, *ratio);
-    return !sampleBytes || !most || *most >= *sampleBytes;
+    return !most || *most >= sampleBytes;
 }
 
 // libtiff's RGBA pixels (red in the low byte, alpha premultiplied) as ours
@@ -249,73 +286,171 @@ struct RgbaImage {
     }
 };
 
-// The most pixels the RGBA interface converts at once: one strip, or, for
-// strips larger than this, bands of rows. libtiff decodes a band from the
-// start of its strip, so a file of one huge strip in a layout only the RGBA
-// interface reads is decoded a few times over, rather than held converted
-// at full size.
-constexpr std::size_t kMostBandPixels = std::size_t(2) << 20;  // 8 MB
+// Where the file's rows go: libtiff's RGBA pixels of a row in file order
+// (the first row stored first) become the picture's row, flipped as the
+// file's orientation says. Orientations that swap the axes are read as
+// their unswapped kin, as libtiff's RGBA interface reads them.
+class Placer {
+public:
+    Placer(std::uint16_t orientation, int width, int height, PictureRows& rows)
+        : width_(width), height_(height), rows_(rows) {
+        switch (orientation) {
+            case ORIENTATION_TOPRIGHT:
+            case ORIENTATION_RIGHTTOP:
+                flipX_ = true;
+                break;
+            case ORIENTATION_BOTRIGHT:
+            case ORIENTATION_RIGHTBOT:
+                flipX_ = flipY_ = true;
+                break;
+            case ORIENTATION_BOTLEFT:
+            case ORIENTATION_LEFTBOT:
+                flipY_ = true;
+                break;
+            default:
+                break;
+        }
+    }
 
-// Strips through the RGBA interface, in bands of whole strips where they are
-// small. Returns false when the first band fails; a later failure leaves the
-// rows read.
-bool readStrips(TIFF* tiff, RgbaImage& rgba, int width, int height, PictureRows& rows) {
+    void put(int fileRow, const std::uint32_t* rgba) {
+        const int y = flipY_ ? height_ - 1 - fileRow : fileRow;
+        std::uint32_t* out = rows_.row(y);
+        toStraightArgb(rgba, out, std::size_t(width_));
+        if (flipX_) std::reverse(out, out + width_);
+        rows_.rowDone(y);
+    }
+
+    bool any() const { return rows_.any(); }
+
+private:
+    int width_;
+    int height_;
+    PictureRows& rows_;
+    bool flipX_ = false;
+    bool flipY_ = false;
+};
+
+// Strips are read a row at a time with TIFFReadScanline, which decodes each
+// strip once, from its start to its last row, and never more of it than its
+// rows: a picture stored as one strip costs no more than one of many strips,
+// and compressed data past the last row is never inflated. libtiff's RGBA
+// interface converts each row through its put routine. Separate planes are
+// read through one libtiff handle each, so that every plane's strips are
+// also read straight through. Subsampled YCbCr (not JPEG's, which libjpeg
+// turns into RGB rows) is read a strip at a time.
+struct StripReader {
+    TIFF* tiff;
+    RgbaImage& rgba;
+    std::vector<TIFF*> planes;  // separate planes' handles, plane 0 first
+};
+
+// The rows of a block that the put routine converts together.
+int blockRows(TIFF* tiff, const TIFFRGBAImage& image) {
+    if (image.photometric != PHOTOMETRIC_YCBCR || !image.isContig) return 1;
+    std::uint16_t horizontal = 1, vertical = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &horizontal, &vertical);
+    return std::max<int>(1, vertical);
+}
+
+// Subsampled YCbCr strips, each decoded whole, once, then converted a block
+// of rows at a time: a picture whose height is no multiple of the block's
+// ends in half a block, whose chroma TIFFReadScanline never reaches.
+bool readSubsampledStrips(TIFF* tiff, TIFFRGBAImage& image, int block, int width, int height,
+                          Placer& placer) {
     std::uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    const int stripRows = int(std::clamp<std::uint32_t>(rowsPerStrip, 1, std::uint32_t(height)));
-    const int mostRows = int(std::max<std::size_t>(1, kMostBandPixels / std::size_t(width)));
-    const int bandRows = std::min(stripRows, mostRows);
-    std::vector<std::uint32_t> raster(std::size_t(width) * std::size_t(bandRows));
-    rgba.image.req_orientation = ORIENTATION_TOPLEFT;
-    for (int top = 0; top < height; top += bandRows) {
-        const int n = std::min(bandRows, height - top);
-        rgba.image.row_offset = top;
-        rgba.image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&rgba.image, raster.data(), std::uint32_t(width), std::uint32_t(n))) {
-            return rows.any();
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, std::uint32_t(height));
+    const std::uint64_t blockBytes = TIFFVStripSize64(tiff, std::uint32_t(block));
+    if (blockBytes == 0) return false;
+    std::vector<std::uint8_t> strip;
+    std::vector<std::uint32_t> raster(std::size_t(width) * std::size_t(block));
+    for (std::uint32_t top = 0; top < std::uint32_t(height); top += rowsPerStrip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, std::uint32_t(height) - top);
+        const std::uint64_t bytes = TIFFVStripSize64(tiff, rows);
+        if (bytes == 0) return placer.any();
+        strip.resize(std::size_t(bytes));
+        if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, 0), strip.data(),
+                                 tmsize_t(bytes)) < 0) {
+            return placer.any();
         }
-        for (int r = 0; r < n; ++r) {
-            toStraightArgb(raster.data() + std::size_t(r) * std::size_t(width), rows.row(top + r),
-                           std::size_t(width));
-            rows.rowDone(top + r);
+        for (std::uint32_t r = 0; r < rows; r += std::uint32_t(block)) {
+            const std::uint32_t n = std::min(std::uint32_t(block), rows - r);
+            const std::uint64_t at = std::uint64_t(r / std::uint32_t(block)) * blockBytes;
+            if (at + blockBytes > bytes) return placer.any();
+            image.put.contig(&image, raster.data(), 0, top + r, std::uint32_t(width), n, 0, 0,
+                             strip.data() + at);
+            for (std::uint32_t k = 0; k < n; ++k) {
+                placer.put(int(top + r + k), raster.data() + std::size_t(k) * std::size_t(width));
+            }
         }
     }
     return true;
 }
 
-// Tiles are gathered a band of tile rows at a time, so rows reach the
-// reducer whole and in order. A tile comes bottom row first.
-bool readTiles(TIFF* tiff, int width, int height, PictureRows& rows) {
-    std::uint32_t tileWidth = 0, tileHeight = 0;
-    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-    const auto tilePixels = checkedMul(tileWidth, tileHeight);
-    if (tileWidth == 0 || tileHeight == 0 || !tilePixels ||
-        *tilePixels > std::uint64_t(kMaxPicturePixels)) {
-        return false;
+// Returns false when the first row fails; a later failure leaves the rows read.
+bool readStrips(const StripReader& reader, int width, int height, Placer& placer) {
+    TIFFRGBAImage& image = reader.rgba.image;
+    const int block = blockRows(reader.tiff, image);
+    if (block > 1) return readSubsampledStrips(reader.tiff, image, block, width, height, placer);
+    const std::uint64_t lineBytes = TIFFScanlineSize64(reader.tiff);
+    if (lineBytes == 0) return false;
+    const std::size_t planeCount = image.isContig ? 1 : reader.planes.size();
+    std::vector<std::vector<std::uint8_t>> lines(planeCount);
+    for (auto& line : lines) line.resize(std::size_t(lineBytes) * std::size_t(block));
+    std::vector<std::uint32_t> raster(std::size_t(width) * std::size_t(block));
+    for (int top = 0; top < height; top += block) {
+        const int n = std::min(block, height - top);
+        for (std::size_t plane = 0; plane < planeCount; ++plane) {
+            TIFF* from = image.isContig ? reader.tiff : reader.planes[plane];
+            for (int r = 0; r < n; ++r) {
+                if (TIFFReadScanline(from, lines[plane].data() + std::size_t(r) * lineBytes,
+                                     std::uint32_t(top + r), std::uint16_t(plane)) < 0) {
+                    return placer.any();
+                }
+            }
+        }
+        if (image.isContig) {
+            image.put.contig(&image, raster.data(), 0, std::uint32_t(top), std::uint32_t(width),
+                             std::uint32_t(n), 0, 0, lines[0].data());
+        } else {
+            // Grey and palette pictures have one colour plane; the plane after
+            // the colour ones is alpha (or black, for CMYK).
+            const bool oneColour = image.photometric == PHOTOMETRIC_MINISBLACK ||
+                                   image.photometric == PHOTOMETRIC_MINISWHITE ||
+                                   image.photometric == PHOTOMETRIC_PALETTE;
+            const std::size_t colours = oneColour ? 1 : 3;
+            unsigned char* r = lines[0].data();
+            unsigned char* g = oneColour ? r : lines[1].data();
+            unsigned char* b = oneColour ? r : lines[2].data();
+            unsigned char* a = planeCount > colours ? lines[colours].data() : nullptr;
+            image.put.separate(&image, raster.data(), 0, std::uint32_t(top), std::uint32_t(width),
+                               std::uint32_t(n), 0, 0, r, g, b, a);
+        }
+        for (int r = 0; r < n; ++r) {
+            placer.put(top + r, raster.data() + std::size_t(r) * std::size_t(width));
+        }
     }
+    return true;
+}
+
+// Tiles go through the RGBA interface a band of tile rows at a time, the
+// full width of the picture: each tile is decoded once, by one reader set
+// up once for the picture.
+bool readTiles(TIFF* tiff, RgbaImage& rgba, int width, int height, Placer& placer) {
+    std::uint32_t tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    if (tileHeight == 0) return false;
     const int bandRows = int(std::min<std::uint32_t>(tileHeight, std::uint32_t(height)));
-    std::vector<std::uint32_t> raster(static_cast<std::size_t>(*tilePixels));
     std::vector<std::uint32_t> band(std::size_t(width) * std::size_t(bandRows));
     for (int top = 0; top < height; top += bandRows) {
         const int n = std::min(bandRows, height - top);
-        for (std::uint32_t left = 0; left < std::uint32_t(width); left += tileWidth) {
-            if (!TIFFReadRGBATileExt(tiff, left, std::uint32_t(top), raster.data(), 1)) {
-                return rows.any();
-            }
-            const std::size_t m = std::min<std::size_t>(tileWidth, std::size_t(width) - left);
-            for (int r = 0; r < n; ++r) {
-                const std::uint32_t* in =
-                    raster.data() + std::size_t(tileHeight - 1 - std::uint32_t(r)) * tileWidth;
-                std::copy(
-                    in, in + m,
-                    band.begin() + std::ptrdiff_t(std::size_t(r) * std::size_t(width) + left));
-            }
+        rgba.image.row_offset = top;
+        rgba.image.col_offset = 0;
+        if (!TIFFRGBAImageGet(&rgba.image, band.data(), std::uint32_t(width), std::uint32_t(n))) {
+            return placer.any();
         }
         for (int r = 0; r < n; ++r) {
-            toStraightArgb(band.data() + std::size_t(r) * std::size_t(width), rows.row(top + r),
-                           std::size_t(width));
-            rows.rowDone(top + r);
+            placer.put(top + r, band.data() + std::size_t(r) * std::size_t(width));
         }
     }
     return true;
@@ -338,16 +473,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return pictureFault(kind, std::move(message));
     };
 
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (options == nullptr) return fault(PictureFault::OutOfMemory, "reader could not be made");
-    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
-    // No single allocation of libtiff's may pass what the picture cap allows
-    // for the pixels themselves.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxPicturePixels * 4));
-    TiffHandle handle{TIFFClientOpenExt("picture", "r", &file, readFile, writeFile, seekFile,
-                                        closeFile, fileSize, mapFile, unmapFile, options)};
-    TIFFOpenOptionsFree(options);
+    TiffHandle handle{openTiff(file, messages)};
     TIFF* tiff = handle.tiff;
     if (tiff == nullptr) {
         // Writers often put the directory after the image data, so a file
@@ -372,9 +498,26 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                             "TIFF compression " + std::to_string(compression) + " not supported");
     }
     const ImageData data = imageData(tiff, bytes.size());
-    if (!dataCouldFillDirectory(tiff, width, height, data)) {
+    const auto sampleBytes = storedSampleBytes(tiff, height);
+    if (!sampleBytes || !dataCouldFillDirectory(tiff, *sampleBytes, data)) {
         return pictureFault(PictureFault::Truncated,
                             "TIFF image data far too short for the picture size");
+    }
+    // Each strip or tile with data costs a decoder set-up, so each must have
+    // a byte of its own: many naming the same few bytes are refused.
+    if (data.pieces > data.bytes) {
+        return pictureFault(PictureFault::Corrupt, "TIFF strips or tiles share their data");
+    }
+    // Decoding costs in proportion to the samples made, whatever the codec:
+    // deep samples lower how many pixels a picture may have. LogLuv pixels
+    // cost about twice as much again (libtiff converts each through CIE XYZ
+    // in floating point: 100 megapixels took 2.7 s), so they count double.
+    const bool logLuv = compression == COMPRESSION_SGILOG || compression == COMPRESSION_SGILOG24;
+    const std::uint64_t mostSampleBytes = kMostSampleBytes / (logLuv ? 2 : 1);
+    if (*sampleBytes > mostSampleBytes) {
+        return pictureFault(PictureFault::TooLarge,
+                            "TIFF picture too large: its samples take more than " +
+                                std::to_string(mostSampleBytes / 1000000) + " MB");
     }
 
     char refusal[1024] = {};
@@ -388,17 +531,58 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // converting the empty rows of every strip after it.
     rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff, 1, refusal) != 0;
     if (!rgba.begun) {
-        return pictureFault(PictureFault::Corrupt,
-                            std::string("TIFF image unreadable: ") + refusal);
+        // libtiff begins the kinds it can't convert with "Sorry" (a 16-bit
+        // palette passes TIFFRGBAImageOK and is refused here).
+        const bool unsupported = std::strncmp(refusal, "Sorry", 5) == 0;
+        return pictureFault(
+            unsupported ? PictureFault::Unsupported : PictureFault::Corrupt,
+            std::string(unsupported ? "TIFF kind not supported: " : "TIFF image unreadable: ") +
+                refusal);
     }
+    // Rows come in the file's order; Placer flips them.
+    rgba.image.req_orientation = rgba.image.orientation;
     const bool hasAlpha = rgba.image.alpha != 0;
 
     const int w = int(width), h = int(height);
-    PictureRows rows(w, h, hasAlpha, reductionFactor(width, height, hint));
-    const PlainLayout layout = plainLayout(tiff);
-    const bool read = layout != PlainLayout::None ? readScanlines(tiff, layout, w, h, rows)
-                      : TIFFIsTiled(tiff)         ? readTiles(tiff, w, h, rows)
-                                                  : readStrips(tiff, rgba, w, h, rows);
+    const int factor = reductionFactor(width, height, hint);
+    // What the decode holds besides the file: where the rows go, a band of
+    // converted rows (a tile row, or a few scanlines), and a tile or a
+    // subsampled strip as decoded.
+    std::uint32_t band = 8;
+    if (TIFFIsTiled(tiff)) TIFFGetField(tiff, TIFFTAG_TILELENGTH, &band);
+    const bool wholeStrips = !TIFFIsTiled(tiff) && blockRows(tiff, rgba.image) > 1;
+    const std::uint64_t working = rowsDestinationBytes(w, h, factor) +
+                                  std::uint64_t(std::min<std::uint32_t>(band, height)) * w * 8 +
+                                  std::uint64_t(TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : 0) +
+                                  std::uint64_t(wholeStrips ? TIFFStripSize64(tiff) : 0);
+    if (auto memory = decodeMemoryFault("TIFF", bytes.size(), working)) {
+        return pictureFault(std::move(*memory));
+    }
+    PictureRows rows(w, h, hasAlpha, factor);
+    Placer placer(rgba.image.orientation, w, h, rows);
+    bool read = false;
+    if (const PlainLayout layout = plainLayout(tiff); layout != PlainLayout::None) {
+        read = readScanlines(tiff, layout, w, h, rows);
+    } else if (TIFFIsTiled(tiff)) {
+        read = readTiles(tiff, rgba, w, h, placer);
+    } else {
+        // A handle of its own for each further plane the put routine reads.
+        std::array<MemoryFile, 4> files{MemoryFile{bytes}, MemoryFile{bytes}, MemoryFile{bytes},
+                                        MemoryFile{bytes}};
+        std::array<TiffHandle, 4> handles;
+        StripReader reader{tiff, rgba, {tiff}};
+        if (!rgba.image.isContig) {
+            const std::size_t planes = std::min<std::size_t>(rgba.image.samplesperpixel, 4);
+            for (std::size_t plane = 1; plane < planes; ++plane) {
+                handles[plane].tiff = openTiff(files[plane], messages);
+                if (handles[plane].tiff == nullptr) {
+                    return fault(PictureFault::OutOfMemory, "reader could not be made");
+                }
+                reader.planes.push_back(handles[plane].tiff);
+            }
+        }
+        read = readStrips(reader, w, h, placer);
+    }
     if (!read) {
         return fault(data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt,
                      "image data unreadable");

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -95,10 +96,42 @@ TEST_F(ReadWholeFile, RefusesWhatIsNoRegularFileOrIsLargerThanTheBound) {
         {"random device", "/dev/urandom"},
         {"directory", folder_.string()},
         {"sparse file one byte past the bound", path("sparse")},
+        // A regular file of stated size 0 that reads without end.
+        {"/proc/self/pagemap", "/proc/self/pagemap"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(readInChild(c.path), ChildRead::Empty) << c.name;
     }
+}
+
+// A file that grows while it is read gives the bytes of the size seen at
+// open, never more and never nothing: a writer in a child process, let go
+// just before the read, appends 1 MB blocks as fast as it can, far past the
+// bound.
+TEST_F(ReadWholeFile, StopsAtTheSizeSeenAtOpenWhileTheFileGrows) {
+    constexpr std::size_t kBound = std::size_t(32) << 20;
+    const std::vector<std::uint8_t> block(std::size_t(1) << 20, 0x3C);
+    ASSERT_TRUE(writeWholeFile(path("growing"), ByteBuffer(block)));
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        char c = 0;
+        if (::read(go[0], &c, 1) != 1) _exit(1);
+        const int fd = ::open(path("growing").c_str(), O_WRONLY | O_APPEND);
+        for (int i = 0; fd >= 0 && i < 128; ++i) {
+            if (::write(fd, block.data(), block.size()) < 0) break;
+        }
+        _exit(0);
+    }
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    const ByteBuffer read = readWholeFile(path("growing"), kBound);
+    ::waitpid(writer, nullptr, 0);
+    ::close(go[0]);
+    ::close(go[1]);
+    ASSERT_FALSE(read.empty());
+    EXPECT_LE(read.size(), kBound);
+    EXPECT_EQ(read.data()[read.size() - 1], 0x3C);
 }
 
 }  // namespace

@@ -77,8 +77,9 @@ TEST(PictureCorpus, KnownFilesHaveTheirOutcome) {
         const std::string relative = fs::relative(entry.path(), root).generic_string();
         const std::string ext = entry.path().extension().string();
         const bool crasher = relative.starts_with("png/libpng-crashers/");
-        const bool good =
-            relative.starts_with("bmpsuite/g/") || (ext == ".png" && !crasher) || ext == ".tif";
+        // tiff/refused/ holds kinds libtiff's RGBA interface doesn't convert.
+        const bool good = relative.starts_with("bmpsuite/g/") || (ext == ".png" && !crasher) ||
+                          (ext == ".tif" && !relative.starts_with("tiff/refused/"));
         const bool foreign = ext == ".rgba" || ext == ".md" || ext == ".conf" || ext == ".txt" ||
                              ext == ".html" || ext == ".dcx";
         if (!good && !foreign) continue;

@@ -240,6 +240,32 @@ TEST(GifDecoder, TruncatedFileKeepsWhatDecoded) {
     }
 }
 
+// An interlaced screen is held whole while the file is held, so a file
+// padded with a comment counts against the same budget as the picture: a
+// 10000 x 10000 interlaced image behind an 80 MB comment needs 480 MB.
+TEST(GifDecoder, CountsTheFileAgainstTheMemoryOfAnInterlacedScreen) {
+    std::vector<std::uint8_t> gif = {'G',  'I', 'F', '8', '9', 'a', 0x10, 0x27, 0x10, 0x27,
+                                     0x80, 0,   0,   0,   0,   0,   255,  255,  255};
+    const auto blocks = [&gif](std::size_t bytes, std::uint8_t value) {
+        for (; bytes >= 255; bytes -= 255) {
+            gif.push_back(255);
+            gif.insert(gif.end(), 255, value);
+        }
+        gif.push_back(0);
+    };
+    gif.insert(gif.end(), {0x21, 0xFE});  // a comment
+    blocks(std::size_t(80) << 20, 'c');
+    // The image: 10000 x 10000, interlaced, with enough data to pass the
+    // density check.
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 0x10, 0x27, 0x10, 0x27, 0x40, 2});
+    blocks(40000, 0x55);
+    gif.push_back(0x3B);
+    const PictureResult result = decodeGif(gif);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.fault.kind, PictureFault::TooLarge) << result.fault;
+    EXPECT_EQ(result.fault.message, "GIF picture needs more memory than a picture may take");
+}
+
 TEST(GifDecoder, RefusesWhatHoldsNoImage) {
     const std::pair<const char*, PictureFault> cases[] = {
         {"gif/pygif/zero-size.gif", PictureFault::Corrupt},  // 0 x 0 screen

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/picture/bmp.h"
 #include "runtime/picture/decode.h"
 #include "runtime/picture/ico.h"
 #include "tests/runtime/picture/picture_testing.h"
@@ -230,6 +231,53 @@ TEST(IcoDecoder, RefusesBrokenDirectories) {
         EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
         EXPECT_EQ(result.fault.message, c.message) << c.name;
     }
+}
+
+// Run-length bitmaps inside an icon: bmpsuite's RLE8 and RLE4 files, their
+// bitmap (header, palette, runs) made an icon's image by doubling the
+// height and adding a mask after the runs whose bottom 16 rows are set. The
+// icon shows the BMP decoder's pixels of the same file, transparent where
+// the mask is set.
+TEST(IcoDecoder, ReadsRunLengthBitmapsWithTheirMask) {
+    for (const char* name : {"bmpsuite/g/pal8rle.bmp", "bmpsuite/g/pal4rle.bmp"}) {
+        SCOPED_TRACE(name);
+        const ByteBuffer bmp = test::readPicture(name);
+        const PictureResult reference = decodeBmp(bmp.span());
+        ASSERT_TRUE(reference.ok()) << reference.fault;
+        const Picture& want = *reference.picture;
+        std::vector<std::uint8_t> dib(bmp.span().begin() + 14, bmp.span().end());
+        const std::uint32_t height = std::uint32_t(want.height) * 2;
+        for (int i = 0; i < 4; ++i) dib[8 + std::size_t(i)] = std::uint8_t(height >> (8 * i));
+        const std::size_t maskRowBytes = std::size_t((want.width + 31) / 32 * 4);
+        for (int y = 0; y < want.height; ++y) {
+            dib.insert(dib.end(), maskRowBytes, y < 16 ? 0xFF : 0x00);
+        }
+        const PictureResult icon = decodeIco(iconFile({{32, 0, dib}}));
+        ASSERT_TRUE(icon.ok()) << icon.fault;
+        ASSERT_EQ(icon.picture->width, want.width);
+        ASSERT_EQ(icon.picture->height, want.height);
+        int differing = 0;
+        for (int y = 0; y < want.height; ++y) {
+            for (int x = 0; x < want.width; ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(want.width) + std::size_t(x);
+                const std::uint32_t colour = want.pixels[i] & 0x00FFFFFFu;
+                const std::uint32_t alpha = y >= want.height - 16 ? 0u : 0xFF000000u;
+                differing += icon.picture->pixels[i] != (colour | alpha);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    // Runs that draw nothing over a large image are refused before its canvas.
+    Bytes jumps;
+    jumps.le32(40), jumps.le32(4000), jumps.le32(8000), jumps.le16(1), jumps.le16(8);
+    jumps.le32(1);  // RLE8
+    for (int i = 0; i < 5; ++i) jumps.le32(0);
+    for (int i = 0; i < 256; ++i) jumps.le32(0);  // the palette
+    for (int i = 0; i < 100; ++i) jumps.u8(0), jumps.u8(2), jumps.u8(255), jumps.u8(1);
+    jumps.u8(0), jumps.u8(1);
+    const PictureResult refused = decodeIco(iconFile({{0, 0, jumps.v}}));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.fault.kind, PictureFault::Truncated) << refused.fault;
 }
 
 // Upstream renderings, compared with alpha; the colour under fully

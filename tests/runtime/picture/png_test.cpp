@@ -172,6 +172,56 @@ std::vector<std::uint8_t> iconWith(const std::vector<std::uint8_t>& png) {
     return icon;
 }
 
+// The CRC a chunk ends with, over its type and data.
+std::uint32_t crcOf(const std::uint8_t* bytes, std::size_t n) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+// A PNG whose zlib stream goes on after the last row (here with 16 MB of
+// zeros, in an image data chunk of 16 KB): the rows are shown as they are,
+// whole, reduced or inside an icon, and the rest of the stream is left
+// unread.
+TEST(PngDecoder, StopsAtTheLastRow) {
+    // PngSuite's basn2c08 gives the header: 32 x 32, 8-bit RGB.
+    QImage noise(32, 32, QImage::Format_RGB32);
+    std::mt19937 random(11);
+    QByteArray raw;
+    for (int y = 0; y < 32; ++y) {
+        raw.append(char(0));  // filter: none
+        for (int x = 0; x < 32; ++x) {
+            const std::uint32_t rgb = random() & 0xFFFFFF;
+            noise.setPixel(x, y, 0xFF000000u | rgb);
+            raw.append(char(rgb >> 16)).append(char(rgb >> 8)).append(char(rgb));
+        }
+    }
+    raw.append(QByteArray(16 << 20, '\0'));
+    const QByteArray stream = qCompress(raw, 9).mid(4);  // without Qt's length prefix
+    const ByteBuffer clean = test::readPicture("png/pngsuite/basn2c08.png");
+    std::vector<std::uint8_t> png(clean.span().begin(), clean.span().begin() + 8 + 8 + 13 + 4);
+    auto idat = chunk("IDAT", std::uint32_t(stream.size()), std::size_t(stream.size()));
+    std::copy(stream.begin(), stream.end(), idat.begin() + 8);
+    putBe32(idat, idat.size() - 4, crcOf(idat.data() + 4, idat.size() - 8));
+    png.insert(png.end(), idat.begin(), idat.end());
+    const auto end = chunk("IEND", 0, 0);
+    png.insert(png.end(), end.begin(), end.end());
+
+    const PictureResult whole = decodePng(png);
+    ASSERT_TRUE(whole.ok()) << whole.fault;
+    EXPECT_TRUE(test::matchesReference(*whole.picture, noise));
+    const PictureResult reduced = decodePng(png, {4, 4});
+    ASSERT_TRUE(reduced.ok()) << reduced.fault;
+    EXPECT_EQ(reduced.picture->pixels,
+              reducePicture(*whole.picture, reductionFactor(32, 32, {4, 4}))->pixels);
+    const PictureResult icon = decodePicture(iconWith(png));
+    ASSERT_TRUE(icon.ok()) << icon.fault;
+    EXPECT_TRUE(test::matchesReference(*icon.picture, noise));
+}
+
 TEST(PngDecoder, RefusesWithTheFaultsKind) {
     const ByteBuffer goodFile = test::readPicture("png/pngsuite/basn2c08.png");
     const std::vector<std::uint8_t> good(goodFile.span().begin(), goodFile.span().end());
@@ -195,6 +245,18 @@ TEST(PngDecoder, RefusesWithTheFaultsKind) {
     ASSERT_NE(idat, scrambled.end());
     for (auto at = idat + 8; at < idat + 40; ++at) *at ^= 0x5A;
     const std::vector<std::uint8_t> signatureOnly(good.begin(), good.begin() + 8);
+    // Deep pictures whose rows hold more than 400 MB of samples, with
+    // enough image data (13 KB) to pass the density check.
+    const auto deep = [&](std::uint32_t width, std::uint32_t height, std::uint8_t depth,
+                          std::uint8_t colour) {
+        std::vector<std::uint8_t> file(good.begin(), good.begin() + kAfterHeader);
+        putBe32(file, kWidthAt, width), putBe32(file, kHeightAt, height);
+        file[24] = depth, file[25] = colour;
+        const auto data = chunk("IDAT", 13000, 13000);
+        file.insert(file.end(), data.begin(), data.end());
+        file.insert(file.end(), end.begin(), end.end());
+        return file;
+    };
 
     const test::RefusalCase cases[] = {
         {"100000 pixels wide", huge, PictureFault::TooLarge},
@@ -203,6 +265,11 @@ TEST(PngDecoder, RefusesWithTheFaultsKind) {
         {"no image data", noData, PictureFault::Truncated},
         {"image data scrambled", scrambled, PictureFault::Corrupt},
         {"signature only", signatureOnly, PictureFault::Truncated},
+        {"16-bit RGBA 10000 x 10000", deep(10000, 10000, 16, 6), PictureFault::TooLarge},
+        {"16-bit RGBA 65535 x 1525", deep(65535, 1525, 16, 6), PictureFault::TooLarge},
+        {"16-bit RGB 10000 x 10000", deep(10000, 10000, 16, 2), PictureFault::TooLarge},
+        // 400 MB of samples is within the bound: the data, zeros, is what fails.
+        {"8-bit RGBA 10000 x 10000", deep(10000, 10000, 8, 6), PictureFault::Corrupt},
     };
     test::expectRefusals(cases, "PNG ");
     // The same PNG inside an icon: the icon's decoder uses the same reader.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -67,6 +70,153 @@ TEST(TiffDecoder, KeepsAlphaStraight) {
     }
 }
 
+// Layouts that only the RGBA interface converts, read a row at a time: 16-bit
+// grey in one deflate strip (16 bits rounded to 8, as the PNG reader does,
+// within one unit), separate planes with alpha, and rows stored bottom-up
+// or right to left, which come out flipped into place.
+TEST(TiffDecoder, RowsThroughTheRgbaInterfaceLandInPlace) {
+    const auto flipped = [](Picture p, bool vertically) {
+        for (int y = 0; y < p.height; ++y) {
+            auto row = p.pixels.begin() + std::ptrdiff_t(y) * p.width;
+            if (!vertically) std::reverse(row, row + p.width);
+        }
+        if (vertically) {
+            for (int y = 0; y < p.height / 2; ++y) {
+                std::swap_ranges(p.pixels.begin() + std::ptrdiff_t(y) * p.width,
+                                 p.pixels.begin() + std::ptrdiff_t(y + 1) * p.width,
+                                 p.pixels.begin() + std::ptrdiff_t(p.height - 1 - y) * p.width);
+            }
+        }
+        return p;
+    };
+    const Picture palette = pngPicture("basn3p08.png");
+    const struct {
+        const char* file;
+        Picture expected;
+        int tolerance;
+    } cases[] = {
+        {"grey16-deflate.tif", pngPicture("basn0g16.png"), 1},
+        {"palette8-bottom-up.tif", flipped(palette, true), 0},
+        {"palette8-right-to-left.tif", flipped(palette, false), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const PictureResult result = decodeCorpus(c.file);
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_TRUE(test::matchesReference(*result.picture, test::imageOf(c.expected),
+                                           {.tolerance = c.tolerance, .alpha = true}));
+        // Reduced, the rows land in the same places.
+        const PictureResult reduced = decodeCorpus(c.file, {2, 2});
+        ASSERT_TRUE(reduced.ok()) << reduced.fault;
+        const auto want = reducePicture(c.expected, 4)->pixels;
+        ASSERT_EQ(reduced.picture->pixels.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                ASSERT_LE(std::abs(int(reduced.picture->pixels[i] >> shift & 0xFF) -
+                                   int(want[i] >> shift & 0xFF)),
+                          c.tolerance)
+                    << i;
+            }
+        }
+    }
+    const PictureResult planar = decodeCorpus("rgba8-planar-lzw.tif");
+    const PictureResult contiguous = decodeCorpus("rgba8-unassociated-lzw.tif");
+    ASSERT_TRUE(planar.ok()) << planar.fault;
+    ASSERT_TRUE(contiguous.ok()) << contiguous.fault;
+    EXPECT_TRUE(planar.picture->hasTransparency);
+    EXPECT_EQ(planar.picture->pixels, contiguous.picture->pixels);
+}
+
+// YCbCr with 4:2:0 subsampling, stored uncompressed (64 x 64, and 63 x 47,
+// whose last block column and row are partial): read a block of rows at a
+// time, it gives what libtiff's whole-picture reader (tiff2rgba) gives, and
+// is close to the RGB pixels it was made from (the chroma of each 2 x 2
+// block is their average, which blurs this picture's sharp colour steps).
+TEST(TiffDecoder, ReadsSubsampledYCbCr) {
+    for (const char* name : {"ycbcr420-none", "ycbcr420-none-odd"}) {
+        SCOPED_TRACE(name);
+        const std::string base = std::string("tiff/") + name;
+        const PictureResult result = decodePicture(test::readPicture(base + ".tif").span());
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_TRUE(
+            test::matchesReference(*result.picture, test::readReference(base + ".libtiff.png")));
+        EXPECT_LT(test::meanDifference(*result.picture, test::readReference(base + ".png")), 6.0);
+        const PictureResult reduced = decodeCorpus(std::string(name) + ".tif", {2, 2});
+        ASSERT_TRUE(reduced.ok()) << reduced.fault;
+        const int factor =
+            reductionFactor(result.picture->width, result.picture->height, {2, 2});
+        EXPECT_EQ(reduced.picture->pixels, reducePicture(*result.picture, factor)->pixels);
+    }
+}
+
+// A little-endian TIFF of one uncompressed strip, for kinds no tool here
+// writes: `tags` holds SHORT values (arrays past two values go after the
+// image data).
+std::vector<std::uint8_t> tiffOf(
+    std::uint32_t width, std::uint32_t height,
+    std::vector<std::pair<std::uint16_t, std::vector<std::uint16_t>>> tags,
+    const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
+    const auto le = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    out.insert(out.end(), data.begin(), data.end());
+    std::vector<std::uint32_t> placed(tags.size());
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (tags[i].second.size() <= 2) continue;
+        placed[i] = std::uint32_t(out.size());
+        for (const std::uint16_t v : tags[i].second) le(v, 2);
+    }
+    const std::uint32_t directory = std::uint32_t(out.size());
+    for (int i = 0; i < 4; ++i) out[4 + std::size_t(i)] = std::uint8_t(directory >> (8 * i));
+    le(std::uint32_t(tags.size() + 5), 2);
+    const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+                           std::uint32_t value) {
+        le(tag, 2), le(type, 2), le(count, 4), le(value, 4);
+    };
+    // Tags go in ascending order: the five LONG ones fall between these.
+    std::sort(tags.begin(), tags.end());
+    const std::pair<std::uint16_t, std::uint32_t> longs[] = {
+        {256, width}, {257, height}, {273, 8}, {278, height}, {279, std::uint32_t(data.size())}};
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        while (next < 5 && longs[next].first < tags[i].first) {
+            entry(longs[next].first, 4, 1, longs[next].second), ++next;
+        }
+        const auto& values = tags[i].second;
+        const std::uint32_t inline_ = values.size() == 1 ? values[0]
+                                      : values.size() == 2
+                                          ? std::uint32_t(values[0]) | values[1] << 16
+                                          : placed[i];
+        entry(tags[i].first, 3, std::uint32_t(values.size()), inline_);
+    }
+    for (; next < 5; ++next) entry(longs[next].first, 4, 1, longs[next].second);
+    le(0, 4);
+    return out;
+}
+
+// Kinds libtiff's RGBA interface does not convert: samples of 32 bits
+// (Pillow's float and integer grey) and 16-bit palettes. They are refused
+// as unsupported, at once.
+TEST(TiffDecoder, RefusesTheKindsLibtiffDoesNotConvert) {
+    std::vector<std::uint16_t> colourMap(3 * 65536);
+    for (std::size_t i = 0; i < colourMap.size(); ++i) colourMap[i] = std::uint16_t(i);
+    std::vector<std::uint8_t> indices(32 * 32 * 2);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = std::uint8_t(i * 7);
+    const auto palette16 = tiffOf(
+        32, 32, {{258, {16}}, {259, {1}}, {262, {3}}, {277, {1}}, {320, colourMap}}, indices);
+    const auto file = [](const char* name) {
+        const ByteBuffer bytes = test::readPicture(std::string("tiff/refused/") + name);
+        return std::vector<std::uint8_t>(bytes.span().begin(), bytes.span().end());
+    };
+    const test::RefusalCase cases[] = {
+        {"float grey", file("grey-float32.tif"), PictureFault::Unsupported},
+        {"32-bit integer grey", file("grey-int32.tif"), PictureFault::Unsupported},
+        {"16-bit palette", palette16, PictureFault::Unsupported},
+    };
+    test::expectRefusals(cases, "TIFF ");
+}
+
 // Strips and tiles reach the row reducer in order: with a 2 x 2 hint a
 // 32 x 32 picture is averaged by 4 x 4 blocks, as the whole picture would be.
 TEST(TiffDecoder, ShrinksStripsAndTilesRowByRow) {
@@ -100,6 +250,31 @@ void setTag(std::vector<std::uint8_t>& file, std::uint16_t tag, std::uint32_t va
     ADD_FAILURE() << "no tag " << tag;
 }
 
+// Sets every value of a SHORT or LONG array entry.
+void setTagValues(std::vector<std::uint8_t>& file, std::uint16_t tag, std::uint32_t value) {
+    const auto le = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | file.at(at + std::size_t(i));
+        return v;
+    };
+    const std::size_t directory = le(4, 4);
+    for (std::size_t i = 0; i < le(directory, 2); ++i) {
+        const std::size_t at = directory + 2 + 12 * i;
+        if (le(at, 2) != tag) continue;
+        const int bytes = le(at + 2, 2) == 3 ? 2 : 4;
+        const std::size_t count = le(at + 4, 4);
+        const std::size_t values = count * std::size_t(bytes) > 4 ? le(at + 8, 4) : at + 8;
+        for (std::size_t v = 0; v < count; ++v) {
+            for (int b = 0; b < bytes; ++b) {
+                file.at(values + v * std::size_t(bytes) + std::size_t(b)) =
+                    std::uint8_t(value >> (8 * b));
+            }
+        }
+        return;
+    }
+    ADD_FAILURE() << "no tag " << tag;
+}
+
 TEST(TiffDecoder, RefusesWithTheFaultsKind) {
     const ByteBuffer goodFile = test::readPicture("tiff/rgb8-none.tif");
     const std::vector<std::uint8_t> good(goodFile.span().begin(), goodFile.span().end());
@@ -111,6 +286,13 @@ TEST(TiffDecoder, RefusesWithTheFaultsKind) {
     setTag(strange, 262, 32803);  // PhotometricInterpretation: colour filter array
     auto noDirectory = good;
     noDirectory.resize(8);
+    // Every tile names the same byte, in a codec without a ratio bound
+    // (LZMA): four decoder set-ups from one byte of data.
+    const ByteBuffer tilesFile = test::readPicture("tiff/rgb8-tiles16-deflate.tif");
+    std::vector<std::uint8_t> sharedTiles(tilesFile.span().begin(), tilesFile.span().end());
+    setTag(sharedTiles, 259, 34925);
+    setTagValues(sharedTiles, 324, 8);
+    setTagValues(sharedTiles, 325, 1);
     const ByteBuffer lzwFile = test::readPicture("tiff/rgb8-lzw.tif");
     const std::vector<std::uint8_t> lzw(lzwFile.span().begin(), lzwFile.span().end());
     const std::vector<std::uint8_t> lzwCut(lzw.begin(), lzw.begin() + 200);
@@ -126,6 +308,7 @@ TEST(TiffDecoder, RefusesWithTheFaultsKind) {
         {"colour filter array", strange, PictureFault::Unsupported},
         {"header only", noDirectory, PictureFault::Truncated},
         {"cut before its directory", lzwCut, PictureFault::Truncated},
+        {"tiles sharing one tile's data", sharedTiles, PictureFault::Corrupt},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
