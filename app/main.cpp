@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/display_platform.h"
 #include "app/program_state.h"
 #include "app/start.h"
 #include "runtime/base/process.h"
@@ -7,6 +8,9 @@
 #include "runtime/widgets/prompts.h"
 
 int main(int argc, char** argv) {
+    // X11 where there is an X display, so that the welcome view works on a
+    // Wayland desktop too (display_platform.h).
+    pexor::choosePlatformFromEnvironment();
     QApplication app(argc, argv);
     // The desktop entry's name, so that the desktop matches the running
     // window to its menu entry and icon (the Wayland app id; on X11 the
