@@ -1,8 +1,10 @@
 #include "app/start.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 
+#include <functional>
 #include <memory>
 
 #include "runtime/base/files.h"
@@ -15,6 +17,38 @@
 #include "welcome/welcome_page.h"
 
 namespace pexor {
+namespace {
+
+// Runs `work` once, queued after the first paint of `window`: start-up work
+// the window's first map need not wait for.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window), window_(window), work_(std::move(work)) {
+        window_.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Paint) {
+            window_.removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    work_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void()> work_;
+};
+
+}  // namespace
 
 int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     // Files the program writes are named from the run directory; it is also
@@ -42,6 +76,9 @@ int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     // The browser behind the HTML view starts once the window is on screen,
     // so the window appears as fast as without it.
     if (startBrowser) window->htmlView().startBrowserAfterFirstPaint();
+    // Files written at start (the skin engine) reach the disk once the window
+    // is on screen.
+    new AfterFirstPaint(*window, [] { syncDeferredWrites(); });
 
     const int result = runMessageLoop();
     window.reset();
