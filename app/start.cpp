@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 
 #include <functional>
 #include <memory>
+
+#include <xcb/xcb.h>
 
 #include "runtime/base/files.h"
 #include "runtime/base/process.h"
@@ -73,6 +76,12 @@ int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     // --- end of creation handler steps ---
     window->runCreationHandler();
     loadWindow(*window, false);
+    // On X11 the map request waits in Qt's output buffer until the event
+    // loop flushes it, after the posted polish and layout events of every
+    // widget; sent now, the window maps before that work, and its first
+    // paint comes when it would have anyway.
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
     // The browser behind the HTML view starts once the window is on screen,
     // so the window appears as fast as without it.
     if (startBrowser) window->htmlView().startBrowserAfterFirstPaint();
