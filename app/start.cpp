@@ -80,8 +80,9 @@ int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     // loop flushes it, after the posted polish and layout events of every
     // widget; sent now, the window maps before that work, and its first
     // paint comes when it would have anyway.
+    // (Qt's offscreen platform answers for X11 too, without a connection.)
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        xcb_flush(x11->connection());
+        if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
     // The browser behind the HTML view starts once the window is on screen,
     // so the window appears as fast as without it.
     if (startBrowser) window->htmlView().startBrowserAfterFirstPaint();
