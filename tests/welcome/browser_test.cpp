@@ -164,6 +164,7 @@ struct BrowserSeen {
     std::string comm;
     std::string argv0;
     bool helpersNamed = false;
+    std::string helpers;  // their command lines, for a failure's message
 };
 
 std::optional<qint64> browserOf(qint64 program) {
@@ -180,10 +181,18 @@ BrowserSeen lookAtBrowser(qint64 program) {
     if (!seen.comm.empty() && seen.comm.back() == '\n') seen.comm.pop_back();
     const std::string cmdline = procFile(*browser, "cmdline");
     seen.argv0 = cmdline.substr(0, cmdline.find('\0'));
-    for (const qint64 helper : childrenOf(*browser))
-        if (procFile(helper, "cmdline")
-                .find(std::string("--application-name=pexor-browser") + '\0') != std::string::npos)
+    // Chromium may rewrite a helper's command line as one string, its
+    // arguments parted by blanks rather than by NULs.
+    const std::string named = "--application-name=pexor-browser";
+    for (const qint64 helper : childrenOf(*browser)) {
+        const std::string line = procFile(helper, "cmdline");
+        seen.helpers += line.substr(0, 200) + "\n";
+        const std::size_t at = line.find(named);
+        const std::size_t end = at + named.size();
+        if (at != std::string::npos &&
+            (end == line.size() || line[end] == '\0' || line[end] == ' '))
             seen.helpersNamed = true;
+    }
     return seen;
 }
 
@@ -289,7 +298,7 @@ void expectOneWindowAndSpeech(const Observed& seen) {
     // ps and top name the browser, and WebEngine's processes carry its name.
     EXPECT_EQ(seen.browser.comm, "pexor-browser");
     EXPECT_EQ(seen.browser.argv0, "pexor-browser");
-    EXPECT_TRUE(seen.browser.helpersNamed);
+    EXPECT_TRUE(seen.browser.helpersNamed) << seen.browser.helpers;
     // Once the welcome has spoken, the browser ends and the window looks the
     // same: the view shows the picture the browser handed back.
     EXPECT_GE(seen.browserEndedMs, 0) << "the browser still ran 90 s after the start";
