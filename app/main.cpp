@@ -1,13 +1,25 @@
 #include <QApplication>
 
+#include "app/display_platform.h"
+#include "app/font_warm_up.h"
 #include "app/program_state.h"
+#include "app/session_bus.h"
 #include "app/start.h"
 #include "runtime/base/process.h"
 #include "runtime/widgets/fatal_box.h"
 #include "runtime/widgets/prompts.h"
 
 int main(int argc, char** argv) {
+    // X11 where there is an X display, so that the welcome view works on a
+    // Wayland desktop too (display_platform.h).
+    pexor::choosePlatformFromEnvironment();
+    // No session bus started for nobody (session_bus.h).
+    pexor::disableMissingSessionBus();
+    // Fontconfig gets ready while the application object connects to the
+    // display (font_warm_up.h).
+    pexor::FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     // The desktop entry's name, so that the desktop matches the running
     // window to its menu entry and icon (the Wayland app id; on X11 the
     // entry names the window's class, see StartupWMClass).

@@ -1,9 +1,14 @@
 #include "app/start.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 
+#include <functional>
 #include <memory>
+
+#include <xcb/xcb.h>
 
 #include "runtime/base/files.h"
 #include "runtime/base/process.h"
@@ -15,6 +20,38 @@
 #include "welcome/welcome_page.h"
 
 namespace pexor {
+namespace {
+
+// Runs `work` once, queued after the first paint of `window`: start-up work
+// the window's first map need not wait for.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window), window_(window), work_(std::move(work)) {
+        window_.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Paint) {
+            window_.removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    work_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void()> work_;
+};
+
+}  // namespace
 
 int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     // Files the program writes are named from the run directory; it is also
@@ -38,9 +75,19 @@ int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     // --- end of creation handler steps ---
     window->runCreationHandler();
     loadWindow(*window, false);
+    // On X11 the map request waits in Qt's output buffer until the event
+    // loop flushes it, after the posted polish and layout events of every
+    // widget; sent now, the window maps before that work, and its first
+    // paint comes when it would have anyway.
+    // (Qt's offscreen platform answers for X11 too, without a connection.)
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
     // The browser behind the HTML view starts once the window is on screen,
     // so the window appears as fast as without it.
     if (startBrowser) window->htmlView().startBrowserAfterFirstPaint();
+    // Files written at start (the skin engine) reach the disk once the window
+    // is on screen.
+    new AfterFirstPaint(*window, [] { syncDeferredWrites(); });
 
     const int result = runMessageLoop();
     window.reset();

@@ -159,7 +159,40 @@ bool writeWholeFile(const std::string& path, const ByteBuffer& bytes) {
     return writeWholeFile(path, {&bytes});
 }
 
-bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes) {
+namespace {
+
+// Files replaced with Durability::AfterStart, not yet synced.
+std::vector<std::string>& deferredSyncs() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+void syncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+int syncDeferredWrites() {
+    std::vector<std::string> paths;
+    paths.swap(deferredSyncs());
+    for (const std::string& path : paths) {
+        syncPath(path, 0);
+        // The rename is durable once the folder is.
+        const std::size_t slash = path.rfind('/');
+        syncPath(slash == std::string::npos ? "."
+                 : slash == 0               ? "/"
+                                            : path.substr(0, slash),
+                 O_DIRECTORY);
+    }
+    return static_cast<int>(paths.size());
+}
+
+bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
+                           Durability durability) {
     std::string target = path;
     mode_t mode = 0;
     struct stat st {};
@@ -181,9 +214,12 @@ bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes) {
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     ::fchmod(fd, mode);  // mkstemp creates 0600
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && (durability != Durability::Now || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
+    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
+        if (durability == Durability::AfterStart) deferredSyncs().push_back(target);
+        return true;
+    }
     ::unlink(temp.c_str());
     return false;
 }

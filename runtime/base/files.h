@@ -31,9 +31,18 @@ ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes = kMaxWho
 bool writeWholeFile(const std::string& path, std::initializer_list<const ByteBuffer*> buffers);
 bool writeWholeFile(const std::string& path, const ByteBuffer& bytes);
 
+// When a replaced file reaches the disk: before replaceFileAtomically
+// returns, or once the program's window is on screen (syncDeferredWrites),
+// for a file written at start that the window need not wait for.
+enum class Durability { Now, AfterStart };
+
 // Writes through a temporary file in the same folder that is renamed into
 // place, so an existing file is either replaced whole or left as it was.
-bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes);
+bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
+                           Durability durability = Durability::Now);
+// Syncs the files replaced with Durability::AfterStart so far, and their
+// folders; returns how many files it synced.
+int syncDeferredWrites();
 
 // Any entry of that name counts, a directory too.
 bool fileExists(const std::string& path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -16,9 +17,11 @@ namespace pexor {
 // part of a second and some 170 MB. So it is a program of its own that the
 // view runs, when told to start it, with its window inside the view's
 // window (see browser_protocol.h); until then the view keeps the address and
-// shows nothing. Without a browser program, or on a window system that
-// can't put one program's window inside another's (only X11 can), the view
-// stays plain.
+// shows nothing. Once the page has spoken, the browser hands back a picture
+// of it and ends, and the view shows that picture from then on: the panel
+// looks the same, and Chromium's memory is given back. Without a browser
+// program, or on a window system that can't put one program's window inside
+// another's (only X11 can), the view stays plain.
 class HtmlView : public QWidget {
     Q_OBJECT
 public:
@@ -51,17 +54,24 @@ public:
     void startBrowserAfterFirstPaint();
     // Whether the browser program runs.
     bool browserRunning() const;
+    // The picture the browser handed back when it ended; null before.
+    const QImage& picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void sendPage();
+    void readAnswer();
+    void browserEnded();
 
     std::string address_;
     std::string html_;
     QProcess* browser_ = nullptr;
     bool startOnPaint_ = false;
+    std::string answer_;       // what the browser has written so far
+    bool answerDone_ = false;  // a picture, or what is none, has been read
+    QImage picture_;
 };
 
 }  // namespace pexor

@@ -23,8 +23,8 @@ TEST(Smoke, ExecutableRunsFromAFolderOfItsOwn) {
     process.setWorkingDirectory(QDir::tempPath());
     process.start(exe, {});
     ASSERT_TRUE(process.waitForStarted(10000));
-    EXPECT_FALSE(process.waitForFinished(1500)) << "ended early: "
-                                                << process.readAllStandardError().toStdString();
+    EXPECT_FALSE(process.waitForFinished(1500))
+        << "ended early: " << process.readAllStandardError().toStdString();
     EXPECT_EQ(process.state(), QProcess::Running);
     process.terminate();
     EXPECT_TRUE(process.waitForFinished(10000));

@@ -55,4 +55,49 @@ dpkg-deb -f "$deb" Depends | grep -q libqt6webenginewidgets6 || { echo "no WebEn
 dpkg-deb -f "$deb" Depends | grep -q "libespeak-ng1.*espeak-ng-data" || { echo "no speech dependency"; exit 1; }
 dpkg -x "$deb" "$scratch/root"
 check_tree "$scratch/root" /usr "${@:3}"
+
+# lintian: no errors and no warnings (its informational tags are not held
+# against the package).
+if ! lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1; then
+    cat "$scratch/lintian"
+    echo "lintian finds fault with the package"
+    exit 1
+fi
+# Every ELF file stripped, and a manual page for every command.
+while IFS= read -r -d '' f; do
+    if file "$f" | grep -q ELF; then
+        file "$f" | grep -q ", stripped" || { echo "not stripped: $f"; exit 1; }
+    fi
+done < <(find "$scratch/root" -type f -print0)
+for command in "$scratch"/root/usr/bin/*; do
+    page=$scratch/root/usr/share/man/man1/$(basename "$command").1.gz
+    [[ -s "$page" ]] || { echo "no manual page for $(basename "$command")"; exit 1; }
+done
+# Installed-Size: the files' sizes in KiB, each rounded up, and 1 for each
+# directory and link, much as dpkg-gencontrol counts, not a link at its
+# target's size.
+claimed=$(dpkg-deb -f "$deb" Installed-Size)
+dpkg -x "$deb" "$scratch/files"  # $scratch/root now holds the page the program wrote
+counted=$(cd "$scratch/files" && find . -mindepth 1 \( -type f -printf '%s\n' \) -o -printf '1024\n' |
+          awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
+[[ "$claimed" == "$counted" ]] || { echo "Installed-Size $claimed, files $counted KiB"; exit 1; }
+
+# Installed into a root of its own, started there (it writes its welcome page
+# into its folder, as it does for root), then purged: nothing is left.
+sysroot=$scratch/sysroot
+mkdir -p "$sysroot/var/lib/dpkg/info" "$sysroot/var/lib/dpkg/updates"
+touch "$sysroot/var/lib/dpkg/status"
+dpkg_here=(dpkg --root="$sysroot" --force-script-chrootless --force-not-root --force-depends
+           --log=/dev/null)
+"${dpkg_here[@]}" -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; exit 1; }
+run_dir=$sysroot/usr/lib/pexor
+rc=0
+QT_QPA_PLATFORM=offscreen timeout 4 "$run_dir/pexor" >/dev/null 2>&1 || rc=$?
+[[ $rc -eq 124 ]] || { echo "the installed program ended early with $rc"; exit 1; }
+[[ -f "$run_dir/woxl.htm" ]] || { echo "the program wrote no welcome page"; exit 1; }
+"${dpkg_here[@]}" --purge pexor >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; exit 1; }
+[[ ! -e "$run_dir" ]] || { echo "left behind: $(ls -A "$run_dir")"; exit 1; }
+left=$(cd "$sysroot" && find . -mindepth 1 -not -path './var/lib/dpkg*' -not -path './var' \
+       -not -path './var/lib' -type f)
+[[ -z "$left" ]] || { echo "left behind: $left"; exit 1; }
 echo "install and package checked"

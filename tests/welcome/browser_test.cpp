@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -19,9 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/read_only_folder.h"
 #include "tests/welcome/x_windows.h"
@@ -129,17 +135,107 @@ QJsonObject frameState(int port) {
         .object();
 }
 
-struct Observed {
-    double firstMapMs = -1;           // after start
-    std::set<std::uint32_t> windows;  // titled top-level windows seen
-    bool alwaysOne = true;            // exactly one at every look after the first map
-    QJsonObject frame;                // the speech frame at the end
-    QString errors;                   // the program's stderr
+// Processes as ps and top see them, from /proc.
+// A process may end while it is read: what was read by then, or empty.
+std::string procFile(qint64 pid, const char* name) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char chunk[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+std::vector<qint64> childrenOf(qint64 pid) {
+    std::vector<qint64> found;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 candidate = entry.toLongLong(&number);
+        if (!number) continue;
+        // "pid (comm) state ppid ...": the name may hold blanks, so after the last ')'.
+        const std::string stat = procFile(candidate, "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        qint64 parent = -1;
+        if (std::sscanf(stat.c_str() + close + 1, " %*c %lld", &parent) == 1 && parent == pid)
+            found.push_back(candidate);
+    }
+    return found;
+}
+
+// The program's browser as process lists show it: its name (comm), the
+// first word of its command line, and whether a process below it carries
+// the name as WebEngine's application name. Empty names when none runs.
+struct BrowserSeen {
+    std::string comm;
+    std::string argv0;
+    bool helpersNamed = false;
+    std::string helpers;  // their command lines, for a failure's message
 };
+
+std::optional<qint64> browserOf(qint64 program) {
+    const std::vector<qint64> children = childrenOf(program);
+    if (children.empty()) return std::nullopt;
+    return children.front();
+}
+
+BrowserSeen lookAtBrowser(qint64 program) {
+    BrowserSeen seen;
+    const std::optional<qint64> browser = browserOf(program);
+    if (!browser) return seen;
+    seen.comm = procFile(*browser, "comm");
+    if (!seen.comm.empty() && seen.comm.back() == '\n') seen.comm.pop_back();
+    const std::string cmdline = procFile(*browser, "cmdline");
+    seen.argv0 = cmdline.substr(0, cmdline.find('\0'));
+    // Chromium may rewrite a helper's command line as one string, its
+    // arguments parted by blanks rather than by NULs.
+    const std::string named = "--application-name=pexor-browser";
+    for (const qint64 helper : childrenOf(*browser)) {
+        const std::string line = procFile(helper, "cmdline");
+        seen.helpers += line.substr(0, 200) + "\n";
+        const std::size_t at = line.find(named);
+        const std::size_t end = at + named.size();
+        if (at != std::string::npos &&
+            (end == line.size() || line[end] == '\0' || line[end] == ' '))
+            seen.helpersNamed = true;
+    }
+    return seen;
+}
+
+struct Observed {
+    double firstMapMs = -1;               // after start
+    std::set<std::uint32_t> windows;      // titled top-level windows seen
+    bool alwaysOne = true;                // exactly one at every look after the first map
+    QJsonObject frame;                    // the speech frame at the end
+    BrowserSeen browser;                  // while the frame speaks
+    std::vector<std::uint32_t> speaking;  // the main window while the frame speaks
+    double browserEndedMs = -1;           // after start; -1 while it runs
+    std::vector<std::uint32_t> spoken;    // the main window once the browser has ended
+    QString errors;                       // the program's stderr
+};
+
+// The window's pixels once two looks 300 ms apart agree, so that a frame
+// still being drawn is not taken; empty when they never do within 10 s.
+std::vector<std::uint32_t> settledPixels(xwatch::Display& x, std::uint32_t window) {
+    std::vector<std::uint32_t> last = x.pixels(window);
+    for (int i = 0; i < 33; ++i) {
+        QTest::qWait(300);
+        std::vector<std::uint32_t> now = x.pixels(window);
+        if (!now.empty() && now == last) return now;
+        last = std::move(now);
+    }
+    return {};
+}
 
 // Starts `folder`/pexor on a fresh virtual display, looks at its titled
 // top-level windows every 10 ms from start until 4 s after the first map,
-// then waits up to 30 s for the frame to hold 5 s of speech.
+// then waits up to 30 s for the frame to hold 5 s of speech, takes the
+// window's picture and looks at the browser's process, then waits up to 90 s
+// from start for the browser to end, and takes the window's picture again.
 Observed runAndWatch(const QString& folder) {
     Observed seen;
     xwatch::VirtualDisplay display;
@@ -174,11 +270,29 @@ Observed runAndWatch(const QString& folder) {
             return seen.frame.value("buffered").toDouble() >= 5.0;
         },
         30000);
+    const std::vector<std::uint32_t> titled = x.titledWindows(kTitle);
+    if (!titled.empty() && x.viewableDepth(titled.front()) >= 2) {
+        seen.speaking = settledPixels(x, titled.front());
+        seen.browser = lookAtBrowser(program.processId());
+        if (QTest::qWaitFor([&] { return !browserOf(program.processId()); },
+                            static_cast<int>(90000 - (xwatch::nowMs() - start)))) {
+            seen.browserEndedMs = xwatch::nowMs() - start;
+            seen.spoken = settledPixels(x, titled.front());
+        }
+    }
     program.terminate();
     if (!program.waitForFinished(10000)) program.kill();
     program.waitForFinished(10000);
     seen.errors = QString::fromUtf8(program.readAllStandardError());
     return seen;
+}
+
+std::size_t differentPixels(const Observed& seen) {
+    if (seen.spoken.size() != seen.speaking.size()) return seen.speaking.size();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < seen.spoken.size(); ++i)
+        if (seen.spoken[i] != seen.speaking[i]) ++count;
+    return count;
 }
 
 void expectOneWindowAndSpeech(const Observed& seen) {
@@ -191,6 +305,17 @@ void expectOneWindowAndSpeech(const Observed& seen) {
     EXPECT_TRUE(seen.frame.value("text").toString().contains(QStringLiteral("欢迎使用Pexor")))
         << seen.frame.value("text").toString().toStdString();
     EXPECT_GE(seen.frame.value("buffered").toDouble(), 5.0);
+    // ps and top name the browser, and WebEngine's processes carry its name.
+    EXPECT_EQ(seen.browser.comm, "pexor-browser");
+    EXPECT_EQ(seen.browser.argv0, "pexor-browser");
+    EXPECT_TRUE(seen.browser.helpersNamed) << seen.browser.helpers;
+    // Once the welcome has spoken, the browser ends and the window looks the
+    // same: the view shows the picture the browser handed back.
+    EXPECT_GE(seen.browserEndedMs, 0) << "the browser still ran 90 s after the start";
+    ASSERT_FALSE(seen.speaking.empty());
+    EXPECT_TRUE(seen.spoken == seen.speaking)
+        << "the window changed when the browser ended: " << differentPixels(seen) << " of "
+        << seen.speaking.size() << " pixels";
 }
 
 QString copyProgram(const QTemporaryDir& dir) {
@@ -218,6 +343,46 @@ TEST(WelcomeOnScreen, AFolderTheProgramCantWriteShowsTheSamePage) {
     expectOneWindowAndSpeech(seen);
     EXPECT_FALSE(QFile::exists(dir.filePath("woxl.htm")));
     EXPECT_FALSE(seen.errors.contains(QStringLiteral("运行时出错"))) << seen.errors.toStdString();
+}
+
+TEST(WelcomeOnScreen, OnAWaylandDesktopWithXWaylandTheProgramUsesX) {
+    // A Wayland display that takes connections and never answers: a program
+    // that chose Qt's Wayland platform would wait on it and never map a
+    // window on the X display. (Without Qt's Wayland plugin installed, Qt
+    // picks X11 by itself.)
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QLocalServer wayland;
+    ASSERT_TRUE(wayland.listen(runtime.filePath("wayland-0")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    copyProgram(dir);
+    xwatch::VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    xwatch::Display x(display.name());
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("DISPLAY", QString::fromStdString(display.name()));
+    env.insert("WAYLAND_DISPLAY", "wayland-0");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("XDG_SESSION_TYPE", "wayland");
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(QDir::tempPath());
+    program.start(dir.filePath("pexor"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The main window maps on X, with the browser's window inside it.
+    const bool embedded = QTest::qWaitFor(
+        [&] {
+            const std::vector<std::uint32_t> titled = x.titledWindows(kTitle);
+            return !titled.empty() && x.viewableDepth(titled.front()) >= 2;
+        },
+        30000);
+    program.terminate();
+    if (!program.waitForFinished(10000)) program.kill();
+    program.waitForFinished(10000);
+    EXPECT_TRUE(embedded);
 }
 
 #endif

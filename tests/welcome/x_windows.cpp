@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace pexor::xwatch {
@@ -129,6 +130,25 @@ int Display::viewableDepth(std::uint32_t window) {
             if (depth > deepest) deepest = depth;
         }
     return deepest;
+}
+
+std::vector<std::uint32_t> Display::pixels(std::uint32_t window) {
+    const auto geometry =
+        reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry || geometry->depth != 24) return {};
+    const auto image =
+        reply(xcb_get_image_reply(connection_,
+                                  xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
+                                                0, geometry->width, geometry->height, ~0u),
+                                  nullptr));
+    if (!image) return {};
+    const std::size_t count = std::size_t{geometry->width} * geometry->height;
+    if (static_cast<std::size_t>(xcb_get_image_data_length(image.get())) != count * 4) return {};
+    std::vector<std::uint32_t> out(count);
+    std::memcpy(out.data(), xcb_get_image_data(image.get()), count * 4);
+    // Only the colour: the pad byte of a 24-bit pixel is left as it comes.
+    for (std::uint32_t& pixel : out) pixel &= 0xffffffu;
+    return out;
 }
 
 double nowMs() {

@@ -45,6 +45,9 @@ public:
     // How deep the viewable windows inside `window` nest: 0 without any, 1
     // for children, 2 for grandchildren...
     int viewableDepth(std::uint32_t window);
+    // What the window shows, its children's windows included: 32-bit
+    // pixels, rows from the top; empty when it can't be read.
+    std::vector<std::uint32_t> pixels(std::uint32_t window);
 
 private:
     bool viewable(std::uint32_t window);

@@ -2,6 +2,8 @@
 // HTML view with its window inside the view's (see
 // runtime/widgets/browser_protocol.h), and the speech service the page's
 // frame asks for, answered here instead of on the network.
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QOpenGLWidget>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "resources/read_aloud_template.h"
+#include "runtime/base/library.h"
 #include "runtime/widgets/browser_protocol.h"
 #include "welcome/browser/speech_server.h"
 
@@ -63,7 +67,7 @@ private:
         } while (n < 0 && errno == EINTR);
         if (n <= 0) {
             notifier_.setEnabled(false);
-            QApplication::quit();
+            QCoreApplication::exit(0);
             return;
         }
         input_.append(chunk, static_cast<std::size_t>(n));
@@ -132,10 +136,60 @@ std::vector<char*> applicationArguments(int argc, char** argv) {
     return args;
 }
 
+// Once the page has spoken, the browser hands a picture of it to the view
+// and ends (browser_protocol.h): a page that has said its piece changes no
+// more, and Chromium's processes would hold their memory until the program
+// ends. A page that never says so is handed back after a while all the same.
+constexpr int kSettleMs = 250;  // for the last frame to reach the window
+constexpr int kLongestSpeechMs = 180000;
+
+class HandBack {
+public:
+    HandBack(QWidget& shown, int answerFd) : shown_(shown), answerFd_(answerFd) {
+        QTimer::singleShot(kLongestSpeechMs, [this] { now(); });
+    }
+    void soon() {
+        QTimer::singleShot(kSettleMs, [this] { now(); });
+    }
+
+private:
+    void now() {
+        if (done_) return;
+        done_ = true;
+        const QImage shot = shown_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int width = shot.width();
+        const int height = shot.height();
+        if (width > 0 && height > 0 && width <= pexor::browser::kMostPictureSide &&
+            height <= pexor::browser::kMostPictureSide) {
+            const std::string header = pexor::browser::pictureHeader(width, height);
+            bool ok = pexor::writeAll(answerFd_, header.data(), header.size());
+            for (int y = 0; ok && y < height; ++y)
+                ok = pexor::writeAll(answerFd_, shot.constScanLine(y),
+                                     static_cast<std::size_t>(width) * 4);
+        }
+        ::close(answerFd_);
+        // exit, not quit: Qt 6's quit() first tries to close the windows,
+        // and with this one inside the program's, the loop went on.
+        QCoreApplication::exit(0);
+    }
+
+    QWidget& shown_;
+    int answerFd_;
+    bool done_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) return 2;
+    // The name process lists show (comm): the program runs from a descriptor,
+    // whose name is a number.
+    ::prctl(PR_SET_NAME, pexor::browser::kProcessName);
+    // The answer to the view goes to the standard output it gave us, and to
+    // nothing else: whatever else would write there (Chromium's processes,
+    // libraries) writes to the standard error instead.
+    const int answerFd = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    ::dup2(2, 1);
     const WId parentWindow = std::stoull(argv[1]);
     const int width = std::atoi(argv[2]);
     const int height = std::atoi(argv[3]);
@@ -144,6 +198,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     std::vector<char*> args = applicationArguments(argc, argv);
     int count = static_cast<int>(args.size()) - 1;
+    // WebEngine passes the application's name to its helper processes
+    // (--application-name), where process lists show it.
+    QCoreApplication::setApplicationName(QString::fromLatin1(pexor::browser::kProcessName));
     QApplication app(count, args.data());
     // Qt WebEngine describes its OpenGL set-up at every start; that is no
     // news for the program's user.
@@ -197,6 +254,8 @@ int main(int argc, char** argv) {
     host.show();
 
     Commands commands(*page);
+    HandBack handBack(host, answerFd);
+    speech.setDoneHandler([&handBack] { handBack.soon(); });
     const int code = QApplication::exec();
     delete view;  // the page goes before the profile
     return code;

@@ -86,6 +86,11 @@ void SpeechServer::respond(QTcpSocket* socket, const std::string& target) {
         send(socket, 404, "text/plain", QByteArray());
         return;
     }
+    if (saysDone(target)) {
+        send(socket, 200, "text/plain", QByteArray());
+        if (done_) done_();
+        return;
+    }
     const std::string text = audioText(target);
     if (asksForAudio(target) && !text.empty()) {
         prepareAudio(text);

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     // Where a request for the service goes instead: the same path and
     // query on this server.
     QUrl localAddress(const QUrl& serviceUrl) const;
+    // Called when a page this server made says it has spoken (kDonePath).
+    void setDoneHandler(std::function<void()> handler) { done_ = std::move(handler); }
 
 private:
     struct Audio {
@@ -49,6 +52,7 @@ private:
     QByteArray token_;
     QThreadPool speaker_;
     std::map<std::string, Audio> audio_;
+    std::function<void()> done_;
 };
 
 }  // namespace pexor::speech

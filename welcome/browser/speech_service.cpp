@@ -23,6 +23,17 @@ constexpr std::string_view kPageHead =
     "vertical-align:-1px}"
     "</style></head><body>";
 constexpr std::string_view kPageTail = "</body></html>";
+// Once the audio has ended or failed, the page says so, once: then the
+// browser can hand back a picture of the page and end. A page without audio
+// says so as soon as it has been drawn (two animation frames after load).
+constexpr std::string_view kSpokenScript =
+    "<script>(function(){var sent=false;function done(){if(!sent){sent=true;"
+    "fetch('tts.done').catch(function(){});}}"
+    "var a=document.getElementById('speech');"
+    "if(a){a.addEventListener('ended',done);a.addEventListener('error',done);"
+    "if(a.error)done();}"
+    "else{addEventListener('load',function(){requestAnimationFrame(function(){"
+    "requestAnimationFrame(done);});});}})();</script>";
 
 std::string escapeHtml(std::string_view text) {
     std::string out;
@@ -82,12 +93,17 @@ std::string pageFor(std::string_view utf8Text) {
                 "\"></audio><div id=\"panel\"><span id=\"speaker\">朗读中</span>" +
                 escapeHtml(utf8Text) + "</div>";
     }
+    page += kSpokenScript;
     page += kPageTail;
     return page;
 }
 
 bool asksForAudio(std::string_view target) {
     return split(target).path == kAudioPath;
+}
+
+bool saysDone(std::string_view target) {
+    return split(target).path == kDonePath;
 }
 
 std::string audioText(std::string_view target) {

@@ -19,6 +19,7 @@ namespace pexor::speech {
 
 inline constexpr std::string_view kPagePath = "/sockets/tts.asp";
 inline constexpr std::string_view kAudioPath = "/sockets/tts.wav";
+inline constexpr std::string_view kDonePath = "/sockets/tts.done";
 
 struct Answer {
     int status = 200;
@@ -29,6 +30,9 @@ struct Answer {
 // Whether the request (path and query) asks for audio, the slow answer that
 // belongs off the thread that serves the pages.
 bool asksForAudio(std::string_view target);
+
+// Whether the request is the page saying it has spoken.
+bool saysDone(std::string_view target);
 
 // The decoded text a request for audio will speak, or empty: the page asks
 // for it right away so that the audio is made while the page shows.

@@ -134,5 +134,21 @@ TEST_F(ReadWholeFile, StopsAtTheSizeSeenAtOpenWhileTheFileGrows) {
     EXPECT_EQ(read.data()[read.size() - 1], 0x3C);
 }
 
+// A file the window need not wait for is whole on disk at once, and synced
+// once, by the first syncDeferredWrites after it; one written for now is
+// synced before it returns and never again.
+TEST_F(ReadWholeFile, AFileReplacedAfterStartIsWholeAtOnceAndSyncedOnceLater) {
+    syncDeferredWrites();  // whatever earlier tests left
+    const ByteBuffer bytes = ByteBuffer::fromString("engine");
+    ASSERT_TRUE(replaceFileAtomically(path("later"), bytes, Durability::AfterStart));
+    ASSERT_TRUE(replaceFileAtomically(path("now"), bytes));
+    EXPECT_EQ(readWholeFile(path("later")), bytes);
+    EXPECT_EQ(readWholeFile(path("now")), bytes);
+    EXPECT_EQ(syncDeferredWrites(), 1);
+    EXPECT_EQ(syncDeferredWrites(), 0);
+    // Nothing but the two files: no temporary file left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
 }  // namespace
 }  // namespace pexor
