@@ -1,8 +1,8 @@
 # Writes a C++ source that carries a file's bytes as a function returning a
-# span. Run as: cmake -DINPUT=... -DOUTPUT=... -DFUNCTION=... -DHEADER=... [-DNAMESPACE=...]
+# span. Run as: cmake -DINPUT=... -DOUTPUT=... -DFUNCTION=... -DHEADER=... -DNAMESPACE=...
 # -P embed_file.cmake; the function is declared in HEADER, in NAMESPACE.
 if(NOT NAMESPACE)
-    set(NAMESPACE pexor::resources)
+    message(FATAL_ERROR "embed_file.cmake: NAMESPACE is not set")
 endif()
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" digits)

@@ -88,7 +88,7 @@ void showWelcomePageIn(const QString& welcomeText, HtmlView& view, const std::st
     const std::string path = directory + "/" + std::string(kWelcomePageFile);
     const std::string address = "file://" + path;
     // The page is seen through the browser this program carries.
-    HtmlView::setBrowserModule(resources::browserModuleImage());
+    HtmlView::setBrowserModule(browser::browserModuleImage());
     // A page that can't be written is not reported: the view shows the same
     // bytes from memory, as if they had been read from the file.
     if (writeWholeFile(path, ByteBuffer::fromString(page)))

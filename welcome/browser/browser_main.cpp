@@ -21,11 +21,13 @@
 #include <QWindow>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "resources/read_aloud_template.h"
 #include "runtime/base/library.h"
+#include "runtime/widgets/browser_commands.h"
 #include "runtime/widgets/browser_protocol.h"
 #include "welcome/browser/speech_server.h"
 
@@ -70,50 +72,25 @@ private:
             QCoreApplication::exit(0);
             return;
         }
-        input_.append(chunk, static_cast<std::size_t>(n));
-        while (runOne()) {
-        }
+        reader_.add(std::string_view(chunk, static_cast<std::size_t>(n)));
+        runAll();
     }
 
-    // Runs the first whole command in the input; false when there is none.
-    bool runOne() {
-        const std::size_t lineEnd = input_.find('\n');
-        if (lineEnd == std::string::npos) return false;
-        const std::string line = input_.substr(0, lineEnd);
-        const std::size_t blank = line.find(' ');
-        const std::string verb = line.substr(0, blank);
-        const std::string rest =
-            blank == std::string::npos ? std::string() : line.substr(blank + 1);
-        if (verb == pexor::browser::kHtml) {
-            const std::size_t split = rest.rfind(' ');
-            if (split == std::string::npos) return dropLine(lineEnd);
-            const std::string base = rest.substr(0, split);
-            std::size_t length = 0;
-            try {
-                length = std::stoul(rest.substr(split + 1));
-            } catch (...) {
-                return dropLine(lineEnd);
+    void runAll() {
+        while (const auto command = reader_.next()) {
+            if (command->kind == pexor::browser::Command::Kind::Html) {
+                page_.setContent(QByteArray::fromStdString(command->html),
+                                 QStringLiteral("text/html"),
+                                 QUrl::fromEncoded(QByteArray::fromStdString(command->address)));
+            } else {
+                page_.load(QUrl::fromEncoded(QByteArray::fromStdString(command->address)));
             }
-            if (input_.size() - lineEnd - 1 < length) return false;
-            const QByteArray html(input_.data() + lineEnd + 1, static_cast<qsizetype>(length));
-            input_.erase(0, lineEnd + 1 + length);
-            page_.setContent(html, QStringLiteral("text/html"),
-                             QUrl::fromEncoded(QByteArray::fromStdString(base)));
-            return true;
         }
-        if (verb == pexor::browser::kLoad)
-            page_.load(QUrl::fromEncoded(QByteArray::fromStdString(rest)));
-        return dropLine(lineEnd);
-    }
-
-    bool dropLine(std::size_t lineEnd) {
-        input_.erase(0, lineEnd + 1);
-        return true;
     }
 
     QWebEnginePage& page_;
     QSocketNotifier notifier_;
-    std::string input_;
+    pexor::browser::CommandReader reader_;
 };
 
 // The arguments QApplication gets, and through it Chromium. Playing the
@@ -181,7 +158,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return 2;
+    // The view reads nothing of ours but the picture on standard output;
+    // an end for any reason but the input closing says why on standard error.
+    if (argc != 4) {
+        std::fputs("pexor-browser: expects the parent window id, a width and a height\n", stderr);
+        return 2;
+    }
     // The name process lists show (comm): the program runs from a descriptor,
     // whose name is a number.
     ::prctl(PR_SET_NAME, pexor::browser::kProcessName);
@@ -207,7 +189,11 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
     SpeechServer speech;
-    if (!speech.listen()) return 1;
+    if (!speech.listen()) {
+        std::fputs("pexor-browser: the speech service can't listen on the loopback address\n",
+                   stderr);
+        return 1;
+    }
     SpeechRedirect redirect(speech);
 
     // An off-the-record profile: nothing is kept on disk (cache, cookies,

@@ -11,9 +11,9 @@
 // runs beside the window once the window is on screen. The HTML view runs
 // it and talks to it as runtime/widgets/browser_protocol.h describes.
 
-namespace pexor::resources {
+namespace pexor::browser {
 
 // The browser program's file as built; empty in builds without Qt WebEngine.
 std::span<const std::uint8_t> browserModuleImage();
 
-}  // namespace pexor::resources
+}  // namespace pexor::browser

@@ -1,9 +1,9 @@
 #include "welcome/browser/browser_module.h"
 
-namespace pexor::resources {
+namespace pexor::browser {
 
 std::span<const std::uint8_t> browserModuleImage() {
     return {};
 }
 
-}  // namespace pexor::resources
+}  // namespace pexor::browser
