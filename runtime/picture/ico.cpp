@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/picture/bmp.h"
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
+#include "runtime/picture/ico_bitmap.h"
 #include "runtime/picture/png.h"
 #include "runtime/picture/reader.h"
 #include "runtime/picture/signature.h"
