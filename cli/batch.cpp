@@ -68,7 +68,8 @@ std::string unreadableReason(const std::string& path) {
     return {};
 }
 
-std::string faultText(const Fault& fault) {
+// The kind, the format and the message: "Truncated: PNG image data cut short".
+std::string printedFault(const Fault& fault) {
     std::ostringstream text;
     text << fault;
     return text.str();
@@ -127,12 +128,12 @@ Made makeIcon(const std::string& picture, const Options& options) {
     if (bytes.empty()) return {{}, "cannot read the file"};
     if (options.classic != IconFormat::None) {
         ClassicIcon classic = classicIcon(std::move(bytes), options.classic);
-        if (classic.fault) return {{}, faultText(*classic.fault)};
+        if (classic.fault) return {{}, printedFault(*classic.fault)};
         return {std::move(classic.icon), {}};
     }
     PictureResult decoded = decodePicture(bytes.span(), modernDecodeHint(options.sides));
     bytes = ByteBuffer();  // the picture is all that is needed from here
-    if (!decoded.ok()) return {{}, faultText(decoded.fault)};
+    if (!decoded.ok()) return {{}, printedFault(decoded.fault)};
     ByteBuffer icon = modernIcon(*decoded.picture, options.sides);
     if (icon.empty()) return {{}, "the icon could not be made"};
     return {std::move(icon), {}};

@@ -18,17 +18,15 @@ bool sniffBmp(std::span<const std::uint8_t> bytes) {
 PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     ByteReader in(bytes);
     if (in.u8() != 'B' || in.u8() != 'M') {
-        return pictureFault(PictureFault::NotAPicture, "BMP signature missing");
+        return Fault{PictureFault::NotAPicture, "signature missing"};
     }
     in.skip(4 + 2 + 2);  // file size and two reserved words: often wrong, never needed
     const std::uint32_t pixelOffset = in.le32();
-    if (!in.ok()) return pictureFault(PictureFault::Truncated, "BMP file header cut short");
+    if (!in.ok()) return Fault{PictureFault::Truncated, "file header cut short"};
 
     DibHeader h;
-    if (auto fault = readDibHeader(in, h, "BMP")) return pictureFault(std::move(*fault));
-    if (auto fault = pictureSizeFault("BMP", h.width, h.height)) {
-        return pictureFault(std::move(*fault));
-    }
+    PEXOR_TRY(readDibHeader(in, h));
+    PEXOR_TRY(pictureSizeFault(h.width, h.height));
 
     // The palette sits between the headers and the pixels; the pixel offset
     // bounds how many entries there really are (OS/2 files often give fewer
@@ -38,11 +36,11 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (pixelOffset < paletteStart) {
         const auto paletteBytes = checkedMul(h.declaredPaletteEntries(), h.paletteEntryBytes());
         const auto after = paletteBytes ? checkedAdd(paletteStart, *paletteBytes) : std::nullopt;
-        if (!after) return pictureFault(PictureFault::Corrupt, "BMP palette size overflows");
+        if (!after) return Fault{PictureFault::Corrupt, "palette size overflows"};
         pixelStart = std::size_t(*after);
     }
     if (pixelStart >= bytes.size()) {
-        return pictureFault(PictureFault::Truncated, "BMP pixel data offset past end of file");
+        return Fault{PictureFault::Truncated, "pixel data offset past end of file"};
     }
     Palette palette;
     palette.fill(kOpaqueBlack);
@@ -55,16 +53,11 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 
     const auto data = bytes.subspan(pixelStart);
     std::uint64_t rowBytes = 0;
-    if (!h.runLength()) {
-        if (auto fault = rowDataFault(h, data.size(), "BMP", &rowBytes)) {
-            return pictureFault(std::move(*fault));
-        }
-    }
+    if (!h.runLength()) PEXOR_TRY(rowDataFault(h, data.size(), &rowBytes));
     if (h.runLength() &&
         !dataCouldFill(std::uint64_t(h.width) * std::uint64_t(h.height),
                        runLengthDrawingBytes(h, data), kMostRunLengthPixelsPerByte)) {
-        return pictureFault(PictureFault::Truncated,
-                            "BMP run-length data far too short for the picture size");
+        return Fault{PictureFault::Truncated, "run-length data far too short for the picture size"};
     }
     // A 32-bit picture's fourth bytes, where no colour mask uses them, are
     // alpha only when the caller asks for it, and only when one of them isn't

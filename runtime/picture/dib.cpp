@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <string>
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
@@ -32,17 +31,11 @@ bool isOs2Version2(std::uint32_t headerSize) {
     return headerSize == 16 || headerSize == 64;
 }
 
-// A fault of a bitmap, named after where it sits: "BMP" for a BMP file,
-// "ICO image" for an icon's bitmap.
-Fault dibFault(PictureFault kind, const char* context, const char* what) {
-    return {kind, std::string(context) + " " + what};
-}
-
 // Works out how the pixels are stored from the bit count and compression.
-std::optional<Fault> chooseEncoding(DibHeader& h, const char* context) {
+FaultCheck chooseEncoding(DibHeader& h) {
     const bool os2v2 = isOs2Version2(h.headerSize);
-    const auto unsupported = [context](const char* what) {
-        return dibFault(PictureFault::Unsupported, context, what);
+    const auto unsupported = [](const char* what) {
+        return Fault{PictureFault::Unsupported, what};
     };
     switch (h.compression) {
         case kCompressionNone:
@@ -122,15 +115,12 @@ struct Channel {
 
 // Reads the info header at the reader's position, and the colour masks that
 // follow a 40-byte header, leaving the reader at the palette.
-std::optional<Fault> readDibHeader(ByteReader& in, DibHeader& h, const char* context) {
-    const auto fault = [context](PictureFault kind, const char* what) {
-        return dibFault(kind, context, what);
-    };
+FaultCheck readDibHeader(ByteReader& in, DibHeader& h) {
     const std::size_t start = in.position();
     h.headerSize = in.le32();
-    if (!in.ok()) return fault(PictureFault::Truncated, "info header cut short");
+    if (!in.ok()) return Fault{PictureFault::Truncated, "info header cut short"};
     if (!knownHeaderSize(h.headerSize)) {
-        return fault(PictureFault::Unsupported, "info header of unknown size");
+        return Fault{PictureFault::Unsupported, "info header of unknown size"};
     }
     std::uint16_t planes = 0;
     std::int64_t height = 0;
@@ -155,24 +145,24 @@ std::optional<Fault> readDibHeader(ByteReader& in, DibHeader& h, const char* con
         }
     }
     in.seek(start + h.headerSize);
-    if (!in.ok()) return fault(PictureFault::Truncated, "info header cut short");
+    if (!in.ok()) return Fault{PictureFault::Truncated, "info header cut short"};
 
-    if (planes != 1) return fault(PictureFault::Corrupt, "plane count is not 1");
-    if (h.width <= 0) return fault(PictureFault::Corrupt, "width is not positive");
-    if (height == 0) return fault(PictureFault::Corrupt, "height is zero");
+    if (planes != 1) return Fault{PictureFault::Corrupt, "plane count is not 1"};
+    if (h.width <= 0) return Fault{PictureFault::Corrupt, "width is not positive"};
+    if (height == 0) return Fault{PictureFault::Corrupt, "height is zero"};
     h.topDown = height < 0;
     h.height = height < 0 ? -height : height;
-    if (auto unsupported = chooseEncoding(h, context)) return unsupported;
+    PEXOR_TRY(chooseEncoding(h));
 
     // A 40-byte header keeps its masks after it, with a fourth for alpha.
     if (h.headerSize == 40 &&
         (h.compression == kCompressionBitfields || h.compression == kCompressionAlphaBitfields)) {
         for (auto& mask : h.masks) mask = in.le32();
         if (h.compression == kCompressionAlphaBitfields) in.skip(4);
-        if (!in.ok()) return fault(PictureFault::Truncated, "colour masks cut short");
+        if (!in.ok()) return Fault{PictureFault::Truncated, "colour masks cut short"};
     }
     if (h.runLength() && h.topDown) {
-        return fault(PictureFault::Corrupt, "run-length data cannot be stored top-down");
+        return Fault{PictureFault::Corrupt, "run-length data cannot be stored top-down"};
     }
     return std::nullopt;
 }
@@ -195,17 +185,14 @@ Palette readPalette(ByteReader& in, std::size_t entries, std::size_t entryBytes)
 // Whether `available` bytes hold every uncompressed row, each padded to four
 // bytes. The padding of the last row may be missing: some writers leave it
 // out. Checked before the picture is allocated.
-std::optional<Fault> rowDataFault(const DibHeader& h, std::size_t available, const char* context,
-                                  std::uint64_t* rowBytes) {
+FaultCheck rowDataFault(const DibHeader& h, std::size_t available, std::uint64_t* rowBytes) {
     const auto padded = checkedRowBytes(std::uint64_t(h.width), h.bitCount, 4);
     const auto usedInLastRow = checkedRowBytes(std::uint64_t(h.width), h.bitCount, 1);
-    if (!padded || !usedInLastRow)
-        return dibFault(PictureFault::TooLarge, context, "row size overflows");
+    if (!padded || !usedInLastRow) return Fault{PictureFault::TooLarge, "row size overflows"};
     const auto allButLast = checkedMul(*padded, std::uint64_t(h.height - 1));
     const auto needed = allButLast ? checkedAdd(*allButLast, *usedInLastRow) : std::nullopt;
-    if (!needed) return dibFault(PictureFault::TooLarge, context, "pixel data size overflows");
-    if (*needed > available)
-        return dibFault(PictureFault::Truncated, context, "pixel data cut short");
+    if (!needed) return Fault{PictureFault::TooLarge, "pixel data size overflows"};
+    if (*needed > available) return Fault{PictureFault::Truncated, "pixel data cut short"};
     *rowBytes = *padded;
     return std::nullopt;
 }

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "runtime/picture/colour.h"
@@ -62,9 +61,8 @@ struct DibHeader {
 };
 
 // Reads the info header at the reader's position, and the colour masks that
-// follow a 40-byte header, leaving the reader at the palette. `context`
-// begins each fault's message.
-std::optional<Fault> readDibHeader(ByteReader& in, DibHeader& h, const char* context);
+// follow a 40-byte header, leaving the reader at the palette.
+FaultCheck readDibHeader(ByteReader& in, DibHeader& h);
 
 // `entries` palette entries of `entryBytes` each; an index past them is black.
 Palette readPalette(ByteReader& in, std::size_t entries, std::size_t entryBytes);
@@ -98,8 +96,7 @@ struct ReducingTarget {
 
 // Whether `available` bytes hold every uncompressed row; sets the bytes of a
 // padded row.
-std::optional<Fault> rowDataFault(const DibHeader& h, std::size_t available, const char* context,
-                                  std::uint64_t* rowBytes);
+FaultCheck rowDataFault(const DibHeader& h, std::size_t available, std::uint64_t* rowBytes);
 
 // Whether any 32-bit pixel has a fourth byte other than zero.
 bool anyFourthByteSet(const DibHeader& h, std::span<const std::uint8_t> data,

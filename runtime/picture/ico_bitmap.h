@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "runtime/picture/picture.h"
 
@@ -21,6 +22,9 @@ struct IconBitmap {
     // Everything after the colour rows: the AND mask, unless cut short.
     std::span<const std::uint8_t> afterColour;
     Fault fault;  // when there is no picture
+
+    IconBitmap() = default;
+    IconBitmap(Fault refusal) : fault(std::move(refusal)) {}
 };
 IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib);
 
