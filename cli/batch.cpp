@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -53,19 +51,6 @@ std::string normalName(const std::string& path) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
     return (ec ? fs::path(path) : absolute).lexically_normal().string();
-}
-
-// Why a file can't be read whole, found before reading it.
-std::string unreadableReason(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::string("cannot open: ") + std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return "is a folder, not a picture";
-    if (!S_ISREG(st.st_mode)) return "is no regular file";
-    if (st.st_size == 0) return "NotAPicture: empty file";
-    if (std::uint64_t(st.st_size) > kMaxWholeFileBytes) {
-        return "TooLarge: file larger than " + std::to_string(kMaxWholeFileBytes >> 20) + " MB";
-    }
-    return {};
 }
 
 // The kind, the format and the message: "Truncated: PNG image data cut short".
@@ -123,9 +108,10 @@ Plan planIcons(const std::vector<std::string>& pictures, const std::string& outp
 }
 
 Made makeIcon(const std::string& picture, const Options& options) {
-    if (std::string reason = unreadableReason(picture); !reason.empty()) return {{}, reason};
-    ByteBuffer bytes = readWholeFile(picture);
-    if (bytes.empty()) return {{}, "cannot read the file"};
+    FileRead read = readWholeFileOrFault(picture);
+    if (!read.ok()) return {{}, fileFaultText(read)};
+    if (read.bytes.empty()) return {{}, "NotAPicture: empty file"};
+    ByteBuffer bytes = std::move(read.bytes);
     if (options.classic != IconFormat::None) {
         ClassicIcon classic = classicIcon(std::move(bytes), options.classic);
         if (classic.fault) return {{}, printedFault(*classic.fault)};
