@@ -34,9 +34,6 @@ bool isOs2Version2(std::uint32_t headerSize) {
 // Works out how the pixels are stored from the bit count and compression.
 FaultCheck chooseEncoding(DibHeader& h) {
     const bool os2v2 = isOs2Version2(h.headerSize);
-    const auto unsupported = [](const char* what) {
-        return Fault{PictureFault::Unsupported, what};
-    };
     switch (h.compression) {
         case kCompressionNone:
             switch (h.bitCount) {
@@ -56,39 +53,44 @@ FaultCheck chooseEncoding(DibHeader& h) {
                     h.masks = {0xFF0000, 0x00FF00, 0x0000FF};
                     break;
                 default:
-                    return unsupported("bit count not supported");
+                    return Fault{PictureFault::Unsupported, "bit count not supported"};
             }
             h.encoding = Encoding::Bitfields;
             return std::nullopt;
         case kCompressionRle8:
-            if (h.bitCount != 8) return unsupported("8-bit run lengths need 8 bits per pixel");
+            if (h.bitCount != 8)
+                return Fault{PictureFault::Unsupported, "8-bit run lengths need 8 bits per pixel"};
             h.encoding = Encoding::Rle8;
             return std::nullopt;
         case kCompressionRle4:
-            if (h.bitCount != 4) return unsupported("4-bit run lengths need 4 bits per pixel");
+            if (h.bitCount != 4)
+                return Fault{PictureFault::Unsupported, "4-bit run lengths need 4 bits per pixel"};
             h.encoding = Encoding::Rle4;
             return std::nullopt;
         case kCompressionBitfields:
         case kCompressionAlphaBitfields:
             if (os2v2) {
-                return unsupported(h.compression == kCompressionBitfields
-                                       ? "Huffman-coded data not supported"
-                                       : "compression method not supported");
+                return Fault{PictureFault::Unsupported, h.compression == kCompressionBitfields
+                                                            ? "Huffman-coded data not supported"
+                                                            : "compression method not supported"};
             }
             if (h.bitCount != 16 && h.bitCount != 32) {
-                return unsupported("bit fields need 16 or 32 bits");
+                return Fault{PictureFault::Unsupported, "bit fields need 16 or 32 bits"};
             }
             h.encoding = Encoding::Bitfields;
             return std::nullopt;
         case kCompressionJpegOrRle24:
-            if (!os2v2) return unsupported("with embedded JPEG data not supported");
-            if (h.bitCount != 24) return unsupported("24-bit run lengths need 24 bits per pixel");
+            if (!os2v2)
+                return Fault{PictureFault::Unsupported, "with embedded JPEG data not supported"};
+            if (h.bitCount != 24)
+                return Fault{PictureFault::Unsupported,
+                             "24-bit run lengths need 24 bits per pixel"};
             h.encoding = Encoding::Rle24;
             return std::nullopt;
         case kCompressionPng:
-            return unsupported("with embedded PNG data not supported");
+            return Fault{PictureFault::Unsupported, "with embedded PNG data not supported"};
         default:
-            return unsupported("compression method not supported");
+            return Fault{PictureFault::Unsupported, "compression method not supported"};
     }
 }
 
