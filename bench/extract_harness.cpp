@@ -3,8 +3,13 @@
 // pexor-ico --classic runs too, makes the picture an 84 x 84 preview's
 // background picture (decoded once, as the window does), draws it onto the
 // icon surfaces and writes it into the icon template.
+// A file that can't be read, or bytes that are no picture, exit 1 with the
+// reason on stderr ("<picture>: is no regular file", "not a picture:
+// <picture>: Truncated: PNG image data cut short"); no icon is written.
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "icon/classic_icon.h"
 #include "runtime/base/files.h"
@@ -18,12 +23,19 @@ int main(int argc, char** argv) {
     const std::string format = argv[2];
     if (format != "16" && format != "32" && format != "both") return 2;
 
+    FileRead read = readWholeFileOrFault(argv[1]);
+    if (!read.ok()) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], fileFaultText(read).c_str());
+        return 1;
+    }
     const ClassicIcon made =
-        classicIcon(readWholeFile(argv[1]), format == "16"   ? IconFormat::Single16
-                                            : format == "32" ? IconFormat::Single32
-                                                             : IconFormat::Pair);
+        classicIcon(std::move(read.bytes), format == "16"   ? IconFormat::Single16
+                                           : format == "32" ? IconFormat::Single32
+                                                            : IconFormat::Pair);
     if (made.fault) {
-        std::fprintf(stderr, "not a picture: %s\n", argv[1]);
+        std::ostringstream fault;
+        fault << *made.fault;
+        std::fprintf(stderr, "not a picture: %s: %s\n", argv[1], fault.str().c_str());
         return 1;
     }
     // Through a temporary file and a rename, so a full disk leaves no

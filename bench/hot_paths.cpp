@@ -120,7 +120,7 @@ ByteBuffer gif(int w, int h) {
 void decodeBench(benchmark::State& state, const ByteBuffer& bytes, DecodeHint hint) {
     for (auto _ : state) {
         PictureResult r = decodePicture(bytes.span(), hint);
-        if (!r.ok()) state.SkipWithError(r.fault.message.c_str());
+        if (!r.ok()) state.SkipWithError(faultText(r.fault).c_str());
         benchmark::DoNotOptimize(r.picture);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

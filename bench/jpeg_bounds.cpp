@@ -99,7 +99,9 @@ void BM_HostileJpeg(benchmark::State& state) {
     std::string outcome;
     for (auto _ : state) {
         const pexor::PictureResult result = pexor::decodeJpeg(file, kPreview);
-        outcome = result.ok() ? "shown" : result.fault.message;
+        pexor::Fault fault = result.fault;
+        fault.format = pexor::PictureFormat::Jpeg;  // as decodePicture names it
+        outcome = result.ok() ? "shown" : pexor::faultText(fault);
     }
     static const long idle = peakKilobytes(nullptr);
     const long peak = peakKilobytes(&file);

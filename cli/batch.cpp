@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -55,20 +53,8 @@ std::string normalName(const std::string& path) {
     return (ec ? fs::path(path) : absolute).lexically_normal().string();
 }
 
-// Why a file can't be read whole, found before reading it.
-std::string unreadableReason(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::string("cannot open: ") + std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return "is a folder, not a picture";
-    if (!S_ISREG(st.st_mode)) return "is no regular file";
-    if (st.st_size == 0) return "NotAPicture: empty file";
-    if (std::uint64_t(st.st_size) > kMaxWholeFileBytes) {
-        return "TooLarge: file larger than " + std::to_string(kMaxWholeFileBytes >> 20) + " MB";
-    }
-    return {};
-}
-
-std::string faultText(const Fault& fault) {
+// The kind, the format and the message: "Truncated: PNG image data cut short".
+std::string printedFault(const Fault& fault) {
     std::ostringstream text;
     text << fault;
     return text.str();
@@ -122,17 +108,18 @@ Plan planIcons(const std::vector<std::string>& pictures, const std::string& outp
 }
 
 Made makeIcon(const std::string& picture, const Options& options) {
-    if (std::string reason = unreadableReason(picture); !reason.empty()) return {{}, reason};
-    ByteBuffer bytes = readWholeFile(picture);
-    if (bytes.empty()) return {{}, "cannot read the file"};
+    FileRead read = readWholeFileOrFault(picture);
+    if (!read.ok()) return {{}, fileFaultText(read)};
+    if (read.bytes.empty()) return {{}, "NotAPicture: empty file"};
+    ByteBuffer bytes = std::move(read.bytes);
     if (options.classic != IconFormat::None) {
         ClassicIcon classic = classicIcon(std::move(bytes), options.classic);
-        if (classic.fault) return {{}, faultText(*classic.fault)};
+        if (classic.fault) return {{}, printedFault(*classic.fault)};
         return {std::move(classic.icon), {}};
     }
     PictureResult decoded = decodePicture(bytes.span(), modernDecodeHint(options.sides));
     bytes = ByteBuffer();  // the picture is all that is needed from here
-    if (!decoded.ok()) return {{}, faultText(decoded.fault)};
+    if (!decoded.ok()) return {{}, printedFault(decoded.fault)};
     ByteBuffer icon = modernIcon(*decoded.picture, options.sides);
     if (icon.empty()) return {{}, "the icon could not be made"};
     return {std::move(icon), {}};

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include <system_error>
@@ -108,22 +109,43 @@ void enterRunDirectory() {
     }
 }
 
-ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes) {
+FileRead readWholeFileOrFault(const std::string& path, std::size_t maxBytes) {
+    FileRead read;
+    read.maxBytes = maxBytes;
+    const auto refuse = [&read](FileFault fault, int error = 0) {
+        read.fault = fault;
+        read.error = error;
+        return std::move(read);
+    };
     // Without O_NONBLOCK, opening a FIFO that has no writer waits for one,
     // and the window that asked would hang with it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return {};
+    if (fd < 0) {
+        const int error = errno;
+        switch (error) {
+            case ENOENT:
+            case ENOTDIR:
+                return refuse(FileFault::Missing, error);
+            case EACCES:
+            case EPERM:
+                return refuse(FileFault::NoPermission, error);
+            case ENXIO:  // a socket, or a device with nothing behind it
+                return refuse(FileFault::NotRegular, error);
+            default:
+                return refuse(FileFault::CannotOpen, error);
+        }
+    }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(FileFault::ReadError, errno);
+    if (S_ISDIR(st.st_mode)) return refuse(FileFault::Folder);
     // Only a regular file has an end that its size announces: a pipe, a
     // socket or a device such as /dev/zero could be read forever.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        return {};
-    }
+    if (!S_ISREG(st.st_mode) || st.st_size < 0) return refuse(FileFault::NotRegular);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return refuse(FileFault::TooLarge);
     try {
         // One buffer of the size seen here, left uncleared since the read
         // fills it. The read stops there: a file that grows meanwhile, or
@@ -137,14 +159,39 @@ ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes) {
         adviseHugePages(bytes.data(), size);
         bytes.resize(size);
         const std::size_t filled = readFileSpan(fd, bytes.data(), size);
-        if (filled == kReadFailed) return {};
+        if (filled == kReadFailed) return refuse(FileFault::ReadError);
         bytes.resize(filled);
-        return ByteBuffer(std::move(bytes));
+        read.bytes = ByteBuffer(std::move(bytes));
+        return read;
     } catch (const std::bad_alloc&) {
         // A file within the bound that still doesn't fit in memory is a file
         // that can't be read, not the end of the program.
-        return {};
+        return refuse(FileFault::ReadError, ENOMEM);
     }
+}
+
+ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes) {
+    return readWholeFileOrFault(path, maxBytes).bytes;
+}
+
+std::string fileFaultText(const FileRead& read) {
+    switch (read.fault) {
+        case FileFault::None:
+            return {};
+        case FileFault::Missing:
+        case FileFault::NoPermission:
+        case FileFault::CannotOpen:
+            return std::string("cannot open: ") + std::strerror(read.error);
+        case FileFault::Folder:
+            return "is a folder, not a picture";
+        case FileFault::NotRegular:
+            return "is no regular file";
+        case FileFault::TooLarge:
+            return "TooLarge: file larger than " + std::to_string(read.maxBytes >> 20) + " MB";
+        case FileFault::ReadError:
+            return "cannot read the file";
+    }
+    return {};
 }
 
 bool writeWholeFile(const std::string& path, std::initializer_list<const ByteBuffer*> buffers) {

@@ -19,12 +19,43 @@ void enterRunDirectory();
 // cap is far smaller, so a larger file is refused before any of it is read.
 inline constexpr std::size_t kMaxWholeFileBytes = std::size_t(512) << 20;
 
-// The file's bytes up to the size it had when opened, or the empty buffer
-// when it can't be read: when it is no regular file (a FIFO, a device, a
-// directory), when that size is larger than maxBytes, or when memory runs
-// out. Bytes added while it is read are left out, and a file that states
-// size 0 (as /proc files do) reads as empty, so no read passes maxBytes.
+// Why a whole-file read gave nothing. An empty file is no fault: it reads
+// as the empty buffer.
+enum class FileFault {
+    None,
+    Missing,       // no such file, or a folder on its path is missing
+    NoPermission,  // the file, or a folder on its path, may not be read
+    CannotOpen,    // opening failed otherwise (a loop of links, a name too long, ...)
+    Folder,        // a folder, not a file
+    NotRegular,    // a FIFO, a socket or a device, which might never end
+    TooLarge,      // larger than the bound when it was opened
+    ReadError,     // reading failed, or memory ran out
+};
+
+// A whole-file read: the bytes, or the fault that kept them from being read.
+struct FileRead {
+    ByteBuffer bytes;
+    FileFault fault = FileFault::None;
+    int error = 0;             // the system's errno, for the faults of opening
+    std::size_t maxBytes = 0;  // the bound the file was held to
+    bool ok() const { return fault == FileFault::None; }
+};
+
+// The file's bytes up to the size it had when opened, or the fault: a file
+// that is no regular file (a FIFO, a device, a folder) or whose size is
+// larger than maxBytes is refused before a byte of it is read, and memory
+// running out is a read error. Bytes added while it is read are left out,
+// and a file that states size 0 (as /proc files do) reads as empty, so no
+// read passes maxBytes.
+FileRead readWholeFileOrFault(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
+
+// The same for callers that don't care why: the bytes, or the empty buffer.
 ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
+
+// What a person reads of a read's fault ("cannot open: No such file or
+// directory", "is no regular file", "TooLarge: file larger than 512 MB");
+// empty when there is none.
+std::string fileFaultText(const FileRead& read);
 
 // Creates or truncates the file and writes the buffers in order; true when
 // every byte was written.

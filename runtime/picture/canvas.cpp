@@ -1,59 +1,34 @@
 #include "runtime/picture/canvas.h"
 
-#include <ostream>
-
 #include "runtime/base/huge_pages.h"
 #include "runtime/picture/checked.h"
 
 namespace pexor {
 
-std::optional<Fault> pictureSizeFault(const char* format, std::int64_t width, std::int64_t height) {
+FaultCheck pictureSizeFault(std::int64_t width, std::int64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width <= 0 || height <= 0) {
-        return Fault{PictureFault::Corrupt,
-                     std::string(format) + " picture has no pixels (" + size + ")"};
+        return Fault{PictureFault::Corrupt, "picture has no pixels (" + size + ")"};
     }
     if (width > kMaxPictureSide || height > kMaxPictureSide) {
-        return Fault{PictureFault::TooLarge, std::string(format) + " picture too large: " + size +
-                                                 " pixels, more than " +
+        return Fault{PictureFault::TooLarge, "picture too large: " + size + " pixels, more than " +
                                                  std::to_string(kMaxPictureSide) + " on a side"};
     }
     if (width * height > kMaxPicturePixels) {
-        return Fault{PictureFault::TooLarge,
-                     std::string(format) + " picture too large: " + size + " pixels, more than " +
-                         std::to_string(kMaxPicturePixels / 1'000'000) + " megapixels"};
+        return Fault{PictureFault::TooLarge, "picture too large: " + size + " pixels, more than " +
+                                                 std::to_string(kMaxPicturePixels / 1'000'000) +
+                                                 " megapixels"};
     }
     return std::nullopt;
 }
 
-const char* pictureFaultName(PictureFault kind) {
-    switch (kind) {
-        case PictureFault::NotAPicture:
-            return "NotAPicture";
-        case PictureFault::Unsupported:
-            return "Unsupported";
-        case PictureFault::TooLarge:
-            return "TooLarge";
-        case PictureFault::Truncated:
-            return "Truncated";
-        case PictureFault::Corrupt:
-            return "Corrupt";
-        case PictureFault::OutOfMemory:
-            return "OutOfMemory";
-    }
-    return "Corrupt";
+FaultCheck pictureMemoryFault(std::uint64_t heldBytes, std::int64_t width, std::int64_t height) {
+    return decodeMemoryFault(heldBytes, std::uint64_t(width) * std::uint64_t(height) * 4);
 }
 
-std::optional<Fault> pictureMemoryFault(const char* format, std::uint64_t heldBytes,
-                                        std::int64_t width, std::int64_t height) {
-    return decodeMemoryFault(format, heldBytes, std::uint64_t(width) * std::uint64_t(height) * 4);
-}
-
-std::optional<Fault> decodeMemoryFault(const char* format, std::uint64_t heldBytes,
-                                       std::uint64_t workingBytes) {
+FaultCheck decodeMemoryFault(std::uint64_t heldBytes, std::uint64_t workingBytes) {
     if (heldBytes <= kMostDecodeBytes && workingBytes <= kMostDecodeBytes - heldBytes) return {};
-    return Fault{PictureFault::TooLarge,
-                 std::string(format) + " picture needs more memory than a picture may take"};
+    return Fault{PictureFault::TooLarge, "picture needs more memory than a picture may take"};
 }
 
 std::uint64_t rowsDestinationBytes(std::int64_t width, std::int64_t height, int factor) {
@@ -79,14 +54,6 @@ std::shared_ptr<Picture> makePicture(int width, int height, std::uint32_t fill) 
     adviseHugePages(picture->pixels.data(), count * sizeof(std::uint32_t));
     picture->pixels.assign(count, fill);
     return picture;
-}
-
-std::ostream& operator<<(std::ostream& out, PictureFault kind) {
-    return out << pictureFaultName(kind);
-}
-
-std::ostream& operator<<(std::ostream& out, const Fault& fault) {
-    return out << fault.kind << ": " << fault.message;
 }
 
 }  // namespace pexor

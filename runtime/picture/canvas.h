@@ -20,10 +20,10 @@ inline constexpr std::int64_t kMaxPictureSide = 65535;
 inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
 
 // Nothing when a picture of this size may be decoded, else the reason it may
-// not (TooLarge, or Corrupt for a side of no pixels), its message beginning
-// with `format` ("GIF", "BMP", ...). Decoders call it right after reading the
-// header, before allocating anything the size of the picture.
-std::optional<Fault> pictureSizeFault(const char* format, std::int64_t width, std::int64_t height);
+// not (TooLarge, or Corrupt for a side of no pixels). Decoders call it right
+// after reading the header, before allocating anything the size of the
+// picture.
+FaultCheck pictureSizeFault(std::int64_t width, std::int64_t height);
 
 // What one decode may hold at once: the file's bytes, the picture and any
 // working buffers. With the process's own few megabytes it keeps every
@@ -34,14 +34,12 @@ std::optional<Fault> pictureSizeFault(const char* format, std::int64_t width, st
 inline constexpr std::uint64_t kMostDecodeBytes = std::uint64_t(448) << 20;
 
 // Empty when `heldBytes` of input and a whole picture of this size fit in
-// kMostDecodeBytes together, else a TooLarge fault naming the format.
-std::optional<Fault> pictureMemoryFault(const char* format, std::uint64_t heldBytes,
-                                        std::int64_t width, std::int64_t height);
+// kMostDecodeBytes together, else a TooLarge fault.
+FaultCheck pictureMemoryFault(std::uint64_t heldBytes, std::int64_t width, std::int64_t height);
 
 // The same for `workingBytes` of canvas and buffers of any kind: every
 // decoder checks what it will hold, with the file's bytes, before making it.
-std::optional<Fault> decodeMemoryFault(const char* format, std::uint64_t heldBytes,
-                                       std::uint64_t workingBytes);
+FaultCheck decodeMemoryFault(std::uint64_t heldBytes, std::uint64_t workingBytes);
 
 // The bytes a row-by-row decoder's destination holds (PictureRows, or the
 // alpha reducer an interlaced PNG is read into): the whole canvas at
@@ -70,14 +68,8 @@ std::shared_ptr<Picture> makePicture(int width, int height, std::uint32_t fill);
 
 inline constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 
-inline PictureResult pictureFault(Fault fault) {
-    return {nullptr, std::move(fault)};
-}
-inline PictureResult pictureFault(PictureFault kind, std::string message) {
-    return {nullptr, {kind, std::move(message)}};
-}
 inline PictureResult pictureDone(std::shared_ptr<const Picture> picture) {
-    return {std::move(picture), {}};
+    return PictureResult(std::move(picture));
 }
 
 }  // namespace pexor

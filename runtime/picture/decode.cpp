@@ -37,14 +37,16 @@ const char* pictureFormatName(PictureFormat format) {
 PictureResult decodePicture(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     try {
         const PictureFormatRow* row = rowFor(bytes);
-        if (row == nullptr) {
-            return pictureFault(PictureFault::NotAPicture, "not a picture format we read");
-        }
-        return row->decode(bytes, hint);
+        if (row == nullptr) return Fault{PictureFault::NotAPicture, "not a picture format we read"};
+        PictureResult result = row->decode(bytes, hint);
+        // The fault is the row's format's: a cursor's says CUR, though the
+        // icon decoder read it.
+        if (!result.ok()) result.fault.format = row->format;
+        return result;
     } catch (const std::bad_alloc&) {
         // Sizes are capped well below what a desktop can hold, but memory
         // may still run out; that is a picture we can't show, not a crash.
-        return pictureFault(PictureFault::OutOfMemory, "not enough memory for the picture");
+        return Fault{PictureFault::OutOfMemory, "not enough memory for the picture"};
     }
 }
 

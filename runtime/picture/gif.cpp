@@ -137,20 +137,20 @@ std::uint64_t firstImageDataBytes(std::span<const std::uint8_t> bytes) {
 // a file cut short, anything else a broken one. The zero padding after the
 // file turns a read past its end into other errors, so a reader that has
 // used up the file's bytes also counts as cut short.
-PictureResult gifFault(const Source& source, int error, const char* message) {
+PictureFault gifFaultKind(const Source& source, int error) {
     if (source.position >= source.bytes.size() && error != D_GIF_ERR_NOT_ENOUGH_MEM) {
-        return pictureFault(PictureFault::Truncated, message);
+        return PictureFault::Truncated;
     }
     switch (error) {
         case D_GIF_ERR_READ_FAILED:
         case D_GIF_ERR_EOF_TOO_SOON:
-            return pictureFault(PictureFault::Truncated, message);
+            return PictureFault::Truncated;
         case D_GIF_ERR_NOT_GIF_FILE:
-            return pictureFault(PictureFault::NotAPicture, message);
+            return PictureFault::NotAPicture;
         case D_GIF_ERR_NOT_ENOUGH_MEM:
-            return pictureFault(PictureFault::OutOfMemory, message);
+            return PictureFault::OutOfMemory;
         default:
-            return pictureFault(PictureFault::Corrupt, message);
+            return PictureFault::Corrupt;
     }
 }
 
@@ -195,7 +195,7 @@ PictureResult decodeReduced(GifFileType* gif, const Source& source, const Placem
             drawn = DGifGetLine(gif, line.data(), at.width) != GIF_ERROR;
             // Data that runs short leaves the rows read so far.
             if (!drawn && frameRow == 0) {
-                return gifFault(source, gif->Error, "GIF image data unreadable");
+                return Fault{gifFaultKind(source, gif->Error), "image data unreadable"};
             }
             stopped = !drawn;
         }
@@ -223,16 +223,14 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     GifHandle handle{DGifOpen(&source, readSource, &openError)};
     GifFileType* gif = handle.gif;
     if (gif == nullptr)
-        return gifFault(source, openError, "GIF header or screen descriptor unreadable");
+        return Fault{gifFaultKind(source, openError), "header or screen descriptor unreadable"};
 
     const int screenWidth = gif->SWidth;
     const int screenHeight = gif->SHeight;
-    if (auto fault = pictureSizeFault("GIF", screenWidth, screenHeight)) {
-        return pictureFault(std::move(*fault));
-    }
+    PEXOR_TRY(pictureSizeFault(screenWidth, screenHeight));
     if (!dataCouldFill(std::uint64_t(screenWidth) * std::uint64_t(screenHeight),
                        firstImageDataBytes(bytes), kMostPixelsPerByte)) {
-        return pictureFault(PictureFault::Truncated, "GIF data far too short for the screen size");
+        return Fault{PictureFault::Truncated, "data far too short for the screen size"};
     }
 
     // Walk the records up to the first image.
@@ -240,30 +238,29 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR) {
-            return gifFault(source, gif->Error, "GIF record unreadable");
+            return Fault{gifFaultKind(source, gif->Error), "record unreadable"};
         }
         if (record == TERMINATE_RECORD_TYPE) {
-            return pictureFault(PictureFault::Corrupt, "GIF holds no image");
+            return Fault{PictureFault::Corrupt, "holds no image"};
         }
         if (record == IMAGE_DESC_RECORD_TYPE) break;
         if (record == EXTENSION_RECORD_TYPE) {
             if (!skipExtension(gif, &transparent))
-                return gifFault(source, gif->Error, "GIF extension unreadable");
+                return Fault{gifFaultKind(source, gif->Error), "extension unreadable"};
         } else {
-            return pictureFault(PictureFault::Corrupt, "GIF record of unknown type");
+            return Fault{PictureFault::Corrupt, "record of unknown type"};
         }
     }
     if (DGifGetImageDesc(gif) == GIF_ERROR) {
-        return gifFault(source, gif->Error, "GIF image descriptor unreadable");
+        return Fault{gifFaultKind(source, gif->Error), "image descriptor unreadable"};
     }
 
     const GifImageDesc& frame = gif->Image;
     // Every row of a frame is decoded at its full width, whatever part of it
     // the screen shows, so a frame is held to the same cap as a screen.
     if (std::int64_t(frame.Width) * frame.Height > kMaxPicturePixels) {
-        return pictureFault(PictureFault::TooLarge,
-                            "GIF frame too large: " + std::to_string(frame.Width) + " x " +
-                                std::to_string(frame.Height) + " pixels");
+        return Fault{PictureFault::TooLarge, "frame too large: " + std::to_string(frame.Width) +
+                                                 " x " + std::to_string(frame.Height) + " pixels"};
     }
     std::uint32_t background = gif->SColorMap != nullptr
                                    ? paletteOf(gif->SColorMap)[std::size_t(gif->SBackGroundColor)]
@@ -296,9 +293,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 
     // The whole screen is held with the file's bytes (comments and padding
     // too), so both count against the one budget.
-    if (auto fault = pictureMemoryFault("GIF", bytes.size(), screenWidth, screenHeight)) {
-        return pictureFault(std::move(*fault));
-    }
+    PEXOR_TRY(pictureMemoryFault(bytes.size(), screenWidth, screenHeight));
     // The canvas is made once the first row has decoded, so that a file
     // whose data is broken from the start costs no canvas.
     std::shared_ptr<Picture> picture;
@@ -306,7 +301,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     for (std::size_t i = 0; i < rowsToRead; ++i) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
             // Data that runs short leaves the rows read so far.
-            if (i == 0) return gifFault(source, gif->Error, "GIF image data unreadable");
+            if (i == 0) return Fault{gifFaultKind(source, gif->Error), "image data unreadable"};
             break;
         }
         if (!picture) picture = makePicture(screenWidth, screenHeight, background);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "runtime/picture/bmp.h"
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
+#include "runtime/picture/decode.h"
+#include "runtime/picture/ico_bitmap.h"
 #include "runtime/picture/png.h"
 #include "runtime/picture/reader.h"
 #include "runtime/picture/signature.h"
@@ -50,7 +52,7 @@ void applyMask(Picture& picture, std::span<const std::uint8_t> mask) {
 
 PictureResult decodeBitmapEntry(std::span<const std::uint8_t> data) {
     IconBitmap bitmap = decodeIconBitmap(data);
-    if (!bitmap.picture) return pictureFault(std::move(bitmap.fault));
+    if (!bitmap.picture) return std::move(bitmap.fault);
     Picture& picture = *bitmap.picture;
     // A 32-bit image with any alpha is drawn by its alpha alone. One whose
     // alpha bytes are all zero predates alpha icons: it is opaque where the
@@ -66,6 +68,17 @@ PictureResult decodeBitmapEntry(std::span<const std::uint8_t> data) {
     }
     picture.hasTransparency = true;
     return pictureDone(std::move(bitmap.picture));
+}
+
+// A PNG entry. Its faults are the PNG's inside the icon: "PNG image data
+// unreadable", the name from the format table, which the icon's format then
+// begins.
+PictureResult decodePngEntry(std::span<const std::uint8_t> data) {
+    PictureResult result = decodeIconPng(data);
+    if (!result.ok()) {
+        result.fault.message.insert(0, std::string(pictureFormatName(PictureFormat::Png)) + " ");
+    }
+    return result;
 }
 
 }  // namespace
@@ -84,12 +97,12 @@ PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint) {
     const std::uint16_t reserved = in.le16();
     const std::uint16_t type = in.le16();
     const std::uint16_t count = in.le16();
-    if (!in.ok()) return pictureFault(PictureFault::Truncated, "ICO header cut short");
+    if (!in.ok()) return Fault{PictureFault::Truncated, "header cut short"};
     if (reserved != 0 || (type != 1 && type != 2))
-        return pictureFault(PictureFault::NotAPicture, "ICO header names neither icon nor cursor");
-    if (count == 0) return pictureFault(PictureFault::Corrupt, "ICO directory lists no image");
+        return Fault{PictureFault::NotAPicture, "header names neither icon nor cursor"};
+    if (count == 0) return Fault{PictureFault::Corrupt, "directory lists no image"};
     if (bytes.size() < kHeaderBytes + std::size_t(count) * kEntryBytes) {
-        return pictureFault(PictureFault::Truncated, "ICO directory cut short");
+        return Fault{PictureFault::Truncated, "directory cut short"};
     }
 
     std::vector<DirectoryEntry> entries(count);
@@ -103,14 +116,14 @@ PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint) {
     }
     const DirectoryEntry& chosen = entries[chooseEntry(entries)];
     if (chosen.offset >= bytes.size()) {
-        return pictureFault(PictureFault::Truncated, "ICO image offset past end of file");
+        return Fault{PictureFault::Truncated, "image offset past end of file"};
     }
 
     // The entry's data reaches to the end of the file: the size in the
     // directory is wrong in many hand-made icons, and what is read is bounded
     // by the file anyway.
     const auto data = bytes.subspan(chosen.offset);
-    return sniffPng(data) ? decodeIconPng(data) : decodeBitmapEntry(data);
+    return sniffPng(data) ? decodePngEntry(data) : decodeBitmapEntry(data);
 }
 
 }  // namespace pexor

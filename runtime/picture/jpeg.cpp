@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/picture/canvas.h"
@@ -430,7 +431,7 @@ bool readPixels(Session& s, std::uint32_t* pixels, JSAMPLE* cmykRow) {
 
 // libjpeg's fatal errors by kind: what it was built without, what it can't
 // allocate, and everything else as a broken file.
-PictureFault jpegFaultKind(int code) {
+PictureFault libjpegFaultKind(int code) {
     switch (code) {
         case JERR_NOT_COMPILED:
         case JERR_BAD_PRECISION:
@@ -450,6 +451,13 @@ PictureFault jpegFaultKind(int code) {
     }
 }
 
+// The fault of a step that libjpeg, or one of our refusals, stopped: its
+// kind, and `what` failed with the stored message.
+Fault libjpegFault(const ErrorManager& errors, const char* what) {
+    return {errors.ownFault ? errors.ownKind : libjpegFaultKind(errors.base.msg_code),
+            std::string(what) + ": " + errors.message};
+}
+
 }  // namespace
 
 bool sniffJpeg(std::span<const std::uint8_t> bytes) {
@@ -467,23 +475,14 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
             if (s.created) jpeg_destroy_decompress(&s.info);
         }
     } destroy{s};
-    auto failure = [&](const char* what) {
-        return pictureFault(
-            s.errors.ownFault ? s.errors.ownKind : jpegFaultKind(s.errors.base.msg_code),
-            std::string("JPEG ") + what + ": " + s.errors.message);
-    };
-
     if (!readHeader(s, bytes.data(), static_cast<unsigned long>(bytes.size()), hint)) {
-        return failure("header unreadable");
+        return libjpegFault(s.errors, "header unreadable");
     }
     // The full size is checked, not the scaled one: libjpeg's working memory
     // for a progressive file grows with the full size.
-    if (auto fault = pictureSizeFault("JPEG", s.info.image_width, s.info.image_height)) {
-        return pictureFault(std::move(*fault));
-    }
+    PEXOR_TRY(pictureSizeFault(s.info.image_width, s.info.image_height));
     if (!scansCouldFill(s.info, entropyCodedBytes(bytes))) {
-        return pictureFault(PictureFault::Truncated,
-                            "JPEG data far too short for the picture size");
+        return Fault{PictureFault::Truncated, "data far too short for the picture size"};
     }
     const std::uint64_t pictureBytes =
         std::uint64_t(s.info.output_width) * s.info.output_height * sizeof(std::uint32_t);
@@ -492,8 +491,8 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     s.info.mem->max_memory_to_use = held < kMostDecodeBytes ? long(kMostDecodeBytes - held) : 1;
     chooseDcOnly(s);
 
-    if (!startDecompress(s)) return failure("data unreadable");
-    if (s.dcOnly && !readDcScans(s)) return failure("data unreadable");
+    if (!startDecompress(s)) return libjpegFault(s.errors, "data unreadable");
+    if (s.dcOnly && !readDcScans(s)) return libjpegFault(s.errors, "data unreadable");
     auto picture = makePicture(int(s.info.output_width), int(s.info.output_height), kOpaqueBlack);
     picture->fullWidth = int(s.info.image_width);
     picture->fullHeight = int(s.info.image_height);
@@ -504,7 +503,7 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     std::vector<JSAMPLE> cmykRow(s.cmyk ? std::size_t(s.info.output_width) * 4 : 0);
     // An error after some rows leaves them shown, like a file cut short.
     if (!readPixels(s, picture->pixels.data(), cmykRow.data()) && s.info.output_scanline == 0) {
-        return failure("data unreadable");
+        return libjpegFault(s.errors, "data unreadable");
     }
     return pictureDone(std::move(picture));
 }

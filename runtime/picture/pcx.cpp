@@ -29,9 +29,9 @@ struct PcxHeader {
     std::uint16_t bytesPerLine = 0;  // per plane; even by the rules, odd in some files
 };
 
-std::optional<Fault> readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
+FaultCheck readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
     ByteReader in(bytes);
-    if (in.u8() != 0x0A) return Fault{PictureFault::NotAPicture, "PCX signature missing"};
+    if (in.u8() != 0x0A) return Fault{PictureFault::NotAPicture, "signature missing"};
     in.u8();  // version: what it changes (the header palette) is unused here
     h.encoding = in.u8();
     h.bitsPerPixel = in.u8();
@@ -43,16 +43,15 @@ std::optional<Fault> readHeader(std::span<const std::uint8_t> bytes, PcxHeader& 
     h.planes = in.u8();
     h.bytesPerLine = in.le16();
     in.seek(kHeaderBytes);
-    if (!in.ok()) return Fault{PictureFault::Truncated, "PCX header cut short"};
-    if (h.encoding != 1) return Fault{PictureFault::Unsupported, "PCX encoding not run-length"};
-    if (xMax < xMin || yMax < yMin) return Fault{PictureFault::Corrupt, "PCX window is empty"};
+    if (!in.ok()) return Fault{PictureFault::Truncated, "header cut short"};
+    if (h.encoding != 1) return Fault{PictureFault::Unsupported, "encoding not run-length"};
+    if (xMax < xMin || yMax < yMin) return Fault{PictureFault::Corrupt, "window is empty"};
     h.width = std::int64_t(xMax) - xMin + 1;
     h.height = std::int64_t(yMax) - yMin + 1;
     const bool eightBits = h.bitsPerPixel == 8 && (h.planes == 1 || h.planes == 3);
     const bool oneBit = h.bitsPerPixel == 1 && h.planes == 1;
     if (!eightBits && !oneBit) {
-        return Fault{PictureFault::Unsupported,
-                     "PCX kind not supported (bits per pixel and planes)"};
+        return Fault{PictureFault::Unsupported, "kind not supported (bits per pixel and planes)"};
     }
     return std::nullopt;
 }
@@ -113,20 +112,18 @@ bool sniffPcx(std::span<const std::uint8_t> bytes) {
 
 PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     PcxHeader h;
-    if (auto fault = readHeader(bytes, h)) return pictureFault(std::move(*fault));
-    if (auto fault = pictureSizeFault("PCX", h.width, h.height)) {
-        return pictureFault(std::move(*fault));
-    }
+    PEXOR_TRY(readHeader(bytes, h));
+    PEXOR_TRY(pictureSizeFault(h.width, h.height));
     const auto usedBytes = checkedRowBytes(std::uint64_t(h.width), h.bitsPerPixel, 1);
     if (!usedBytes || h.bytesPerLine < *usedBytes)
-        return pictureFault(PictureFault::Corrupt, "PCX line shorter than its width");
+        return Fault{PictureFault::Corrupt, "line shorter than its width"};
 
     auto data = bytes.subspan(kHeaderBytes);
     std::array<std::uint32_t, 256> palette{};
     const bool vgaPalette = h.bitsPerPixel == 8 && h.planes == 1;
     if (vgaPalette) {
         if (data.size() < kPaletteBytes || data[data.size() - kPaletteBytes] != kPaletteMarker) {
-            return pictureFault(PictureFault::Truncated, "PCX 256-colour palette missing");
+            return Fault{PictureFault::Truncated, "256-colour palette missing"};
         }
         const auto triples = data.last(kPaletteBytes - 1);
         for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -141,10 +138,9 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const auto lineBytes = checkedMul(h.bytesPerLine, h.planes);
     const auto allBytes =
         lineBytes ? checkedMul(*lineBytes, std::uint64_t(h.height)) : std::nullopt;
-    if (!allBytes) return pictureFault(PictureFault::TooLarge, "PCX image size overflows");
+    if (!allBytes) return Fault{PictureFault::TooLarge, "image size overflows"};
     if (!dataCouldFill(*allBytes, data.size(), kMostBytesPerDataByte)) {
-        return pictureFault(PictureFault::Truncated,
-                            "PCX image data far too short for the picture size");
+        return Fault{PictureFault::Truncated, "image data far too short for the picture size"};
     }
     RunReader runs(data);  // data that stops early leaves the rest colour 0
     std::vector<std::uint8_t> lineBuffer(static_cast<std::size_t>(*lineBytes));

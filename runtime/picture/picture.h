@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pexor {
@@ -69,23 +70,49 @@ enum class PictureFault {
 // The kind's name as tests and logs print it ("TooLarge", ...).
 const char* pictureFaultName(PictureFault kind);
 
-// A fault: its kind and a short message that begins with the format's name
-// ("BMP pixel data cut short"). A check that may find one returns
-// std::optional<Fault>, empty when it passed.
+// A fault: its kind, the format whose bytes it was found in, and a short
+// message that leaves the format out ("pixel data cut short"). decodePicture
+// sets the format from the format table's row that decoded; a decoder never
+// names its own. A check that may find one returns FaultCheck.
 struct Fault {
     PictureFault kind = PictureFault::Corrupt;
     std::string message;
+    PictureFormat format = PictureFormat::None;
 };
 
-// "TooLarge: BMP picture too large: ...", for logs and test failures.
+// Empty when the check passed, else the fault it found.
+using FaultCheck = std::optional<Fault>;
+
+// Returns a check's fault from the function it is used in, which returns a
+// PictureResult, a FaultCheck or anything else a Fault converts to:
+//     PEXOR_TRY(readHeader(bytes, h));
+#define PEXOR_TRY(check)                                 \
+    do {                                                 \
+        if (::pexor::FaultCheck pexorFault_ = (check)) { \
+            return std::move(*pexorFault_);              \
+        }                                                \
+    } while (false)
+
+// What people read: the format's name from the format table, then the
+// message ("PNG image data cut short"); the message alone for a fault of no
+// format.
+std::string faultText(const Fault& fault);
+
+// The kind, then faultText: "TooLarge: BMP picture too large: ...", for
+// logs, pexor-ico and test failures.
 std::ostream& operator<<(std::ostream& out, PictureFault kind);
 std::ostream& operator<<(std::ostream& out, const Fault& fault);
 
-// Either a picture, or the fault that kept it from being made.
+// Either a picture, or the fault that kept it from being made. A decoder
+// returns a Fault where it refuses.
 struct PictureResult {
     std::shared_ptr<const Picture> picture;
     Fault fault;  // meaningful only when there is no picture
     bool ok() const { return picture != nullptr; }
+
+    PictureResult() = default;
+    PictureResult(std::shared_ptr<const Picture> made) : picture(std::move(made)) {}
+    PictureResult(Fault refusal) : fault(std::move(refusal)) {}
 };
 
 }  // namespace pexor

@@ -74,11 +74,7 @@ std::uint64_t sampleBytes(const Layout& layout) {
 // image data that claims more bytes than are left is refused here, before
 // libpng would allocate what it claims; image data cut short is let through
 // (the rows it holds are shown), and nothing after the image data is read.
-std::optional<Fault> readLayout(std::span<const std::uint8_t> bytes, const char* context,
-                                Layout& layout) {
-    const auto fault = [context](PictureFault kind, const char* what) {
-        return Fault{kind, std::string(context) + " " + what};
-    };
+FaultCheck readLayout(std::span<const std::uint8_t> bytes, Layout& layout) {
     ByteReader in(bytes, kSignatureBytes);
     const std::uint32_t headerLength = in.be32();
     const std::uint32_t headerType = in.be32();
@@ -86,9 +82,9 @@ std::optional<Fault> readLayout(std::span<const std::uint8_t> bytes, const char*
     layout.height = in.be32();
     layout.bitDepth = in.u8();
     layout.colourType = in.u8();
-    if (!in.ok()) return fault(PictureFault::Truncated, "image header cut short");
+    if (!in.ok()) return Fault{PictureFault::Truncated, "image header cut short"};
     if (headerType != kIhdr || headerLength != 13) {
-        return fault(PictureFault::Corrupt, "image header missing");
+        return Fault{PictureFault::Corrupt, "image header missing"};
     }
     in.seek(kSignatureBytes + 8 + 13 + 4);  // past IHDR and its CRC
     bool inImageData = false;
@@ -96,18 +92,18 @@ std::optional<Fault> readLayout(std::span<const std::uint8_t> bytes, const char*
         const std::uint32_t length = in.be32();
         const std::uint32_t type = in.be32();
         if (length > kLongestChunk)
-            return fault(PictureFault::Corrupt, "chunk length out of range");
+            return Fault{PictureFault::Corrupt, "chunk length out of range"};
         if (type == kIdat) {
             inImageData = true;
             layout.imageDataBytes += std::min<std::uint64_t>(length, in.remaining());
         } else if (inImageData || type == kIend) {
             break;
         } else if (std::uint64_t(length) + 4 > in.remaining()) {
-            return fault(PictureFault::Truncated, "chunk longer than the data left");
+            return Fault{PictureFault::Truncated, "chunk longer than the data left"};
         }
         in.skip(std::min<std::size_t>(std::size_t(length) + 4, in.remaining()));
     }
-    if (!inImageData) return fault(PictureFault::Truncated, "image data missing");
+    if (!inImageData) return Fault{PictureFault::Truncated, "image data missing"};
     return std::nullopt;
 }
 
@@ -272,37 +268,33 @@ std::shared_ptr<Picture> readPasses(Session& s, int width, int height, int facto
     return reducer.finish();
 }
 
-// `context` begins each fault's message ("PNG", "ICO PNG").
-PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, const char* context,
-                          bool iconImage) {
-    const auto message = [context](const std::string& what) {
-        return std::string(context) + " " + what;
-    };
-    if (!sniffPng(bytes))
-        return pictureFault(PictureFault::NotAPicture, message("signature missing"));
+// libpng's error, once a step has jumped back: a file cut short when the
+// reader ran out of bytes, else a broken one, with libpng's message.
+Fault libpngFault(const Session& s) {
+    return {s.source.ranOut ? PictureFault::Truncated : PictureFault::Corrupt,
+            std::string("image data unreadable: ") + s.message};
+}
+
+PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, bool iconImage) {
+    if (!sniffPng(bytes)) return Fault{PictureFault::NotAPicture, "signature missing"};
     Layout layout;
-    if (auto fault = readLayout(bytes, context, layout)) return pictureFault(std::move(*fault));
-    if (auto fault = pictureSizeFault(context, layout.width, layout.height)) {
-        return pictureFault(std::move(*fault));
-    }
+    PEXOR_TRY(readLayout(bytes, layout));
+    PEXOR_TRY(pictureSizeFault(layout.width, layout.height));
     const std::uint64_t pixels = std::uint64_t(layout.width) * layout.height;
     if (!dataCouldFill(pixels, layout.imageDataBytes, kMostPixelsPerByte)) {
-        return pictureFault(PictureFault::Truncated,
-                            message("image data far too short for the picture size"));
+        return Fault{PictureFault::Truncated, "image data far too short for the picture size"};
     }
     // Inflating and unfiltering cost in proportion to the rows' bytes: deep
     // samples lower how many pixels a picture may have (16-bit RGBA: 50
     // megapixels), so the largest picture still reads within the bounds.
     if (sampleBytes(layout) > kMostSampleBytes) {
-        return pictureFault(PictureFault::TooLarge,
-                            message("picture too large: its rows hold more than " +
-                                    std::to_string(kMostSampleBytes / 1000000) + " MB of samples"));
+        return Fault{PictureFault::TooLarge, "picture too large: its rows hold more than " +
+                                                 std::to_string(kMostSampleBytes / 1000000) +
+                                                 " MB of samples"};
     }
     const int factor = reductionFactor(int(layout.width), int(layout.height), hint);
-    if (auto fault = decodeMemoryFault(context, bytes.size(),
-                                       rowsDestinationBytes(layout.width, layout.height, factor))) {
-        return pictureFault(std::move(*fault));
-    }
+    PEXOR_TRY(
+        decodeMemoryFault(bytes.size(), rowsDestinationBytes(layout.width, layout.height, factor)));
 
     Session s{};
     s.source = {bytes.data(), bytes.size(), 0, false};
@@ -314,24 +306,20 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
         ~Destroy() { png_destroy_read_struct(&s.png, s.info ? &s.info : nullptr, nullptr); }
     } destroy{s};
     if (s.png == nullptr || s.info == nullptr) {
-        return pictureFault(PictureFault::OutOfMemory, message("reader could not be made"));
+        return Fault{PictureFault::OutOfMemory, "reader could not be made"};
     }
-    const auto unreadable = [&] {
-        return pictureFault(s.source.ranOut ? PictureFault::Truncated : PictureFault::Corrupt,
-                            message("image data unreadable: ") + s.message);
-    };
     const int width = int(layout.width);
     const int height = int(layout.height);
     // Passes are combined only when the picture is kept at full size.
-    if (!readInfo(s, factor == 1)) return unreadable();
+    if (!readInfo(s, factor == 1)) return libpngFault(s);
     if (png_get_image_width(s.png, s.info) != layout.width ||
         png_get_image_height(s.png, s.info) != layout.height) {
-        return pictureFault(PictureFault::Corrupt, message("image header unreadable"));
+        return Fault{PictureFault::Corrupt, "image header unreadable"};
     }
 
     auto picture = s.interlaced && factor > 1 ? readPasses(s, width, height, factor)
                                               : readRows(s, width, height, factor);
-    if (!picture) return unreadable();
+    if (!picture) return libpngFault(s);
     picture->hasTransparency = s.hasAlpha || iconImage;
     return pictureDone(std::move(picture));
 }
@@ -343,11 +331,11 @@ bool sniffPng(std::span<const std::uint8_t> bytes) {
 }
 
 PictureResult decodePng(std::span<const std::uint8_t> bytes, DecodeHint hint) {
-    return decodePngAs(bytes, hint, "PNG", false);
+    return decodePngAs(bytes, hint, false);
 }
 
 PictureResult decodeIconPng(std::span<const std::uint8_t> bytes) {
-    return decodePngAs(bytes, {}, "ICO PNG", true);
+    return decodePngAs(bytes, {}, true);
 }
 
 }  // namespace pexor

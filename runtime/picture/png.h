@@ -18,9 +18,8 @@ bool sniffPng(std::span<const std::uint8_t> bytes);
 // A file cut short inside its image data shows the rows decoded.
 PictureResult decodePng(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
-// The PNG image of an icon or cursor entry: faults begin with "ICO PNG",
-// and the picture says hasTransparency whether or not it has alpha, as
-// every icon image does.
+// The PNG image of an icon or cursor entry: the picture says
+// hasTransparency whether or not it has alpha, as every icon image does.
 PictureResult decodeIconPng(std::span<const std::uint8_t> bytes);
 
 }  // namespace pexor

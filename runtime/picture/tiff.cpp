@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "runtime/picture/canvas.h"
@@ -456,6 +457,14 @@ bool readTiles(TIFF* tiff, RgbaImage& rgba, int width, int height, Placer& place
     return true;
 }
 
+// A fault of the file as libtiff read it: `what`, then libtiff's first error
+// message for the file, where it gave one.
+Fault libtiffFault(PictureFault kind, const char* what, const Messages& messages) {
+    std::string message = what;
+    if (messages.first[0] != '\0') message += std::string(": ") + messages.first;
+    return {kind, std::move(message)};
+}
+
 }  // namespace
 
 bool sniffTiff(std::span<const std::uint8_t> bytes) {
@@ -463,15 +472,10 @@ bool sniffTiff(std::span<const std::uint8_t> bytes) {
 }
 
 PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
-    if (!sniffTiff(bytes)) return pictureFault(PictureFault::NotAPicture, "TIFF signature missing");
+    if (!sniffTiff(bytes)) return Fault{PictureFault::NotAPicture, "signature missing"};
     silenceGlobalHandlers();
     MemoryFile file{bytes};
     Messages messages;
-    const auto fault = [&](PictureFault kind, const char* what) {
-        std::string message = std::string("TIFF ") + what;
-        if (messages.first[0] != '\0') message += std::string(": ") + messages.first;
-        return pictureFault(kind, std::move(message));
-    };
 
     TiffHandle handle{openTiff(file, messages)};
     TIFF* tiff = handle.tiff;
@@ -480,33 +484,33 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         // cut short loses it.
         ByteReader in(bytes, 4);
         const std::uint32_t directory = bytes[0] == 'I' ? in.le32() : in.be32();
-        return fault(directory >= bytes.size() ? PictureFault::Truncated : PictureFault::Corrupt,
-                     "first directory unreadable");
+        return libtiffFault(
+            directory >= bytes.size() ? PictureFault::Truncated : PictureFault::Corrupt,
+            "first directory unreadable", messages);
     }
 
     std::uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    if (auto size = pictureSizeFault("TIFF", width, height)) return pictureFault(std::move(*size));
+    PEXOR_TRY(pictureSizeFault(width, height));
     // A compression this libtiff can't decode would fail every strip, and
     // its RGBA interface would go on converting the empty rows of all of
     // them.
     std::uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (!TIFFIsCODECConfigured(compression)) {
-        return pictureFault(PictureFault::Unsupported,
-                            "TIFF compression " + std::to_string(compression) + " not supported");
+        return Fault{PictureFault::Unsupported,
+                     "compression " + std::to_string(compression) + " not supported"};
     }
     const ImageData data = imageData(tiff, bytes.size());
     const auto sampleBytes = storedSampleBytes(tiff, height);
     if (!sampleBytes || !dataCouldFillDirectory(tiff, *sampleBytes, data)) {
-        return pictureFault(PictureFault::Truncated,
-                            "TIFF image data far too short for the picture size");
+        return Fault{PictureFault::Truncated, "image data far too short for the picture size"};
     }
     // Each strip or tile with data costs a decoder set-up, so each must have
     // a byte of its own: many naming the same few bytes are refused.
     if (data.pieces > data.bytes) {
-        return pictureFault(PictureFault::Corrupt, "TIFF strips or tiles share their data");
+        return Fault{PictureFault::Corrupt, "strips or tiles share their data"};
     }
     // Decoding costs in proportion to the samples made, whatever the codec:
     // deep samples lower how many pixels a picture may have. LogLuv pixels
@@ -515,15 +519,13 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const bool logLuv = compression == COMPRESSION_SGILOG || compression == COMPRESSION_SGILOG24;
     const std::uint64_t mostSampleBytes = kMostSampleBytes / (logLuv ? 2 : 1);
     if (*sampleBytes > mostSampleBytes) {
-        return pictureFault(PictureFault::TooLarge,
-                            "TIFF picture too large: its samples take more than " +
-                                std::to_string(mostSampleBytes / 1000000) + " MB");
+        return Fault{PictureFault::TooLarge, "picture too large: its samples take more than " +
+                                                 std::to_string(mostSampleBytes / 1000000) + " MB"};
     }
 
     char refusal[1024] = {};
     if (!TIFFRGBAImageOK(tiff, refusal)) {
-        return pictureFault(PictureFault::Unsupported,
-                            std::string("TIFF kind not supported: ") + refusal);
+        return Fault{PictureFault::Unsupported, std::string("kind not supported: ") + refusal};
     }
     RgbaImage rgba;
     // Stop at the first strip or tile that fails to decode: the rows before
@@ -534,10 +536,9 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         // libtiff begins the kinds it can't convert with "Sorry" (a 16-bit
         // palette passes TIFFRGBAImageOK and is refused here).
         const bool unsupported = std::strncmp(refusal, "Sorry", 5) == 0;
-        return pictureFault(
+        return Fault{
             unsupported ? PictureFault::Unsupported : PictureFault::Corrupt,
-            std::string(unsupported ? "TIFF kind not supported: " : "TIFF image unreadable: ") +
-                refusal);
+            std::string(unsupported ? "kind not supported: " : "image unreadable: ") + refusal};
     }
     // Rows come in the file's order; Placer flips them.
     rgba.image.req_orientation = rgba.image.orientation;
@@ -555,9 +556,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                                   std::uint64_t(std::min<std::uint32_t>(band, height)) * w * 8 +
                                   std::uint64_t(TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : 0) +
                                   std::uint64_t(wholeStrips ? TIFFStripSize64(tiff) : 0);
-    if (auto memory = decodeMemoryFault("TIFF", bytes.size(), working)) {
-        return pictureFault(std::move(*memory));
-    }
+    PEXOR_TRY(decodeMemoryFault(bytes.size(), working));
     PictureRows rows(w, h, hasAlpha, factor);
     Placer placer(rgba.image.orientation, w, h, rows);
     bool read = false;
@@ -576,7 +575,8 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
             for (std::size_t plane = 1; plane < planes; ++plane) {
                 handles[plane].tiff = openTiff(files[plane], messages);
                 if (handles[plane].tiff == nullptr) {
-                    return fault(PictureFault::OutOfMemory, "reader could not be made");
+                    return libtiffFault(PictureFault::OutOfMemory, "reader could not be made",
+                                        messages);
                 }
                 reader.planes.push_back(handles[plane].tiff);
             }
@@ -584,8 +584,8 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         read = readStrips(reader, w, h, placer);
     }
     if (!read) {
-        return fault(data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt,
-                     "image data unreadable");
+        return libtiffFault(data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt,
+                            "image data unreadable", messages);
     }
     auto picture = rows.finish();
     picture->hasTransparency = hasAlpha;

@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -231,6 +233,8 @@ TEST(PexorIco, RefusedPicturesAreNamedAndLeaveNoFile) {
         test::writeTempFile("refused/notes.txt", ByteBuffer::fromString("hello, icons"));
     const std::string empty = test::writeTempFile("refused/empty.gif", ByteBuffer());
     const std::string missing = dir + "/missing.png";
+    const std::string fifo = dir + "/pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string out = dir + "/out/";
 
     struct Case {
@@ -243,10 +247,11 @@ TEST(PexorIco, RefusedPicturesAreNamedAndLeaveNoFile) {
         {empty, ": NotAPicture: empty file"},
         {missing, ": cannot open: No such file or directory"},
         {dir, ": is a folder"},
+        {fifo, ": is no regular file"},
     };
     for (const std::vector<std::string>& flags :
          {std::vector<std::string>{}, std::vector<std::string>{"--classic", "both"}}) {
-        std::vector<std::string> args{cut, good, text, empty, missing, dir, "-o", out};
+        std::vector<std::string> args{cut, good, text, empty, missing, dir, fifo, "-o", out};
         args.insert(args.end(), flags.begin(), flags.end());
         fs::remove_all(out);
         const Ran r = run(args);

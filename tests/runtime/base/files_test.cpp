@@ -30,24 +30,32 @@ protected:
     fs::path folder_;
 };
 
-// Runs readWholeFile in a child, so that a read which never ends shows up as
-// a failure here instead of hanging the suite. The child's exit code says
-// whether it got the empty buffer.
-enum class ChildRead { Empty, NotEmpty, TimedOut };
+// Runs readWholeFileOrFault in a child, so that a read which never ends
+// shows up as a failure here instead of hanging the suite. The child's exit
+// code carries the fault, and says whether it read any bytes.
+struct ChildRead {
+    bool timedOut = false;
+    FileFault fault = FileFault::None;
+    bool empty = true;
+};
 ChildRead readInChild(const std::string& path) {
     const pid_t child = ::fork();
-    if (child == 0) _exit(readWholeFile(path).empty() ? 0 : 1);
+    if (child == 0) {
+        const FileRead read = readWholeFileOrFault(path);
+        _exit(int(read.fault) * 2 + (read.bytes.empty() ? 0 : 1));
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = 0;
     while (::waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
-            return ChildRead::TimedOut;
+            return {true};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildRead::Empty : ChildRead::NotEmpty;
+    if (!WIFEXITED(status)) return {true};
+    return {false, FileFault(WEXITSTATUS(status) / 2), WEXITSTATUS(status) % 2 == 0};
 }
 
 TEST_F(ReadWholeFile, ReadsARegularFileWholeUpToItsBound) {
@@ -55,8 +63,10 @@ TEST_F(ReadWholeFile, ReadsARegularFileWholeUpToItsBound) {
     ASSERT_TRUE(writeWholeFile(path("hundred"), hundred));
     EXPECT_EQ(readWholeFile(path("hundred")), hundred);
     EXPECT_EQ(readWholeFile(path("hundred"), 100), hundred);
-    EXPECT_TRUE(readWholeFile(path("hundred"), 99).empty());
-    EXPECT_TRUE(readWholeFile(path("missing")).empty());
+    const FileRead over = readWholeFileOrFault(path("hundred"), 99);
+    EXPECT_EQ(over.fault, FileFault::TooLarge);
+    EXPECT_TRUE(over.bytes.empty());
+    EXPECT_TRUE(readWholeFile(path("missing")).empty()) << "the thin form says nothing";
 }
 
 // Large files are read in two halves at once: every byte must land where it
@@ -77,30 +87,55 @@ TEST_F(ReadWholeFile, ReadsLargeFilesByteForByte) {
 }
 
 // What a user can pick in a file dialog and that is no picture file: each
-// gives the empty buffer at once, without waiting on a writer or reading
-// without end.
-TEST_F(ReadWholeFile, RefusesWhatIsNoRegularFileOrIsLargerThanTheBound) {
+// is refused at once with its fault, without waiting on a writer or reading
+// without end, and pexor-ico prints the fault's text.
+TEST_F(ReadWholeFile, SaysWhyItReadNothing) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     // A sparse file past the bound: refused by its size, before any read.
     const int fd = ::open(path("sparse").c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, off_t(kMaxWholeFileBytes) + 1), 0);
     ::close(fd);
+    ASSERT_TRUE(writeWholeFile(path("empty"), ByteBuffer()));
+    ASSERT_TRUE(writeWholeFile(path("locked"), ByteBuffer::fromString("secret")));
+    ASSERT_EQ(::chmod(path("locked").c_str(), 0), 0);
+    // Root reads a file whatever its permission bits say.
+    const bool locksHold = ::geteuid() != 0;
 
-    const struct {
+    struct Case {
         const char* name;
         std::string path;
-    } cases[] = {
-        {"FIFO without a writer", path("fifo")},
-        {"endless device", "/dev/zero"},
-        {"random device", "/dev/urandom"},
-        {"directory", folder_.string()},
-        {"sparse file one byte past the bound", path("sparse")},
-        // A regular file of stated size 0 that reads without end.
-        {"/proc/self/pagemap", "/proc/self/pagemap"},
+        FileFault fault;
+        const char* text;  // as pexor-ico prints it
+        bool readsBytes = false;
+    };
+    const Case cases[] = {
+        {"missing file", path("missing"), FileFault::Missing,
+         "cannot open: No such file or directory"},
+        {"folder on the path missing", path("gone/picture.png"), FileFault::Missing,
+         "cannot open: No such file or directory"},
+        {"folder", folder_.string(), FileFault::Folder, "is a folder, not a picture"},
+        {"FIFO without a writer", path("fifo"), FileFault::NotRegular, "is no regular file"},
+        {"endless device", "/dev/zero", FileFault::NotRegular, "is no regular file"},
+        {"random device", "/dev/urandom", FileFault::NotRegular, "is no regular file"},
+        {"sparse file one byte past the bound", path("sparse"), FileFault::TooLarge,
+         "TooLarge: file larger than 512 MB"},
+        locksHold
+            ? Case{"unreadable file", path("locked"), FileFault::NoPermission,
+                   "cannot open: Permission denied"}
+            : Case{"unreadable file, read by root", path("locked"), FileFault::None, "", true},
+        // Empty is no fault: the bytes are empty.
+        {"empty file", path("empty"), FileFault::None, ""},
+        // A regular file of stated size 0 that reads without end: empty too.
+        {"/proc/self/pagemap", "/proc/self/pagemap", FileFault::None, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(readInChild(c.path), ChildRead::Empty) << c.name;
+        const ChildRead child = readInChild(c.path);
+        ASSERT_FALSE(child.timedOut) << c.name;
+        EXPECT_EQ(int(child.fault), int(c.fault)) << c.name;
+        EXPECT_EQ(child.empty, !c.readsBytes) << c.name;
+        // The child came back at once, so the read is safe here too.
+        EXPECT_EQ(fileFaultText(readWholeFileOrFault(c.path)), c.text) << c.name;
     }
 }
 

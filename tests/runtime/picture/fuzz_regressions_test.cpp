@@ -18,6 +18,7 @@
 #include "runtime/picture/decode.h"
 #include "runtime/picture/gif.h"
 #include "runtime/picture/ico.h"
+#include "runtime/picture/ico_bitmap.h"
 #include "runtime/picture/jpeg.h"
 #include "runtime/picture/pcx.h"
 #include "runtime/picture/png.h"

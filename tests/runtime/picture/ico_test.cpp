@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -217,19 +218,50 @@ TEST(IcoDecoder, RefusesBrokenDirectories) {
         const char* message;
     };
     const Case cases[] = {
-        {"offset past end", pastEnd, PictureFault::Truncated, "ICO image offset past end of file"},
-        {"directory cut short", cutDirectory, PictureFault::Truncated, "ICO directory cut short"},
-        {"no images", {0, 0, 1, 0, 0, 0}, PictureFault::Corrupt, "ICO directory lists no image"},
+        {"offset past end", pastEnd, PictureFault::Truncated, "image offset past end of file"},
+        {"directory cut short", cutDirectory, PictureFault::Truncated, "directory cut short"},
+        {"no images", {0, 0, 1, 0, 0, 0}, PictureFault::Corrupt, "directory lists no image"},
         // The bitmap reader's fault, named as the icon's image.
         {"colour rows cut short", bigColourRows, PictureFault::Truncated,
-         "ICO image pixel data cut short"},
-        {"header only", {0, 0, 1, 0, 4, 0}, PictureFault::Truncated, "ICO directory cut short"},
+         "image pixel data cut short"},
+        {"header only", {0, 0, 1, 0, 4, 0}, PictureFault::Truncated, "directory cut short"},
     };
     for (const auto& c : cases) {
         const PictureResult result = decodeIco(c.file);
         EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
         EXPECT_EQ(result.fault.message, c.message) << c.name;
+    }
+}
+
+// What people read of a refused icon or cursor: the kind, the name of the
+// format table's row that decoded it, then the decoder's message. A cursor
+// is read by the icon decoder, and its faults say CUR.
+TEST(IcoDecoder, FaultsReadWithTheirRowsFormatName) {
+    const std::vector<std::uint8_t> rows =
+        iconBitmap(3, 2, 24, {kRed, kRed, kRed, kRed, kRed, kRed}, {});
+    const std::vector<std::uint8_t> cutRows(rows.begin(), rows.end() - 4);
+    const ByteBuffer png = test::readPicture("png/pngsuite/basn0g01.png");
+    // Signature, IHDR's length and type and the width: the height is missing.
+    const std::vector<std::uint8_t> cutPng(png.span().begin(), png.span().begin() + 20);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        const char* printed;
+    } cases[] = {
+        {"icon directory", {0, 0, 1, 0, 4, 0}, "Truncated: ICO directory cut short"},
+        {"cursor directory", {0, 0, 2, 0, 4, 0}, "Truncated: CUR directory cut short"},
+        {"icon bitmap", iconFile({{32, 0, cutRows}}), "Truncated: ICO image pixel data cut short"},
+        {"cursor bitmap", iconFile({{32, 0, cutRows}}, 2),
+         "Truncated: CUR image pixel data cut short"},
+        {"icon PNG", iconFile({{32, 0, cutPng}}), "Truncated: ICO PNG image header cut short"},
+    };
+    for (const auto& c : cases) {
+        const PictureResult result = decodePicture(c.file);
+        ASSERT_FALSE(result.ok()) << c.name;
+        std::ostringstream printed;
+        printed << result.fault;
+        EXPECT_EQ(printed.str(), c.printed) << c.name;
     }
 }
 

@@ -108,10 +108,11 @@ TEST(JpegDecoder, TruncatedFileShowsWhatDecoded) {
     // The corpus's own truncated progressive file and a file that ends inside
     // its tables.
     EXPECT_TRUE(decodeJpeg(test::readPicture("jpeg/pillow/truncated_jpeg.jpg").span()).ok());
-    const PictureResult noImage = decodeJpeg(test::readPicture("jpeg/sail/truncated.jpg").span());
+    const PictureResult noImage =
+        decodePicture(test::readPicture("jpeg/sail/truncated.jpg").span());
     EXPECT_FALSE(noImage.ok());
     EXPECT_EQ(noImage.fault.kind, PictureFault::Truncated) << noImage.fault;
-    EXPECT_TRUE(noImage.fault.message.starts_with("JPEG ")) << noImage.fault;
+    EXPECT_TRUE(faultText(noImage.fault).starts_with("JPEG ")) << noImage.fault;
 }
 
 struct HintCase {

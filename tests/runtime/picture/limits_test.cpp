@@ -26,12 +26,14 @@ TEST(PictureLimits, CapsSidesAndPixelCount) {
         {10, -1, false},
     };
     for (const auto& c : cases) {
-        const auto fault = pictureSizeFault("BMP", c.width, c.height);
+        const auto fault = pictureSizeFault(c.width, c.height);
         EXPECT_EQ(!fault, c.allowed) << c.width << " x " << c.height;
         if (!fault) continue;
         const bool empty = c.width <= 0 || c.height <= 0;
         EXPECT_EQ(fault->kind, empty ? PictureFault::Corrupt : PictureFault::TooLarge) << *fault;
-        EXPECT_TRUE(fault->message.starts_with("BMP ")) << *fault;
+        // The message names the size it refused.
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_NE(fault->message.find(size), std::string::npos) << *fault;
     }
 }
 
@@ -221,11 +223,11 @@ TEST(PictureLimits, AFrameLargerThanTheCapIsRefusedOnASmallScreen) {
 // The picture and the bytes held while it is made share one budget.
 TEST(PictureLimits, DecodeBudgetCountsTheHeldBytesAndThePicture) {
     const std::uint64_t budget = kMostDecodeBytes;
-    EXPECT_FALSE(pictureMemoryFault("ICO", 0, 10000, 10000)) << "400 MB alone fits";
-    EXPECT_FALSE(pictureMemoryFault("ICO", budget - 400'000'000, 10000, 10000)) << "exactly full";
-    EXPECT_TRUE(pictureMemoryFault("ICO", budget - 400'000'000 + 1, 10000, 10000));
-    EXPECT_TRUE(pictureMemoryFault("ICO", budget + 1, 1, 1)) << "held bytes alone too many";
-    const auto fault = pictureMemoryFault("ICO", 100'000'000, 10000, 10000);
+    EXPECT_FALSE(pictureMemoryFault(0, 10000, 10000)) << "400 MB alone fits";
+    EXPECT_FALSE(pictureMemoryFault(budget - 400'000'000, 10000, 10000)) << "exactly full";
+    EXPECT_TRUE(pictureMemoryFault(budget - 400'000'000 + 1, 10000, 10000));
+    EXPECT_TRUE(pictureMemoryFault(budget + 1, 1, 1)) << "held bytes alone too many";
+    const auto fault = pictureMemoryFault(100'000'000, 10000, 10000);
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->kind, PictureFault::TooLarge);
 }

@@ -133,14 +133,14 @@ TEST(PcxDecoder, RefusesWhatItCannotShow) {
     inverted[4] = 9;  // left edge 9, right edge 1
     const Case cases[] = {
         {"8 bits in 4 planes", pcxFile(5, 8, 4, 2, 1, 2, {0, 0, 0, 0, 0, 0, 0, 0}),
-         PictureFault::Unsupported, "PCX kind not supported (bits per pixel and planes)"},
+         PictureFault::Unsupported, "kind not supported (bits per pixel and planes)"},
         {"1 bit in 4 planes", pcxFile(5, 1, 4, 8, 1, 1, {0, 0, 0, 0}), PictureFault::Unsupported,
-         "PCX kind not supported (bits per pixel and planes)"},
+         "kind not supported (bits per pixel and planes)"},
         {"line shorter than the width", pcxFile(5, 8, 1, 8, 1, 4, {0, 0, 0, 0}, vgaPalette()),
-         PictureFault::Corrupt, "PCX line shorter than its width"},
+         PictureFault::Corrupt, "line shorter than its width"},
         {"palette missing", pcxFile(5, 8, 1, 2, 1, 2, {0, 0}), PictureFault::Truncated,
-         "PCX 256-colour palette missing"},
-        {"window inverted", inverted, PictureFault::Corrupt, "PCX window is empty"},
+         "256-colour palette missing"},
+        {"window inverted", inverted, PictureFault::Corrupt, "window is empty"},
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePcx(c.file);

@@ -110,7 +110,10 @@ void expectRefusals(std::span<const RefusalCase> cases, const char* messageStart
         EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
         if (messageStart != nullptr) {
-            EXPECT_TRUE(result.fault.message.starts_with(messageStart)) << result.fault;
+            // The name comes from the format table, once: the decoder's own
+            // message leaves it out.
+            EXPECT_TRUE(faultText(result.fault).starts_with(messageStart)) << result.fault;
+            EXPECT_FALSE(result.fault.message.starts_with(messageStart)) << result.fault;
         }
     }
 }

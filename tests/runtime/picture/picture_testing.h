@@ -51,8 +51,8 @@ struct RefusalCase {
     PictureFault kind;
 };
 
-// Each file is refused with its kind; with `messageStart`, each message
-// begins with it.
+// Each file is refused with its kind; with `messageStart` (the format's name
+// and a space), each fault reads as beginning with it.
 void expectRefusals(std::span<const RefusalCase> cases, const char* messageStart = nullptr);
 
 }  // namespace pexor::test

@@ -275,7 +275,7 @@ TEST(PngDecoder, RefusesWithTheFaultsKind) {
     // The same PNG inside an icon: the icon's decoder uses the same reader.
     const PictureResult icon = decodePicture(iconWith(bigText));
     EXPECT_EQ(icon.fault.kind, PictureFault::Truncated) << icon.fault;
-    EXPECT_TRUE(icon.fault.message.starts_with("ICO PNG ")) << icon.fault;
+    EXPECT_TRUE(faultText(icon.fault).starts_with("ICO PNG ")) << icon.fault;
 }
 
 // libpng's own hostile files: each is refused or shown soundly; those whose

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "runtime/picture/decode.h"
@@ -73,6 +74,26 @@ TEST(SniffPicture, DecodingWhatIsNoPictureIsAnError) {
     const PictureResult result = decodePicture(dcx);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.fault.kind, PictureFault::NotAPicture) << result.fault;
+}
+
+// A decoder's fault reads with the name of the row that decoded it; bytes
+// that no row takes have no format to name.
+TEST(SniffPicture, AFaultReadsWithItsRowsFormatName) {
+    const struct {
+        std::vector<std::uint8_t> file;
+        const char* printed;
+    } cases[] = {
+        {{'B', 'M', 0, 0, 0, 0}, "Truncated: BMP file header cut short"},
+        {{0x0A, 5, 1, 8, 0, 0}, "Truncated: PCX header cut short"},
+        {{0xB1, 0x68, 0xDE, 0x3A, 0, 0}, "NotAPicture: not a picture format we read"},
+    };
+    for (const auto& c : cases) {
+        const PictureResult result = decodePicture(c.file);
+        ASSERT_FALSE(result.ok()) << c.printed;
+        std::ostringstream printed;
+        printed << result.fault;
+        EXPECT_EQ(printed.str(), c.printed);
+    }
 }
 
 }  // namespace

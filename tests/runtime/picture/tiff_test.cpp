@@ -143,8 +143,7 @@ TEST(TiffDecoder, ReadsSubsampledYCbCr) {
         EXPECT_LT(test::meanDifference(*result.picture, test::readReference(base + ".png")), 6.0);
         const PictureResult reduced = decodeCorpus(std::string(name) + ".tif", {2, 2});
         ASSERT_TRUE(reduced.ok()) << reduced.fault;
-        const int factor =
-            reductionFactor(result.picture->width, result.picture->height, {2, 2});
+        const int factor = reductionFactor(result.picture->width, result.picture->height, {2, 2});
         EXPECT_EQ(reduced.picture->pixels, reducePicture(*result.picture, factor)->pixels);
     }
 }
@@ -316,7 +315,7 @@ TEST(TiffDecoder, RefusesWithTheFaultsKind) {
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
-        EXPECT_TRUE(result.fault.message.starts_with("TIFF ")) << result.fault;
+        EXPECT_TRUE(faultText(result.fault).starts_with("TIFF ")) << result.fault;
         EXPECT_EQ(printed, "") << c.name << ": libtiff's messages stay in the fault";
     }
 }
