@@ -19,6 +19,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_data.h"
 #include "ui/main/main_window.h"
+#include "ui/main/main_window_names.h"
 
 namespace pexor::cli {
 namespace {
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr int kFlagsNotice = 64;
 
 // What the window saves for the picture in the format of radio button
-// `radio` ("单选框1" 16, "单选框2" 32, "单选框3" both, one picture for both).
+// `radio` (16, 32 or both sizes, one picture for both).
 ByteBuffer savedByTheWindow(const std::string& picture, const char* radio,
                             const std::string& icon) {
     IconDocument document;
@@ -36,7 +37,7 @@ ByteBuffer savedByTheWindow(const std::string& picture, const char* radio,
     MainWindow window(document, prompts);
     window.runCreationHandler();
     test::control<QRadioButton>(window, radio)->setChecked(true);
-    if (std::string(radio) == "单选框3") {
+    if (std::string(radio) == mainWindowNames::pairFormat) {
         prompts.expectMessage("即将打开欲转换为16x16格式的图像文件。", kFlagsNotice, "打开文件")
             .expectFileDialog(picture)
             .expectMessage("即将打开欲转换为32x32格式的图像文件。", kFlagsNotice, "打开文件")
@@ -60,7 +61,9 @@ TEST(PexorIcoClassic, WritesTheBytesTheWindowSaves) {
         const char* radio;
         const char* classic;
     };
-    const Format formats[] = {{"单选框1", "16"}, {"单选框2", "32"}, {"单选框3", "both"}};
+    const Format formats[] = {{mainWindowNames::singleSmallFormat, "16"},
+                              {mainWindowNames::singleLargeFormat, "32"},
+                              {mainWindowNames::pairFormat, "both"}};
     // Photos decoded small (JPEG's DCT scaling, the row reducer), a picture
     // smaller than the preview, a non-square one and an icon with alpha.
     const char* pictures[] = {"jpeg/pillow/pil_sample_rgb.jpg", "bmpsuite/g/rgb24.bmp",
