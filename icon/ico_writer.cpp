@@ -6,18 +6,18 @@
 #include <cstddef>
 #include <limits>
 
+#include "icon/icon_layout.h"
 #include "runtime/base/little_endian.h"
 
 namespace pexor {
 namespace {
 
-constexpr std::size_t kDirectoryBytes = 6;
-constexpr std::size_t kEntryBytes = 16;
-constexpr std::size_t kInfoHeaderBytes = 40;
-
-constexpr std::size_t paddedTo4(std::size_t n) {
-    return (n + 3) / 4 * 4;
-}
+// The directory, entry and header sizes, row padding and mask rows are the
+// window's own icon layout; only the bytes a pixel takes differ by depth.
+using iconLayout::kDirectoryBytes;
+using iconLayout::kEntryBytes;
+using iconLayout::kInfoHeaderBytes;
+using iconLayout::paddedTo4;
 
 int bitCountOf(IcoEntryKind kind) {
     return kind == IcoEntryKind::Dib24 ? 24 : 32;
@@ -35,7 +35,7 @@ std::vector<std::uint8_t> dibOf(const IcoImage& image) {
     const bool alpha = image.kind == IcoEntryKind::Dib32;
     const std::size_t bytesPerPixel = alpha ? 4 : 3;
     const std::size_t colourRow = paddedTo4(side * bytesPerPixel);
-    const std::size_t maskRow = paddedTo4((side + 7) / 8);
+    const std::size_t maskRow = iconLayout::maskRowBytes(image.side);
     const std::size_t imageBytes = (colourRow + maskRow) * side;
 
     std::vector<std::uint8_t> dib(kInfoHeaderBytes + imageBytes, 0);
