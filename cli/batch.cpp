@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -141,7 +143,8 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
             if (made.icon.empty()) {
                 o.reason = std::move(made.reason);
             } else if (!replaceFileAtomically(jobs[i].icon, made.icon)) {
-                o.reason = "cannot write " + jobs[i].icon;
+                o.reason =
+                    "cannot write " + jobs[i].icon + ": " + std::generic_category().message(errno);
             } else {
                 o.written = true;
                 o.sizes = sizes;

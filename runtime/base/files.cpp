@@ -267,7 +267,11 @@ bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
         if (durability == Durability::AfterStart) deferredSyncs().push_back(target);
         return true;
     }
+    // The caller reports why the write failed; removing the temporary file
+    // mustn't change that.
+    const int why = errno;
     ::unlink(temp.c_str());
+    errno = why;
     return false;
 }
 

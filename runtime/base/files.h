@@ -69,6 +69,7 @@ enum class Durability { Now, AfterStart };
 
 // Writes through a temporary file in the same folder that is renamed into
 // place, so an existing file is either replaced whole or left as it was.
+// On failure errno says why.
 bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
                            Durability durability = Durability::Now);
 // Syncs the files replaced with Durability::AfterStart so far, and their

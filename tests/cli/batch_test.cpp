@@ -266,6 +266,19 @@ TEST(PexorIco, RefusedPicturesAreNamedAndLeaveNoFile) {
     }
 }
 
+// An icon that can't be written is named with the system's reason, and the
+// run fails.
+TEST(PexorIco, IconThatCantBeWrittenSaysWhy) {
+    const std::string dir = freshFolder("unwritable");
+    const std::string picture = copyInto(dir, "png/pngsuite/basn2c08.png", "p.png");
+    const std::string icon = dir + "/no-such-folder/p.ico";
+    const Ran r = run({picture, "-o", icon});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write " + icon + ": No such file or directory"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(filesIn(dir), std::set<std::string>{"p.png"});
+}
+
 // An input named as the output is refused and left as it was.
 TEST(PexorIco, NeverOverwritesAnInput) {
     const std::string dir = freshFolder("input");
