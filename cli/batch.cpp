@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "cli/byte_gate.h"
 #include "icon/classic_icon.h"
 #include "icon/modern_icon.h"
 #include "runtime/base/files.h"
@@ -109,6 +110,18 @@ Plan planIcons(const std::vector<std::string>& pictures, const std::string& outp
     return plan;
 }
 
+namespace {
+
+// What reading a picture will hold: its file's size, within what a read
+// ever takes; 0 for what isn't read at all.
+std::uint64_t fileBytes(const std::string& picture) {
+    struct stat st {};
+    if (::stat(picture.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return std::min<std::uint64_t>(std::uint64_t(st.st_size), kMaxWholeFileBytes);
+}
+
+}  // namespace
+
 Made makeIcon(const std::string& picture, const Options& options) {
     FileRead read = readWholeFileOrFault(picture);
     if (!read.ok()) return {{}, fileFaultText(read)};
@@ -131,6 +144,9 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
                              const std::function<void(std::size_t)>& done) {
     std::vector<Outcome> outcomes(jobs.size());
     std::atomic<std::size_t> next{0};
+    // The threads together hold at most the bytes of the largest file a
+    // picture may be, or one file of any size alone.
+    ByteGate gate(kMaxWholeFileBytes);
     std::mutex lock;
     std::size_t finished = 0;
     const std::size_t sizes = options.classic == IconFormat::Pair   ? 2
@@ -139,7 +155,11 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             Outcome& o = outcomes[i];
-            Made made = makeIcon(jobs[i].picture, options);
+            Made made;
+            {
+                const ByteGate::Pass pass = gate.enter(fileBytes(jobs[i].picture));
+                made = makeIcon(jobs[i].picture, options);
+            }
             if (made.icon.empty()) {
                 o.reason = std::move(made.reason);
             } else if (!replaceFileAtomically(jobs[i].icon, made.icon)) {
