@@ -63,6 +63,14 @@ std::string printedFault(const Fault& fault) {
     return text.str();
 }
 
+// What reading a picture will hold: its file's size, within what a read
+// ever takes; 0 for what isn't read at all.
+std::uint64_t fileBytes(const std::string& picture) {
+    struct stat st {};
+    if (::stat(picture.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return std::min<std::uint64_t>(std::uint64_t(st.st_size), kMaxWholeFileBytes);
+}
+
 }  // namespace
 
 std::string iconName(const std::string& picture) {
@@ -109,18 +117,6 @@ Plan planIcons(const std::vector<std::string>& pictures, const std::string& outp
     }
     return plan;
 }
-
-namespace {
-
-// What reading a picture will hold: its file's size, within what a read
-// ever takes; 0 for what isn't read at all.
-std::uint64_t fileBytes(const std::string& picture) {
-    struct stat st {};
-    if (::stat(picture.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return std::min<std::uint64_t>(std::uint64_t(st.st_size), kMaxWholeFileBytes);
-}
-
-}  // namespace
 
 Made makeIcon(const std::string& picture, const Options& options) {
     FileRead read = readWholeFileOrFault(picture);
