@@ -17,9 +17,10 @@ DecodeHint modernDecodeHint(std::span<const int> sides) {
     return hint;
 }
 
-ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides) {
+ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides,
+                      const ScaleOptions& scale) {
     if (sides.empty()) return {};
-    std::vector<std::vector<std::uint32_t>> squares = squareImages(picture, sides);
+    std::vector<std::vector<std::uint32_t>> squares = squareImages(picture, sides, scale);
     if (squares.size() != sides.size()) return {};
     std::vector<IcoImage> images;
     images.reserve(sides.size());

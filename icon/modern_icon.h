@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "icon/scale_filter.h"
 #include "runtime/base/bytes.h"
 #include "runtime/picture/picture.h"
 
@@ -19,6 +20,7 @@ DecodeHint modernDecodeHint(std::span<const int> sides);
 // An icon of `sides` in that order from a decoded picture (squareImages):
 // 32-bit entries with their AND mask, a side of 256 as a PNG entry. Empty
 // when a side is outside 1 to 256 or the list is empty.
-ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides);
+ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides,
+                      const ScaleOptions& scale = {});
 
 }  // namespace pexor

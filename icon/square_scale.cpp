@@ -184,7 +184,8 @@ float linearToSrgb(float linear) {
 }
 
 std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
-                                                     std::span<const int> sides) {
+                                                     std::span<const int> sides,
+                                                     const ScaleOptions& /*scale*/) {
     std::vector<std::vector<std::uint32_t>> images;
     const int width = picture.width;
     const int height = picture.height;

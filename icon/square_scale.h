@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "icon/scale_filter.h"
 #include "runtime/picture/picture.h"
 
 namespace pexor {
@@ -24,7 +25,8 @@ namespace pexor {
 // where the side divides the grid. Pixels come out 0xAARRGGBB, straight
 // alpha, rows top-down; a pixel of alpha 0 is 0.
 std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
-                                                     std::span<const int> sides);
+                                                     std::span<const int> sides,
+                                                     const ScaleOptions& scale = {});
 
 // The sRGB transfer function and its inverse, on 0..1.
 float srgbToLinear(float encoded);

@@ -13,49 +13,6 @@ namespace pexor {
 
 enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx, Png, Tiff };
 
-// A decoded picture: pixels 0xAARRGGBB (straight alpha), rows top-down.
-// Alpha is 255 everywhere except in icon and cursor images, where the AND
-// mask gives 0 and a 32-bit image gives its own alpha.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    bool hasTransparency = false;
-    // The size the file states, where a decoder made a smaller picture for a
-    // hint (0: the picture's own size). Fitting into a preview goes by it.
-    int fullWidth = 0;
-    int fullHeight = 0;
-    // Where a decoder made it smaller: how many of the stated size's pixels
-    // each of its pixels stands for along a side, as a fraction (8 / 1 for
-    // libjpeg at 1/8, 8 / 3 at 3/8, 11 / 1 for blocks of 11 × 11). The last
-    // column and row stand only for what is left of the stated size, so
-    // drawing weighs them by that.
-    int spanNumerator = 1;
-    int spanDenominator = 1;
-};
-
-// The largest size the caller will draw the picture at; 0 means full size.
-// A decoder may then decode at a reduced size (never below these bounds).
-struct DecodeHint {
-    int maxWidth = 0;
-    int maxHeight = 0;
-    // The picture is drawn whole inside maxWidth x maxHeight with its aspect
-    // ratio kept (centred on a square icon), so only the side that fills the
-    // bound needs four source pixels per drawn pixel; the other is drawn
-    // smaller by the same ratio. Off: each side is held to its own bound, as
-    // a picture stretched onto the whole rectangle needs.
-    bool keepAspect = false;
-    // Transparency that the window shows opaque comes through as alpha: a
-    // GIF's transparent colour, and the alpha bytes of a 32-bit BMP.
-    bool keepAlpha = false;
-};
-
-// How far a decoder may shrink a picture for a hint: it stops where each
-// pixel the picture is drawn at still stands for at least this many pixels a
-// side, so the final area average barely differs from one over the full
-// picture.
-inline constexpr int kSourcePixelsPerTarget = 4;
-
 // Why a picture was not made. Callers branch on the kind; people read the
 // message that comes with it.
 enum class PictureFault {
@@ -79,6 +36,59 @@ struct Fault {
     std::string message;
     PictureFormat format = PictureFormat::None;
 };
+
+// A decoded picture: pixels 0xAARRGGBB (straight alpha), rows top-down.
+// Alpha is 255 everywhere except in icon and cursor images, where the AND
+// mask gives 0 and a 32-bit image gives its own alpha.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool hasTransparency = false;
+    // The size the file states, where a decoder made a smaller picture for a
+    // hint (0: the picture's own size). Fitting into a preview goes by it.
+    int fullWidth = 0;
+    int fullHeight = 0;
+    // Where a decoder made it smaller: how many of the stated size's pixels
+    // each of its pixels stands for along a side, as a fraction (8 / 1 for
+    // libjpeg at 1/8, 8 / 3 at 3/8, 11 / 1 for blocks of 11 × 11). The last
+    // column and row stand only for what is left of the stated size, so
+    // drawing weighs them by that.
+    int spanNumerator = 1;
+    int spanDenominator = 1;
+    // How the file says the stored pixels are to be turned to stand upright:
+    // the EXIF / TIFF orientation value, 1 to 8 (1: as stored). Decoders that
+    // read it set it; the pixels are always as stored (uprightPicture turns
+    // them).
+    int orientation = 1;
+    // Set when the decoder made a picture of damaged data instead of
+    // refusing it (rows cut short, filled in): what is missing or wrong. The
+    // window shows such a picture as it always has; pexor-ico refuses it
+    // unless asked to go on.
+    std::optional<Fault> damage;
+};
+
+// The largest size the caller will draw the picture at; 0 means full size.
+// A decoder may then decode at a reduced size (never below these bounds).
+struct DecodeHint {
+    int maxWidth = 0;
+    int maxHeight = 0;
+    // The picture is drawn whole inside maxWidth x maxHeight with its aspect
+    // ratio kept (centred on a square icon), so only the side that fills the
+    // bound needs four source pixels per drawn pixel; the other is drawn
+    // smaller by the same ratio. Off: each side is held to its own bound, as
+    // a picture stretched onto the whole rectangle needs.
+    bool keepAspect = false;
+    // Transparency that the window shows opaque comes through as alpha: a
+    // GIF's transparent colour, and the alpha bytes of a 32-bit BMP.
+    bool keepAlpha = false;
+};
+
+// How far a decoder may shrink a picture for a hint: it stops where each
+// pixel the picture is drawn at still stands for at least this many pixels a
+// side, so the final area average barely differs from one over the full
+// picture.
+inline constexpr int kSourcePixelsPerTarget = 4;
 
 // Empty when the check passed, else the fault it found.
 using FaultCheck = std::optional<Fault>;
