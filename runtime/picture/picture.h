@@ -65,7 +65,7 @@ struct Picture {
     // refusing it (rows cut short, filled in): what is missing or wrong. The
     // window shows such a picture as it always has; pexor-ico refuses it
     // unless asked to go on.
-    std::optional<Fault> damage;
+    std::optional<Fault> damage{};
 };
 
 // The largest size the caller will draw the picture at; 0 means full size.
