@@ -41,8 +41,11 @@ enum LongOption : int {
     kAllowTruncated,
 };
 
-// ':' first: a missing value is reported as ':', apart from an unknown option.
-constexpr const char* kShortOptions = ":ho:vj:";
+// '-' first: each picture comes back in its place as code 1, so options
+// may follow pictures whatever POSIXLY_CORRECT says, and nothing is
+// permuted. ':' next: a missing value comes back as ':', apart from an
+// unknown option.
+constexpr const char* kShortOptions = "-:ho:vj:";
 constexpr option kLongOptions[] = {
     {"output", required_argument, nullptr, kOutput},
     {"sizes", required_argument, nullptr, kSizes},
@@ -146,7 +149,7 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
         return parsed;
     };
 
-    // getopt_long permutes the pointers it is given, so it gets copies.
+    // getopt_long takes char* words; it gets copies.
     std::vector<std::string> words{"pexor-ico"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -162,6 +165,10 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
     for (;;) {
         const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
         if (code == -1) break;
+        if (code == 1) {
+            o.pictures.emplace_back(optarg);
+            continue;
+        }
         if (code == '?') {
             if (optopt == 0) return fail(unknownLongOption(argv[optind - 1]));
             if (optopt >= kFirstLong) return fail(spelled(optopt) + " takes no value");
@@ -239,7 +246,7 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
                 return fail("unknown option " + spelled(code));
         }
     }
-    for (int i = optind; i < argc; ++i) o.pictures.emplace_back(argv[i]);
+    for (int i = optind; i < argc; ++i) o.pictures.emplace_back(argv[i]);  // after --
 
     if (o.action != Options::Action::Make) return parsed;
     if (o.classic != IconFormat::None && !notForClassic.empty()) {

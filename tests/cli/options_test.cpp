@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -119,27 +120,33 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
         {{"-o-", "a.png"}, {"a.png"}, [](Options& o) { o.output = "-"; }},
         {{"a.png", "-o", "x.ico"}, {"a.png"}, [](Options& o) { o.output = "x.ico"; }, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        const ParsedArguments p = parse(c.args, c.stdoutIsTerminal);
-        ASSERT_TRUE(p.ok()) << p.error;
-        Options want;
-        want.pictures = c.pictures;
-        want.sides = kDefault;
-        c.set(want);
-        const Options& got = p.options;
-        EXPECT_EQ(got.action, Options::Action::Make);
-        EXPECT_EQ(got.pictures, want.pictures);
-        EXPECT_EQ(got.output, want.output);
-        EXPECT_EQ(got.sides, want.sides);
-        EXPECT_EQ(got.classic, want.classic);
-        EXPECT_EQ(got.scale.filter, want.scale.filter);
-        EXPECT_EQ(got.scale.linear, want.scale.linear);
-        EXPECT_EQ(got.keepOrientation, want.keepOrientation);
-        EXPECT_EQ(got.allowTruncated, want.allowTruncated);
-        EXPECT_EQ(got.verbose, want.verbose);
-        EXPECT_EQ(got.jobs, want.jobs);
+    // POSIXLY_CORRECT would stop getopt at the first picture unless told
+    // to return each one in its place.
+    for (const bool posixly : {false, true}) {
+        if (posixly) ::setenv("POSIXLY_CORRECT", "1", 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::PrintToString(c.args) + (posixly ? " POSIXLY_CORRECT" : ""));
+            const ParsedArguments p = parse(c.args, c.stdoutIsTerminal);
+            ASSERT_TRUE(p.ok()) << p.error;
+            Options want;
+            want.pictures = c.pictures;
+            want.sides = kDefault;
+            c.set(want);
+            const Options& got = p.options;
+            EXPECT_EQ(got.action, Options::Action::Make);
+            EXPECT_EQ(got.pictures, want.pictures);
+            EXPECT_EQ(got.output, want.output);
+            EXPECT_EQ(got.sides, want.sides);
+            EXPECT_EQ(got.classic, want.classic);
+            EXPECT_EQ(got.scale.filter, want.scale.filter);
+            EXPECT_EQ(got.scale.linear, want.scale.linear);
+            EXPECT_EQ(got.keepOrientation, want.keepOrientation);
+            EXPECT_EQ(got.allowTruncated, want.allowTruncated);
+            EXPECT_EQ(got.verbose, want.verbose);
+            EXPECT_EQ(got.jobs, want.jobs);
+        }
     }
+    ::unsetenv("POSIXLY_CORRECT");
 }
 
 TEST(PexorIcoOptions, HelpAndVersionNeedNoPicture) {
