@@ -66,6 +66,11 @@ bool writeToStream(std::ostream& out, const ByteBuffer& icon) {
     return bool(out);
 }
 
+// "1 icon", "2 icons", "0 icons".
+std::string counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace
 
 std::string iconName(const std::string& picture) {
@@ -203,14 +208,6 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
     for (std::thread& t : pool) t.join();
     return outcomes;
 }
-
-namespace {
-
-std::string counted(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-}  // namespace
 
 int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostream& out,
                 std::ostream& err, Terminals terminals) {
