@@ -610,6 +610,7 @@ TEST(PexorIco, ABatchReportsRefusalsAndEndsWithACount) {
         bool terminal;
         std::string err;  // without the progress line
         int status;
+        bool blockFirstIcon = false;  // a folder where the first icon would go
     };
     const Case cases[] = {
         {"one picture", {good[0]}, true, "", 0},
@@ -637,10 +638,19 @@ TEST(PexorIco, ABatchReportsRefusalsAndEndsWithACount) {
         {"five, not on a terminal", good, false, "pexor-ico: 5 icons written, 0 pictures refused\n",
          0},
         {"five on a terminal", good, true, "pexor-ico: 5 icons written, 0 pictures refused\n", 0},
+        {"an icon not written",
+         {good[1], good[0]},
+         false,
+         "pexor-ico: " + good[1] + ": cannot write " + dir +
+             "/out/g1.ico: Is a directory\npexor-ico: 1 icon written, 0 pictures refused, 1 icon "
+             "not written\n",
+         1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir + "/out");
+        if (c.blockFirstIcon) fs::create_directories(dir + "/out/" + iconName(c.pictures[0]));
         std::vector<std::string> args = c.pictures;
         args.insert(args.end(), {"-o", dir + "/out/", "-j", "2"});
         const Ran r = run(args, {.err = c.terminal});
