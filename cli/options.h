@@ -44,6 +44,7 @@ struct ParsedArguments {
 // `args` without the program's name, read as getopt_long reads them (bundled
 // short options, "-j2", "--sizes=16", options after pictures, "--");
 // `stdoutIsTerminal` refuses "-o -" where the icon would land on a terminal.
+// getopt's state is global: one parse at a time.
 ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsTerminal = false);
 
 // "16,32,48,256" or "16, 32": sides from 1 to 256, each once, sorted; empty
