@@ -5,17 +5,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
+#include <istream>
 #include <map>
 #include <mutex>
 #include <ostream>
-#include <sstream>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "cli/byte_gate.h"
+#include "cli/decoded_picture.h"
+#include "cli/standard_input.h"
 #include "icon/classic_icon.h"
 #include "icon/modern_icon.h"
 #include "runtime/base/files.h"
@@ -25,13 +26,6 @@ namespace pexor::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool isFolderOutput(const std::string& output) {
-    if (output.empty()) return false;
-    if (output.back() == '/') return true;
-    std::error_code ec;
-    return fs::is_directory(output, ec);
-}
 
 // A file's identity, when it exists: two names of one file (links, "./",
 // "../x/") have the same.
@@ -56,19 +50,25 @@ std::string normalName(const std::string& path) {
     return (ec ? fs::path(path) : absolute).lexically_normal().string();
 }
 
-// The kind, the format and the message: "Truncated: PNG image data cut short".
-std::string printedFault(const Fault& fault) {
-    std::ostringstream text;
-    text << fault;
-    return text.str();
-}
-
 // What reading a picture will hold: its file's size, within what a read
 // ever takes; 0 for what isn't read at all.
 std::uint64_t fileBytes(const std::string& picture) {
+    if (picture == kStandardStream) return 0;
     struct stat st {};
     if (::stat(picture.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     return std::min<std::uint64_t>(std::uint64_t(st.st_size), kMaxWholeFileBytes);
+}
+
+// Writes the icon onto the stream, in binary; true when every byte went.
+bool writeToStream(std::ostream& out, const ByteBuffer& icon) {
+    out.write(reinterpret_cast<const char*>(icon.data()), std::streamsize(icon.size()));
+    out.flush();
+    return bool(out);
+}
+
+// "1 icon", "2 icons", "0 icons".
+std::string counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
@@ -82,10 +82,16 @@ std::string iconName(const std::string& picture) {
 
 Plan planIcons(const std::vector<std::string>& pictures, const std::string& output) {
     Plan plan;
-    const bool folder = isFolderOutput(output);
+    if (output == kStandardStream) {
+        // No file is written, so none can be overwritten.
+        for (const std::string& picture : pictures) plan.jobs.push_back({picture, output});
+        return plan;
+    }
+    const bool folder = namesFolder(output);
     std::map<FileId, std::string> inputIds;
     std::map<std::string, std::string> inputNames;
     for (const std::string& picture : pictures) {
+        if (picture == kStandardStream) continue;
         FileId id;
         if (fileIdOf(picture, &id)) inputIds.emplace(id, picture);
         inputNames.emplace(normalName(picture), picture);
@@ -118,26 +124,40 @@ Plan planIcons(const std::vector<std::string>& pictures, const std::string& outp
     return plan;
 }
 
-Made makeIcon(const std::string& picture, const Options& options) {
-    FileRead read = readWholeFileOrFault(picture);
-    if (!read.ok()) return {{}, fileFaultText(read)};
-    if (read.bytes.empty()) return {{}, "NotAPicture: empty file"};
+Made makeIcon(const std::string& picture, const Options& options, std::istream* in) {
+    FileRead read;
+    if (picture != kStandardStream) {
+        read = readWholeFileOrFault(picture);
+    } else if (in != nullptr) {
+        read = readStream(*in);
+    } else {
+        read.fault = FileFault::ReadError;
+    }
+    if (!read.ok()) return {{}, fileFaultText(read), {}};
+    if (read.bytes.empty()) return {{}, "NotAPicture: empty file", {}};
     ByteBuffer bytes = std::move(read.bytes);
     if (options.classic != IconFormat::None) {
         ClassicIcon classic = classicIcon(std::move(bytes), options.classic);
-        if (classic.fault) return {{}, printedFault(*classic.fault)};
-        return {std::move(classic.icon), {}};
+        if (classic.fault) return {{}, printedFault(*classic.fault), {}};
+        return {std::move(classic.icon), {}, {}};
     }
     PictureResult decoded = decodePicture(bytes.span(), modernDecodeHint(options.sides));
     bytes = ByteBuffer();  // the picture is all that is needed from here
-    if (!decoded.ok()) return {{}, printedFault(decoded.fault)};
-    ByteBuffer icon = modernIcon(*decoded.picture, options.sides);
-    if (icon.empty()) return {{}, "the icon could not be made"};
-    return {std::move(icon), {}};
+    if (!decoded.ok()) return {{}, printedFault(decoded.fault), {}};
+    return iconOfPicture(std::move(decoded.picture), options);
+}
+
+Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options) {
+    DamageVerdict damage = judgeDamage(*picture, options.allowTruncated);
+    if (!damage.refusal.empty()) return {{}, std::move(damage.refusal), {}};
+    picture = orientedPicture(std::move(picture), options.keepOrientation);
+    ByteBuffer icon = modernIcon(*picture, options.sides, options.scale);
+    if (icon.empty()) return {{}, "the icon could not be made", {}};
+    return {std::move(icon), {}, std::move(damage.warning)};
 }
 
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,
-                             const std::function<void(std::size_t)>& done) {
+                             const JobDone& done, StandardStreams streams) {
     std::vector<Outcome> outcomes(jobs.size());
     std::atomic<std::size_t> next{0};
     // The threads together hold at most the bytes of the largest file a
@@ -154,21 +174,31 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
             Made made;
             {
                 const ByteGate::Pass pass = gate.enter(fileBytes(jobs[i].picture));
-                made = makeIcon(jobs[i].picture, options);
+                made = makeIcon(jobs[i].picture, options, streams.in);
             }
             if (made.icon.empty()) {
                 o.reason = std::move(made.reason);
-            } else if (!replaceFileAtomically(jobs[i].icon, made.icon)) {
+                o.refused = true;
+            } else if (jobs[i].icon == kStandardStream) {
+                if (streams.out != nullptr && writeToStream(*streams.out, made.icon)) {
+                    o.written = true;
+                } else {
+                    o.reason = "cannot write the icon to standard output";
+                }
+            } else if (replaceFileAtomically(jobs[i].icon, made.icon)) {
+                o.written = true;
+            } else {
                 o.reason =
                     "cannot write " + jobs[i].icon + ": " + std::generic_category().message(errno);
-            } else {
-                o.written = true;
+            }
+            if (o.written) {
                 o.sizes = sizes;
                 o.bytes = made.icon.size();
+                o.warning = std::move(made.warning);
             }
             const std::lock_guard<std::mutex> hold(lock);
             ++finished;
-            if (done) done(finished);
+            if (done) done(finished, jobs[i], o);
         }
     };
     const int count = std::clamp<int>(threads, 1, int(std::max<std::size_t>(jobs.size(), 1)));
@@ -179,9 +209,9 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
     return outcomes;
 }
 
-int runPexorIco(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                bool terminal) {
-    const ParsedArguments parsed = parseArguments(args);
+int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostream& out,
+                std::ostream& err, Terminals terminals) {
+    const ParsedArguments parsed = parseArguments(args, terminals.out);
     if (!parsed.ok()) {
         err << "pexor-ico: " << parsed.error << "\nTry 'pexor-ico --help'.\n";
         return 2;
@@ -206,46 +236,58 @@ int runPexorIco(std::span<const std::string> args, std::ostream& out, std::ostre
         }
     }
     const Plan plan = planIcons(options.pictures, options.output);
+    const std::size_t total = options.pictures.size();
+    const bool batch = total > 1;
 
-    // A count on one line, once the batch has run for a second.
-    const auto start = std::chrono::steady_clock::now();
+    // Refusals as they happen, the ones of the plan first; on a terminal a
+    // larger batch keeps a count on one line below them.
+    for (const Refusal& r : plan.refusals)
+        err << "pexor-ico: " << r.picture << ": " << r.reason << "\n";
+    const bool showProgress = terminals.err && total > 4;
     bool progressShown = false;
-    const std::size_t total = plan.jobs.size();
-    auto progress = [&](std::size_t finished) {
-        if (!terminal || finished == total) return;
-        if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) return;
-        err << "\rpexor-ico: " << finished << " of " << total << " pictures" << std::flush;
-        progressShown = true;
+    auto eraseProgress = [&] {
+        if (progressShown) err << "\r\033[K";
+        progressShown = false;
+    };
+    std::size_t refused = plan.refusals.size();
+    std::size_t notWritten = 0;
+    auto done = [&](std::size_t finished, const Job& job, const Outcome& o) {
+        if (!o.written || !o.warning.empty()) eraseProgress();
+        if (!o.written) {
+            err << "pexor-ico: " << job.picture << ": " << o.reason << "\n";
+            ++(o.refused ? refused : notWritten);
+        } else if (!o.warning.empty()) {
+            err << "pexor-ico: " << job.picture << ": warning: " << o.warning << "\n";
+        }
+        if (showProgress) {
+            err << "\rpexor-ico: " << plan.refusals.size() + finished << " of " << total
+                << " pictures";
+            progressShown = true;
+        }
+        err << std::flush;
     };
     const int threads =
         options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
-    const std::vector<Outcome> outcomes = runJobs(plan.jobs, options, threads, progress);
-    if (progressShown) err << "\r\033[K" << std::flush;
+    const std::vector<Outcome> outcomes = runJobs(plan.jobs, options, threads, done, {&in, &out});
+    eraseProgress();
 
-    // Reports in the pictures' order, whichever thread finished first.
-    std::map<std::string, std::string> reasons;
-    for (const Refusal& r : plan.refusals) reasons.emplace(r.picture, r.reason);
-    bool allWritten = plan.refusals.empty();
-    for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
-        const Outcome& o = outcomes[i];
-        if (!o.written) {
-            reasons.emplace(plan.jobs[i].picture, o.reason);
-            allWritten = false;
-        }
-    }
-    for (const std::string& picture : options.pictures) {
-        const auto it = reasons.find(picture);
-        if (it != reasons.end()) err << "pexor-ico: " << picture << ": " << it->second << "\n";
-    }
     if (options.verbose) {
+        // An icon on standard output leaves no room there for the list.
+        std::ostream& list = options.toStandardOutput() ? err : out;
         for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
             const Outcome& o = outcomes[i];
             if (!o.written) continue;
-            out << plan.jobs[i].icon << ": " << o.sizes << (o.sizes == 1 ? " size, " : " sizes, ")
-                << o.bytes << " bytes, from " << plan.jobs[i].picture << "\n";
+            list << plan.jobs[i].icon << ": " << counted(o.sizes, "size", "sizes") << ", "
+                 << o.bytes << " bytes, from " << plan.jobs[i].picture << "\n";
         }
     }
-    return allWritten ? 0 : 1;
+    if (batch) {
+        err << "pexor-ico: " << counted(total - refused - notWritten, "icon", "icons")
+            << " written, " << counted(refused, "picture", "pictures") << " refused";
+        if (notWritten > 0) err << ", " << counted(notWritten, "icon", "icons") << " not written";
+        err << "\n";
+    }
+    return refused == 0 && notWritten == 0 ? 0 : 1;
 }
 
 }  // namespace pexor::cli

@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
 #include "runtime/base/bytes.h"
+#include "runtime/picture/picture.h"
 
 namespace pexor::cli {
 
@@ -36,37 +38,60 @@ std::string iconName(const std::string& picture);
 
 // Without an output each icon goes beside its picture; an output ending in
 // '/' or naming an existing folder takes every icon under its picture's
-// name; any other output is the one picture's icon file.
+// name; "-" is standard output; any other output is the one picture's icon
+// file. The picture "-" is standard input, no file of the batch.
 Plan planIcons(const std::vector<std::string>& pictures, const std::string& output);
 
 // The icon file's bytes for one picture, or the reason it has none: the
 // picture's fault ("Truncated: PNG image data cut short") or why the file
-// couldn't be read.
+// couldn't be read. `warning` is set when the icon was made of a damaged
+// picture.
 struct Made {
     ByteBuffer icon;
     std::string reason;
+    std::string warning;
 };
-Made makeIcon(const std::string& picture, const Options& options);
+// The picture "-" is read from `in`.
+Made makeIcon(const std::string& picture, const Options& options, std::istream* in = nullptr);
+// The icon of a decoded picture: refused when the picture is damaged (unless
+// --allow-truncated), turned upright (unless --keep-orientation), scaled
+// with the options' filter.
+Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options);
 
 // What became of one job.
 struct Outcome {
     bool written = false;
-    std::string reason;  // when not written
+    std::string reason;    // when not written
+    bool refused = false;  // not written because the picture gave no icon
+    std::string warning;   // written, of a damaged picture
     std::size_t sizes = 0;
     std::size_t bytes = 0;
 };
 
-// Makes and writes every job's icon on `threads` threads; `done(count)` is
-// called (under a lock) each time one more job is finished.
+// Standard input and output, for the picture "-" and the icon "-".
+struct StandardStreams {
+    std::istream* in = nullptr;
+    std::ostream* out = nullptr;
+};
+
+// Makes and writes every job's icon on `threads` threads; `done(count, job,
+// outcome)` is called under a lock each time one more job is finished.
+using JobDone = std::function<void(std::size_t finished, const Job& job, const Outcome& outcome)>;
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,
-                             const std::function<void(std::size_t)>& done = {});
+                             const JobDone& done = {}, StandardStreams streams = {});
+
+// Which of the program's output streams are terminals.
+struct Terminals {
+    bool out = false;  // "-o -" is refused there
+    bool err = false;  // a batch of more than 4 pictures shows its progress there
+};
 
 // The whole program: parses `args` (without the program's name), makes the
-// icons and reports on `out` and `err`; `terminal` says whether `err` is a
-// terminal, where a batch that runs longer than a second shows its progress.
-// Gives the exit status: 0, 1 (a picture refused or an icon not written) or
-// 2 (usage).
-int runPexorIco(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                bool terminal);
+// icons (the picture "-" from `in`, the icon "-" onto `out`) and reports on
+// `out` and `err`. Each refusal is reported as it happens; a batch ends with
+// a line counting the icons written and the pictures refused. Gives the exit
+// status: 0, 1 (a picture refused or an icon not written) or 2 (usage).
+int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostream& out,
+                std::ostream& err, Terminals terminals = {});
 
 }  // namespace pexor::cli

@@ -1,6 +1,6 @@
 // pexor-ico: icons of today's sizes, or the window's classic ones, from the
-// command line. Everything but reading argv lives in batch.cpp, where the
-// tests reach it.
+// command line. Everything but reading argv and asking which streams are
+// terminals lives in batch.cpp, where the tests reach it.
 #include <unistd.h>
 
 #include <iostream>
@@ -11,5 +11,7 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return pexor::cli::runPexorIco(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    const pexor::cli::Terminals terminals{::isatty(STDOUT_FILENO) == 1,
+                                          ::isatty(STDERR_FILENO) == 1};
+    return pexor::cli::runPexorIco(args, std::cin, std::cout, std::cerr, terminals);
 }

@@ -1,7 +1,13 @@
 #include "cli/options.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
 
 #include "icon/modern_icon.h"
 
@@ -18,6 +24,92 @@ bool parseInt(const std::string& text, int* value) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// The long options' codes, above every character a short option may be, so
+// that getopt's optopt says which spelling a mistake was made in.
+enum LongOption : int {
+    kFirstLong = 256,
+    kOutput = kFirstLong,
+    kSizes,
+    kClassic,
+    kJobs,
+    kVerbose,
+    kHelp,
+    kVersion,
+    kFilter,
+    kLinear,
+    kKeepOrientation,
+    kAllowTruncated,
+};
+
+// '-' first: each picture comes back in its place as code 1, so options
+// may follow pictures whatever POSIXLY_CORRECT says, and nothing is
+// permuted. ':' next: a missing value comes back as ':', apart from an
+// unknown option.
+constexpr const char* kShortOptions = "-:ho:vj:";
+constexpr option kLongOptions[] = {
+    {"output", required_argument, nullptr, kOutput},
+    {"sizes", required_argument, nullptr, kSizes},
+    {"classic", required_argument, nullptr, kClassic},
+    {"jobs", required_argument, nullptr, kJobs},
+    {"verbose", no_argument, nullptr, kVerbose},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"filter", required_argument, nullptr, kFilter},
+    {"linear", no_argument, nullptr, kLinear},
+    {"keep-orientation", no_argument, nullptr, kKeepOrientation},
+    {"allow-truncated", no_argument, nullptr, kAllowTruncated},
+    {nullptr, 0, nullptr, 0},
+};
+
+// An option as the command line spelled it: "-o" or "--output".
+std::string spelled(int code) {
+    if (code < kFirstLong) return std::string("-") + char(code);
+    for (const option& o : kLongOptions) {
+        if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+    }
+    return "?";
+}
+
+// What an option's value is, for the message that it is missing or wrong.
+std::string valueWanted(int code) {
+    switch (code) {
+        case 'o':
+        case kOutput:
+            return "an icon file, a folder or -";
+        case kSizes:
+            return "a list such as 16,32,48,256";
+        case kClassic:
+            return "16, 32 or both";
+        case 'j':
+        case kJobs:
+            return "a number of pictures to make at once, 1 or more";
+        case kFilter:
+            return "lanczos, cubic, box or nearest";
+        default:
+            return "a value";
+    }
+}
+
+// "--ver" may be the start of several long options; any other word is no
+// option at all.
+std::string unknownLongOption(const std::string& word) {
+    const std::string name = word.substr(2, word.find('=') - 2);
+    std::string matches;
+    int count = 0;
+    for (const option& o : kLongOptions) {
+        if (o.name == nullptr || std::string_view(o.name).substr(0, name.size()) != name) continue;
+        matches += (count++ == 0 ? "" : " or ") + std::string("--") + o.name;
+    }
+    if (count > 1) return "--" + name + " may be " + matches;
+    return "unknown option " + word;
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
 
 std::vector<int> parseSides(const std::string& list, std::string* error) {
@@ -25,7 +117,7 @@ std::vector<int> parseSides(const std::string& list, std::string* error) {
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
-        const std::string item = list.substr(start, comma - start);
+        const std::string item = trimmed(list.substr(start, comma - start));
         int side = 0;
         if (!parseInt(item, &side) || side < 1 || side > 256) {
             *error = "--sizes: \"" + item + "\" is not a size from 1 to 256";
@@ -42,128 +134,201 @@ std::vector<int> parseSides(const std::string& list, std::string* error) {
     return sides;
 }
 
-ParsedArguments parseArguments(std::span<const std::string> args) {
+bool namesFolder(const std::string& output) {
+    if (output.empty() || output == kStandardStream) return false;
+    if (output.back() == '/') return true;
+    std::error_code ec;
+    return std::filesystem::is_directory(output, ec);
+}
+
+ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsTerminal) {
     ParsedArguments parsed;
     Options& o = parsed.options;
-    bool sizesGiven = false;
-    bool outputGiven = false;
-    bool onlyPictures = false;
     auto fail = [&parsed](std::string message) {
         parsed.error = std::move(message);
         return parsed;
     };
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        if (onlyPictures || arg.empty() || arg[0] != '-' || arg == "-") {
-            o.pictures.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyPictures = true;
-            continue;
-        }
-        // --name=value is --name value.
-        std::string value;
-        bool inlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                inlineValue = true;
-            }
-        }
-        auto takeValue = [&](std::string* out) {
-            if (inlineValue) {
-                *out = value;
-                return true;
-            }
-            if (i + 1 >= args.size()) return false;
-            *out = args[++i];
-            return true;
-        };
-        auto noValue = [&] { return !inlineValue; };
+    // getopt_long takes char* words; it gets copies.
+    std::vector<std::string> words{"pexor-ico"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const int argc = int(words.size());
 
-        if ((arg == "-h" || arg == "--help") && noValue()) {
-            o.action = Options::Action::Help;
-        } else if (arg == "--version" && noValue()) {
-            o.action = Options::Action::Version;
-        } else if ((arg == "-v" || arg == "--verbose") && noValue()) {
-            o.verbose = true;
-        } else if (arg == "-o" || arg == "--output") {
-            if (outputGiven) return fail("-o is given twice");
-            if (!takeValue(&o.output) || o.output.empty())
-                return fail(arg + " needs a file or folder");
-            outputGiven = true;
-        } else if (arg == "--sizes") {
-            std::string list;
-            if (!takeValue(&list)) return fail("--sizes needs a list such as 16,32,48,256");
-            std::string error;
-            o.sides = parseSides(list, &error);
-            if (o.sides.empty()) return fail(error);
-            sizesGiven = true;
-        } else if (arg == "--classic") {
-            std::string which;
-            if (!takeValue(&which)) return fail("--classic needs 16, 32 or both");
-            if (which == "16") {
-                o.classic = IconFormat::Single16;
-            } else if (which == "32") {
-                o.classic = IconFormat::Single32;
-            } else if (which == "both") {
-                o.classic = IconFormat::Pair;
-            } else {
-                return fail("--classic takes 16, 32 or both, not \"" + which + "\"");
+    bool outputGiven = false;
+    bool sizesGiven = false;
+    std::vector<std::string> notForClassic;  // options --classic takes none of, as spelled
+    optind = 0;                              // glibc starts afresh, permutation state included
+    opterr = 0;                              // the messages are ours
+    for (;;) {
+        const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+        if (code == -1) break;
+        if (code == 1) {
+            o.pictures.emplace_back(optarg);
+            continue;
+        }
+        if (code == '?') {
+            if (optopt == 0) return fail(unknownLongOption(argv[optind - 1]));
+            if (optopt >= kFirstLong) return fail(spelled(optopt) + " takes no value");
+            return fail("unknown option " + spelled(optopt));
+        }
+        if (code == ':') return fail(spelled(optopt) + " needs " + valueWanted(optopt));
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (code) {
+            case 'h':
+            case kHelp:
+                o.action = Options::Action::Help;
+                break;
+            case kVersion:
+                o.action = Options::Action::Version;
+                break;
+            case 'v':
+            case kVerbose:
+                o.verbose = true;
+                break;
+            case 'o':
+            case kOutput:
+                if (outputGiven) return fail(spelled(code) + " is given twice");
+                if (value.empty()) return fail(spelled(code) + " needs " + valueWanted(code));
+                o.output = value;
+                outputGiven = true;
+                break;
+            case kSizes: {
+                if (sizesGiven) return fail("--sizes is given twice");
+                std::string error;
+                o.sides = parseSides(value, &error);
+                if (o.sides.empty()) return fail(error);
+                sizesGiven = true;
+                notForClassic.push_back("--sizes");
+                break;
             }
-        } else if (arg == "-j" || arg == "--jobs") {
-            std::string count;
-            if (!takeValue(&count) || !parseInt(count, &o.jobs) || o.jobs < 1) {
-                return fail(arg + " needs a number of pictures to make at once, 1 or more");
+            case kClassic:
+                if (value == "16") {
+                    o.classic = IconFormat::Single16;
+                } else if (value == "32") {
+                    o.classic = IconFormat::Single32;
+                } else if (value == "both") {
+                    o.classic = IconFormat::Pair;
+                } else {
+                    return fail("--classic takes 16, 32 or both, not \"" + value + "\"");
+                }
+                break;
+            case 'j':
+            case kJobs:
+                if (!parseInt(value, &o.jobs) || o.jobs < 1)
+                    return fail(spelled(code) + " needs " + valueWanted(code));
+                break;
+            case kFilter: {
+                const std::optional<ScaleFilter> filter = scaleFilterNamed(value);
+                if (!filter) {
+                    return fail("--filter takes lanczos, cubic, box or nearest, not \"" + value +
+                                "\"");
+                }
+                o.scale.filter = *filter;
+                notForClassic.push_back("--filter");
+                break;
             }
-        } else {
-            return fail("unknown option " + args[i]);
+            case kLinear:
+                o.scale.linear = true;
+                notForClassic.push_back("--linear");
+                break;
+            case kKeepOrientation:
+                o.keepOrientation = true;
+                notForClassic.push_back("--keep-orientation");
+                break;
+            case kAllowTruncated:
+                o.allowTruncated = true;
+                notForClassic.push_back("--allow-truncated");
+                break;
+            default:
+                return fail("unknown option " + spelled(code));
         }
     }
+    for (int i = optind; i < argc; ++i) o.pictures.emplace_back(argv[i]);  // after --
 
     if (o.action != Options::Action::Make) return parsed;
-    if (o.classic != IconFormat::None && sizesGiven) {
-        return fail("--classic makes the window's sizes; it takes no --sizes");
+    if (o.classic != IconFormat::None && !notForClassic.empty()) {
+        return fail("--classic writes what the window saves; it takes no " + notForClassic[0]);
     }
     if (!sizesGiven) o.sides.assign(kModernSides.begin(), kModernSides.end());
     if (o.pictures.empty()) return fail("no picture given");
-    if (o.pictures.size() > 1 && !o.output.empty() && o.output.back() != '/') {
+    const auto fromInput = std::count(o.pictures.begin(), o.pictures.end(), kStandardStream);
+    if (fromInput > 1) return fail("- (standard input) is given twice");
+    const bool folder = namesFolder(o.output);
+    if (fromInput == 1 && (o.output.empty() || folder)) {
+        return fail(
+            "- (standard input) has no name to make the icon's name from; give -o ICON.ico or "
+            "-o -");
+    }
+    if (o.toStandardOutput()) {
+        if (o.pictures.size() > 1) return fail("-o - writes one icon; give one picture");
+        if (stdoutIsTerminal) {
+            return fail("will not write an icon to a terminal; redirect standard output");
+        }
+    }
+    if (o.pictures.size() > 1 && !o.output.empty() && !folder) {
         return fail("-o " + o.output +
-                    " names one icon; for several pictures give a folder ending in /");
+                    " names one icon; for several pictures give a folder that exists or a name "
+                    "ending in /");
     }
     return parsed;
 }
 
 std::string helpText() {
-    return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER/] [options]
+    return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER | -o -] [options]
 
 Makes a Windows icon file from each picture (BMP, JPEG, GIF, ICO, CUR, PCX,
-PNG or TIFF, known by its content).
+PNG or TIFF, known by its content). A PICTURE of - is read from standard
+input; it needs -o ICON.ico or -o -.
 
 By default an icon holds the sizes 16, 24, 32, 48, 64, 128 and 256, each a
 32-bit image with soft edges and its transparency mask, 256 stored as PNG.
-A picture that isn't square is centred on a transparent square.
+A picture that isn't square is centred on a transparent square. A picture
+whose file says it is stored turned (EXIF orientation) is turned upright.
 
 Options:
   -o, --output ICON.ico   write the icon of the one picture given here
-  -o, --output FOLDER/    write each icon into FOLDER, named after its picture
-                          (without -o, each icon is written beside its picture)
-      --sizes LIST        the sizes to make, from 1 to 256: --sizes 16,32,48,256
+  -o, --output FOLDER     write each icon into FOLDER (one that exists, or a
+                          name ending in / that is made), named after its
+                          picture; without -o, each icon goes beside its picture
+  -o -                    write the one picture's icon to standard output
+                          (never to a terminal)
+      --sizes LIST        the sizes to make, from 1 to 256, given once:
+                          --sizes 16,32,48,256
+      --filter NAME       how each size is scaled from the picture:
+                            lanczos  the default: sharp
+                            cubic    softer
+                            box      the area average of the pixels covered
+                            nearest  hard pixels, for pixel art
+                          a whole enlargement (16 to 32) copies each pixel as a
+                          block with every filter
+      --linear            average in linear light instead of on the stored
+                          sRGB values
+      --keep-orientation  keep the picture as stored instead of upright
+      --allow-truncated   make the icon of a picture whose data is cut short
+                          or damaged, with a warning, instead of refusing it
       --classic 16|32|both
                           write exactly what the Pexor window saves for the
-                          picture: 16x16, 32x32 or both, 24 bits, 1-bit mask
+                          picture: 16x16, 32x32 or both, 24 bits, 1-bit mask;
+                          it takes no --sizes, --filter, --linear,
+                          --keep-orientation or --allow-truncated
   -j, --jobs N            make at most N icons at once (default: one per core)
-  -v, --verbose           name each icon written
+  -v, --verbose           name each icon written (on standard error when the
+                          icon goes to standard output)
   -h, --help              show this help and exit
       --version           show the version and exit
+
+Options may come before or after the pictures, and short ones together
+(-vj2); every argument after -- is a picture.
 
 An icon is written to a temporary file in its folder and renamed, so no
 partial icon is ever left, and a picture given as input is never overwritten.
 A picture that can't be made into an icon is named on standard error with
-the reason; the others are still made.
+the reason; the others are still made. A batch of several pictures ends with
+a line that counts the icons written and the pictures refused; on a terminal,
+a batch of more than 4 pictures shows its progress.
 
 Exit status: 0 when every icon was written, 1 when a picture was refused or
 an icon could not be written, 2 for a usage error.

@@ -5,21 +5,35 @@
 #include <vector>
 
 #include "icon/icon_format.h"
+#include "icon/scale_filter.h"
 
 namespace pexor::cli {
+
+// The name that stands for standard input as a picture and for standard
+// output as the icon.
+inline constexpr const char* kStandardStream = "-";
 
 // What a command line asks pexor-ico to do.
 struct Options {
     enum class Action { Make, Help, Version };
     Action action = Action::Make;
-    std::vector<std::string> pictures;
-    std::string
-        output;  // -o: one icon file, or a folder when it ends in '/'; empty: beside each picture
+    std::vector<std::string> pictures;  // "-": standard input
+    // -o: one icon file; a folder when it ends in '/' or names one that
+    // exists; "-": standard output; empty: beside each picture.
+    std::string output;
     std::vector<int> sides;  // ascending; the default sides unless --sizes gave others
     IconFormat classic = IconFormat::None;  // --classic: the window's bytes instead
+    ScaleOptions scale;                     // --filter, --linear
+    bool keepOrientation = false;           // the pixels as stored, not turned upright
+    bool allowTruncated = false;            // make an icon of a damaged picture too
     bool verbose = false;
     int jobs = 0;  // 0: one per core
+
+    bool toStandardOutput() const { return output == kStandardStream; }
 };
+
+// Whether -o names a folder: a name ending in / or an existing folder.
+bool namesFolder(const std::string& output);
 
 // The options, or a usage error (the message names what is wrong).
 struct ParsedArguments {
@@ -27,11 +41,14 @@ struct ParsedArguments {
     std::string error;
     bool ok() const { return error.empty(); }
 };
-// `args` without the program's name.
-ParsedArguments parseArguments(std::span<const std::string> args);
+// `args` without the program's name, read as getopt_long reads them (bundled
+// short options, "-j2", "--sizes=16", options after pictures, "--");
+// `stdoutIsTerminal` refuses "-o -" where the icon would land on a terminal.
+// getopt's state is global: one parse at a time.
+ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsTerminal = false);
 
-// "16,32,48,256": sides from 1 to 256, each once, sorted; empty with
-// `error` set when the list isn't one.
+// "16,32,48,256" or "16, 32": sides from 1 to 256, each once, sorted; empty
+// with `error` set when the list isn't one.
 std::vector<int> parseSides(const std::string& list, std::string* error);
 
 std::string helpText();

@@ -1,6 +1,8 @@
 #include "cli/batch.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -10,14 +12,21 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "cli/decoded_picture.h"
+#include "cli/standard_input.h"
 
 #include "icon/modern_icon.h"
 #include "runtime/base/files.h"
 #include "runtime/picture/decode.h"
+#include "runtime/picture/orientation.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_data.h"
 
@@ -54,10 +63,11 @@ struct Ran {
     std::string out;
     std::string err;
 };
-Ran run(std::vector<std::string> args, bool terminal = false) {
+Ran run(std::vector<std::string> args, Terminals terminals = {}, const std::string& input = {}) {
+    std::istringstream in(input);
     std::ostringstream out, err;
     Ran r;
-    r.status = runPexorIco(args, out, err, terminal);
+    r.status = runPexorIco(args, in, out, err, terminals);
     r.out = out.str();
     r.err = err.str();
     return r;
@@ -346,8 +356,8 @@ TEST(PexorIco, ABatchOnSeveralThreadsMakesWhatOneThreadMakes) {
 }
 
 // Each finished job is counted once, in order, whatever thread finished
-// it: the count a terminal's progress line shows. A batch on a terminal that
-// ends within a second prints no progress line at all.
+// it: the count a terminal's progress line shows; a refusal reaches the
+// callback with its reason as its job finishes.
 TEST(PexorIco, CountsEveryFinishedJobOnceForTheProgressLine) {
     const std::string dir = freshFolder("progress");
     std::vector<Job> jobs;
@@ -360,16 +370,17 @@ TEST(PexorIco, CountsEveryFinishedJobOnceForTheProgressLine) {
     Options options;
     options.sides = {16, 32};
     std::vector<std::size_t> counts;
+    std::vector<std::string> refused;  // as the callback is told
     const std::vector<Outcome> outcomes =
-        runJobs(jobs, options, 3, [&](std::size_t finished) { counts.push_back(finished); });
+        runJobs(jobs, options, 3, [&](std::size_t finished, const Job& job, const Outcome& o) {
+            counts.push_back(finished);
+            if (!o.written) refused.push_back(job.picture + ": " + o.reason);
+        });
     ASSERT_EQ(counts.size(), jobs.size());
     for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], i + 1);
     for (std::size_t i = 0; i + 1 < outcomes.size(); ++i) EXPECT_TRUE(outcomes[i].written) << i;
     EXPECT_FALSE(outcomes.back().written);
-
-    const Ran quick = run({jobs[0].picture, jobs[1].picture, "-o", dir + "/quick/"}, true);
-    EXPECT_EQ(quick.status, 0);
-    EXPECT_EQ(quick.err, "");
+    EXPECT_EQ(refused, std::vector<std::string>{dir + "/missing.png: " + outcomes.back().reason});
 }
 
 // The installed program is this function behind argv.
@@ -390,6 +401,297 @@ TEST(PexorIco, TheBuiltProgramRunsTheSameCommand) {
     EXPECT_EQ(readWholeFile(dir + "/made.ico"), readWholeFile(dir + "/direct.ico"));
     EXPECT_EQ(::system(("'" + program + "' --sizes 0 '" + picture + "' 2>/dev/null").c_str()) >> 8,
               2);
+}
+
+std::string asString(const ByteBuffer& bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The built pexor-ico run by the shell: `before` goes ahead of the program
+// (a pipe into it), `arguments` after it; standard output is kept byte for
+// byte, standard error apart.
+Ran runProgram(const std::string& arguments, const std::string& before = "") {
+    const std::string program = std::string(PEXOR_BINARY_DIR) + "/pexor-ico";
+    const std::string errors = test::tempFolder() + "/program-stderr.txt";
+    const std::string command = before + "'" + program + "' " + arguments + " 2>'" + errors + "'";
+    Ran r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "", "popen failed"};
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = asString(readWholeFile(errors));
+    return r;
+}
+
+// A stream is read to its end, held to the bound as a file is: a pipe, a
+// FIFO, /dev/zero (refused once past the bound, not read for ever).
+TEST(PexorIcoStandardInput, ReadsAStreamToItsEndWithinTheBound) {
+    const std::string dir = freshFolder("stream");
+    // More than a pipe's buffer and several pieces of the read.
+    std::vector<std::uint8_t> varied(300 * 1024);
+    for (std::size_t i = 0; i < varied.size(); ++i) varied[i] = std::uint8_t(i * 7 + i / 251);
+    const ByteBuffer picture(varied);
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const std::string pipeName = "/dev/fd/" + std::to_string(pipeEnds[0]);
+
+    struct Case {
+        const char* name;
+        std::string path;    // read through an ifstream
+        std::string writer;  // where a thread writes `picture`, if anywhere
+        std::string text;    // or a string stream of this
+        std::size_t maxBytes;
+        bool tooLarge;
+    };
+    const std::string text = "icons from standard input";
+    const Case cases[] = {
+        {"a string", "", "", text, text.size(), false},
+        {"a string past the bound", "", "", text, text.size() - 1, true},
+        {"nothing", "", "", "", 16, false},
+        {"a pipe", pipeName, "pipe", "", kMaxWholeFileBytes, false},
+        {"a FIFO", fifo, fifo, "", kMaxWholeFileBytes, false},
+        {"/dev/zero", "/dev/zero", "", "", std::size_t(3) << 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread writer;
+        if (c.writer == "pipe") {
+            writer = std::thread([&] {
+                EXPECT_EQ(::write(pipeEnds[1], picture.data(), picture.size()),
+                          ssize_t(picture.size()));
+                ::close(pipeEnds[1]);
+            });
+        } else if (!c.writer.empty()) {
+            writer = std::thread([&] { EXPECT_TRUE(writeWholeFile(c.writer, picture)); });
+        }
+        std::ifstream file;
+        std::istringstream string(c.text);
+        if (!c.path.empty()) file.open(c.path, std::ios::binary);
+        const FileRead read = readStream(
+            c.path.empty() ? static_cast<std::istream&>(string) : static_cast<std::istream&>(file),
+            c.maxBytes);
+        if (writer.joinable()) writer.join();
+        if (c.tooLarge) {
+            EXPECT_EQ(read.fault, FileFault::TooLarge);
+            EXPECT_TRUE(read.bytes.empty());
+            continue;
+        }
+        ASSERT_TRUE(read.ok()) << fileFaultText(read);
+        EXPECT_EQ(read.bytes, c.path.empty() ? ByteBuffer::fromString(c.text) : picture);
+    }
+    ::close(pipeEnds[0]);
+}
+
+// A damaged picture is refused, naming its fault and the way to make it
+// anyway; with --allow-truncated its icon is made with a warning.
+TEST(PexorIcoDamage, RefusesADamagedPictureUnlessAllowed) {
+    auto picture = std::make_shared<Picture>();
+    picture->width = 3;
+    picture->height = 2;
+    for (int i = 0; i < 6; ++i) picture->pixels.push_back(test::patternPixel(i % 3, i / 3));
+    const Fault fault{PictureFault::Truncated, "image data cut short", PictureFormat::Jpeg};
+    const std::string printed = printedFault(fault);
+    EXPECT_EQ(printed.rfind("Truncated: ", 0), 0u) << printed;
+
+    Options options;
+    options.sides = {16, 32};
+    const ByteBuffer whole = modernIcon(*picture, options.sides);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(judgeDamage(*picture, false).refusal, "");
+    EXPECT_EQ(judgeDamage(*picture, true).warning, "");
+    const Made undamaged = iconOfPicture(picture, options);
+    EXPECT_EQ(undamaged.icon, whole);
+    EXPECT_EQ(undamaged.warning, "");
+
+    picture->damage = fault;
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow);
+        const DamageVerdict verdict = judgeDamage(*picture, allow);
+        options.allowTruncated = allow;
+        const Made made = iconOfPicture(picture, options);
+        if (allow) {
+            EXPECT_EQ(verdict.refusal, "");
+            EXPECT_EQ(verdict.warning.rfind(printed, 0), 0u) << verdict.warning;
+            EXPECT_EQ(made.icon, whole);
+            EXPECT_EQ(made.warning, verdict.warning);
+        } else {
+            EXPECT_EQ(verdict.refusal, printed + "; use --allow-truncated to make the icon anyway");
+            EXPECT_EQ(verdict.warning, "");
+            EXPECT_TRUE(made.icon.empty());
+            EXPECT_EQ(made.reason, verdict.refusal);
+        }
+    }
+}
+
+// A picture stored turned is turned upright before it is scaled, unless
+// --keep-orientation; an upright one is used as it is, not copied. The
+// options' filter reaches the icon.
+TEST(PexorIcoOrientation, TurnsThePictureUprightUnlessKept) {
+    auto turned = std::make_shared<Picture>();
+    turned->width = 3;
+    turned->height = 2;
+    for (int i = 0; i < 6; ++i) turned->pixels.push_back(test::patternPixel(i % 3, i / 3));
+    turned->orientation = 6;
+    auto upright = std::make_shared<Picture>(*turned);
+    upright->orientation = 1;
+
+    const std::shared_ptr<const Picture> made = orientedPicture(turned, false);
+    EXPECT_EQ(made->orientation, 1);
+    EXPECT_EQ(made->pixels, uprightPicture(*turned).pixels);
+    EXPECT_EQ(orientedPicture(turned, true), turned);
+    EXPECT_EQ(orientedPicture(upright, false), upright);
+
+    Options options;
+    options.sides = {16, 48};
+    options.scale = {ScaleFilter::Nearest, true};
+    EXPECT_EQ(iconOfPicture(turned, options).icon,
+              modernIcon(uprightPicture(*turned), options.sides, options.scale));
+    options.keepOrientation = true;
+    EXPECT_EQ(iconOfPicture(turned, options).icon,
+              modernIcon(*turned, options.sides, options.scale));
+}
+
+// "-" reads the picture from standard input and "-o -" writes the icon to
+// standard output: the bytes the file makes. Verbose lines then go to
+// standard error; a terminal as standard output is refused.
+TEST(PexorIco, StandardInputToStandardOutput) {
+    const std::string dir = freshFolder("stdio");
+    const std::string picture = copyInto(dir, "png/pngsuite/basn6a08.png", "p.png");
+    ASSERT_EQ(run({picture, "-o", dir + "/p.ico"}).status, 0);
+    const std::string icon = asString(readWholeFile(dir + "/p.ico"));
+    const std::string input = asString(readWholeFile(picture));
+
+    const Ran piped = run({"-", "-o", "-"}, {}, input);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, icon);
+    EXPECT_EQ(piped.err, "");
+
+    const Ran verbose = run({"-v", "-", "-o-", "--sizes=16"}, {}, input);
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_EQ(verbose.err, "-: 1 size, " + std::to_string(verbose.out.size()) + " bytes, from -\n");
+
+    const Ran toFile = run({"-", "-o", dir + "/in.ico"}, {}, input);
+    EXPECT_EQ(toFile.status, 0);
+    EXPECT_EQ(asString(readWholeFile(dir + "/in.ico")), icon);
+
+    const Ran empty = run({"-", "-o", "-"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "pexor-ico: -: NotAPicture: empty file\n");
+
+    const Ran terminal = run({"-", "-o", "-"}, {.out = true}, input);
+    EXPECT_EQ(terminal.status, 2);
+    EXPECT_EQ(terminal.out, "");
+    EXPECT_NE(terminal.err.find("will not write an icon to a terminal"), std::string::npos);
+}
+
+// Refusals come as they happen, those found before reading first; a batch
+// ends with a line counting icons and refusals, a single picture has none.
+// On a terminal a batch of more than 4 pictures shows its progress, erased
+// before that line.
+TEST(PexorIco, ABatchReportsRefusalsAndEndsWithACount) {
+    const std::string dir = freshFolder("report");
+    std::vector<std::string> good;
+    for (int i = 0; i < 5; ++i)
+        good.push_back(
+            copyInto(dir, "png/pngsuite/basn2c08.png", "g" + std::to_string(i) + ".png"));
+    const std::string missing = dir + "/missing.png";
+    const std::string noFile =
+        "pexor-ico: " + missing + ": cannot open: No such file or directory\n";
+    const std::string twice = "pexor-ico: " + good[0] + ": its icon " + dir +
+                              "/out/g0.ico is made already from " + good[0] + " in this run\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> pictures;
+        bool terminal;
+        std::string err;  // without the progress line
+        int status;
+        bool blockFirstIcon = false;  // a folder where the first icon would go
+    };
+    const Case cases[] = {
+        {"one picture", {good[0]}, true, "", 0},
+        {"one refused picture", {missing}, false, noFile, 1},
+        {"two pictures",
+         {good[0], good[1]},
+         false,
+         "pexor-ico: 2 icons written, 0 pictures refused\n",
+         0},
+        {"one of two refused",
+         {missing, good[0]},
+         false,
+         noFile + "pexor-ico: 1 icon written, 1 picture refused\n",
+         1},
+        {"refused before reading, then while making",
+         {missing, good[0], good[0]},
+         false,
+         twice + noFile + "pexor-ico: 1 icon written, 2 pictures refused\n",
+         1},
+        {"four on a terminal",
+         {good[0], good[1], good[2], good[3]},
+         true,
+         "pexor-ico: 4 icons written, 0 pictures refused\n",
+         0},
+        {"five, not on a terminal", good, false, "pexor-ico: 5 icons written, 0 pictures refused\n",
+         0},
+        {"five on a terminal", good, true, "pexor-ico: 5 icons written, 0 pictures refused\n", 0},
+        {"an icon not written",
+         {good[1], good[0]},
+         false,
+         "pexor-ico: " + good[1] + ": cannot write " + dir +
+             "/out/g1.ico: Is a directory\npexor-ico: 1 icon written, 0 pictures refused, 1 icon "
+             "not written\n",
+         1,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir + "/out");
+        if (c.blockFirstIcon) fs::create_directories(dir + "/out/" + iconName(c.pictures[0]));
+        std::vector<std::string> args = c.pictures;
+        args.insert(args.end(), {"-o", dir + "/out/", "-j", "2"});
+        const Ran r = run(args, {.err = c.terminal});
+        EXPECT_EQ(r.status, c.status);
+        const bool progress = c.terminal && c.pictures.size() > 4;
+        if (!progress) {
+            EXPECT_EQ(r.err, c.err);
+            continue;
+        }
+        std::string want;
+        for (std::size_t n = 1; n <= c.pictures.size(); ++n)
+            want += "\rpexor-ico: " + std::to_string(n) + " of " +
+                    std::to_string(c.pictures.size()) + " pictures";
+        EXPECT_EQ(r.err, want + "\r\033[K" + c.err);
+    }
+}
+
+// The built program: a picture piped in makes on standard output the icon
+// its file makes; a batch with a bad picture fails, names it and counts
+// last; an existing folder named without / takes the icons.
+TEST(PexorIco, TheBuiltProgramReadsPipesAndReportsBatches) {
+    const std::string dir = freshFolder("program-batch");
+    const std::string a = copyInto(dir, "png/pngsuite/basn6a08.png", "a.png");
+    const std::string b = copyInto(dir, "jpeg/pillow/pil_sample_rgb.jpg", "b.jpg");
+    const std::string bad =
+        test::writeTempFile("program-batch/bad.png", ByteBuffer::fromString("no picture"));
+    fs::create_directories(dir + "/icons");
+
+    const Ran file = runProgram("'" + b + "' -o '" + dir + "/b.ico'");
+    ASSERT_EQ(file.status, 0) << file.err;
+    const Ran piped = runProgram("- -o -", "cat '" + b + "' | ");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.out, asString(readWholeFile(dir + "/b.ico")));
+
+    const Ran batch = runProgram("'" + a + "' '" + bad + "' '" + b + "' -o '" + dir + "/icons'");
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.out, "");
+    EXPECT_EQ(batch.err, "pexor-ico: " + bad + ": NotAPicture: not a picture format we read\n" +
+                             "pexor-ico: 2 icons written, 1 picture refused\n");
+    EXPECT_EQ(filesIn(dir + "/icons"), (std::set<std::string>{"a.ico", "b.ico"}));
 }
 
 }  // namespace

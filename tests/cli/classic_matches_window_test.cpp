@@ -80,7 +80,8 @@ TEST(PexorIcoClassic, WritesTheBytesTheWindowSaves) {
             std::ostringstream out, err;
             const std::vector<std::string> args{picture, "--classic", f.classic, "-o",
                                                 dir + "/cli.ico"};
-            ASSERT_EQ(runPexorIco(args, out, err, false), 0) << err.str();
+            std::istringstream in;
+            ASSERT_EQ(runPexorIco(args, in, out, err), 0) << err.str();
             EXPECT_EQ(readWholeFile(dir + "/cli.ico"), window);
         }
     }

@@ -2,108 +2,227 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "icon/modern_icon.h"
+#include "tests/support/fixtures.h"
 
 namespace pexor::cli {
 namespace {
 
-ParsedArguments parse(std::vector<std::string> args) {
-    return parseArguments(args);
+ParsedArguments parse(std::vector<std::string> args, bool stdoutIsTerminal = false) {
+    return parseArguments(args, stdoutIsTerminal);
 }
 
 const std::vector<int> kDefault(kModernSides.begin(), kModernSides.end());
 
+// A folder that exists, named without a trailing slash.
+std::string existingFolder() {
+    const std::string path = test::tempFolder() + "/options-folder";
+    std::filesystem::create_directories(path);
+    return path;
+}
+
 TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
+    const std::string folder = existingFolder();
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> pictures;
-        std::string output;
-        std::vector<int> sides;
-        IconFormat classic;
-        bool verbose;
-        int jobs;
+        std::function<void(Options&)> set;  // what differs from the defaults
+        bool stdoutIsTerminal = false;
     };
     const Case cases[] = {
-        {{"a.png"}, {"a.png"}, "", kDefault, IconFormat::None, false, 0},
-        {{"a.png", "-o", "b.ico"}, {"a.png"}, "b.ico", kDefault, IconFormat::None, false, 0},
+        {{"a.png"}, {"a.png"}, [](Options&) {}},
+        {{"a.png", "-o", "b.ico"}, {"a.png"}, [](Options& o) { o.output = "b.ico"; }},
         {{"--output=out/", "a.png", "b.jpg"},
          {"a.png", "b.jpg"},
-         "out/",
-         kDefault,
-         IconFormat::None,
-         false,
-         0},
+         [](Options& o) { o.output = "out/"; }},
+        {{"a.png", "b.jpg", "-o", folder},
+         {"a.png", "b.jpg"},
+         [&](Options& o) { o.output = folder; }},
         {{"a.png", "--sizes", "256,16,48,32"},
          {"a.png"},
-         "",
-         {16, 32, 48, 256},
-         IconFormat::None,
-         false,
-         0},
-        {{"--sizes=1", "a.png"}, {"a.png"}, "", {1}, IconFormat::None, false, 0},
-        {{"--classic", "16", "a.png"}, {"a.png"}, "", kDefault, IconFormat::Single16, false, 0},
-        {{"--classic=32", "a.png"}, {"a.png"}, "", kDefault, IconFormat::Single32, false, 0},
-        {{"a.png", "--classic", "both", "-v"}, {"a.png"}, "", kDefault, IconFormat::Pair, true, 0},
-        {{"-j", "1", "--verbose", "a.png"}, {"a.png"}, "", kDefault, IconFormat::None, true, 1},
-        {{"--", "-o", "--sizes"}, {"-o", "--sizes"}, "", kDefault, IconFormat::None, false, 0},
+         [](Options& o) {
+             o.sides = {16, 32, 48, 256};
+         }},
+        {{"--sizes=1", "a.png"}, {"a.png"}, [](Options& o) { o.sides = {1}; }},
+        {{"--sizes", " 32 , 16", "a.png"},
+         {"a.png"},
+         [](Options& o) {
+             o.sides = {16, 32};
+         }},
+        {{"--classic", "16", "a.png"},
+         {"a.png"},
+         [](Options& o) { o.classic = IconFormat::Single16; }},
+        {{"--classic=32", "a.png"},
+         {"a.png"},
+         [](Options& o) { o.classic = IconFormat::Single32; }},
+        {{"a.png", "--classic", "both", "-v"},
+         {"a.png"},
+         [](Options& o) {
+             o.classic = IconFormat::Pair;
+             o.verbose = true;
+         }},
+        {{"-j", "1", "--verbose", "a.png"},
+         {"a.png"},
+         [](Options& o) {
+             o.verbose = true;
+             o.jobs = 1;
+         }},
+        // getopt's forms: values joined to short options, bundles, options
+        // after pictures, and -- ending the options.
+        {{"-j2", "a.png"}, {"a.png"}, [](Options& o) { o.jobs = 2; }},
+        {{"-ob.ico", "a.png"}, {"a.png"}, [](Options& o) { o.output = "b.ico"; }},
+        {{"a.png", "-vj3", "b.png", "-o", "out/"},
+         {"a.png", "b.png"},
+         [](Options& o) {
+             o.output = "out/";
+             o.verbose = true;
+             o.jobs = 3;
+         }},
+        {{"a.png", "-vob.ico"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "b.ico";
+             o.verbose = true;
+         }},
+        {{"--", "-o", "--sizes"}, {"-o", "--sizes"}, [](Options&) {}},
+        {{"a.png", "--", "-v"}, {"a.png", "-v"}, [](Options&) {}},
+        // Scaling, orientation and damage.
+        {{"--filter", "nearest", "a.png"},
+         {"a.png"},
+         [](Options& o) {
+             o.scale = {ScaleFilter::Nearest, false};
+         }},
+        {{"a.png", "--filter=box", "--linear"},
+         {"a.png"},
+         [](Options& o) {
+             o.scale = {ScaleFilter::Box, true};
+         }},
+        {{"--filter=cubic", "--filter=lanczos", "a.png"},
+         {"a.png"},
+         [](Options& o) {
+             o.scale = {ScaleFilter::Lanczos, false};
+         }},
+        {{"--keep-orientation", "a.png", "--allow-truncated"},
+         {"a.png"},
+         [](Options& o) {
+             o.keepOrientation = true;
+             o.allowTruncated = true;
+         }},
+        // Standard input and output.
+        {{"-", "-o", "x.ico"}, {"-"}, [](Options& o) { o.output = "x.ico"; }},
+        {{"-", "-o", "-"}, {"-"}, [](Options& o) { o.output = "-"; }},
+        {{"-o-", "a.png"}, {"a.png"}, [](Options& o) { o.output = "-"; }},
+        {{"a.png", "-o", "x.ico"}, {"a.png"}, [](Options& o) { o.output = "x.ico"; }, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        const ParsedArguments p = parse(c.args);
-        ASSERT_TRUE(p.ok()) << p.error;
-        EXPECT_EQ(p.options.action, Options::Action::Make);
-        EXPECT_EQ(p.options.pictures, c.pictures);
-        EXPECT_EQ(p.options.output, c.output);
-        EXPECT_EQ(p.options.sides, c.sides);
-        EXPECT_EQ(p.options.classic, c.classic);
-        EXPECT_EQ(p.options.verbose, c.verbose);
-        EXPECT_EQ(p.options.jobs, c.jobs);
+    // POSIXLY_CORRECT would stop getopt at the first picture unless told
+    // to return each one in its place.
+    for (const bool posixly : {false, true}) {
+        if (posixly) ::setenv("POSIXLY_CORRECT", "1", 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::PrintToString(c.args) + (posixly ? " POSIXLY_CORRECT" : ""));
+            const ParsedArguments p = parse(c.args, c.stdoutIsTerminal);
+            ASSERT_TRUE(p.ok()) << p.error;
+            Options want;
+            want.pictures = c.pictures;
+            want.sides = kDefault;
+            c.set(want);
+            const Options& got = p.options;
+            EXPECT_EQ(got.action, Options::Action::Make);
+            EXPECT_EQ(got.pictures, want.pictures);
+            EXPECT_EQ(got.output, want.output);
+            EXPECT_EQ(got.sides, want.sides);
+            EXPECT_EQ(got.classic, want.classic);
+            EXPECT_EQ(got.scale.filter, want.scale.filter);
+            EXPECT_EQ(got.scale.linear, want.scale.linear);
+            EXPECT_EQ(got.keepOrientation, want.keepOrientation);
+            EXPECT_EQ(got.allowTruncated, want.allowTruncated);
+            EXPECT_EQ(got.verbose, want.verbose);
+            EXPECT_EQ(got.jobs, want.jobs);
+        }
     }
+    ::unsetenv("POSIXLY_CORRECT");
 }
 
 TEST(PexorIcoOptions, HelpAndVersionNeedNoPicture) {
     EXPECT_EQ(parse({"--help"}).options.action, Options::Action::Help);
     EXPECT_EQ(parse({"a.png", "-h"}).options.action, Options::Action::Help);
+    EXPECT_EQ(parse({"-vh"}).options.action, Options::Action::Help);
     EXPECT_EQ(parse({"--version"}).options.action, Options::Action::Version);
     EXPECT_TRUE(parse({"--version"}).ok());
-    EXPECT_NE(helpText().find("--classic 16|32|both"), std::string::npos);
     EXPECT_EQ(versionText().rfind("pexor-ico ", 0), 0u);
+    // Every option and filter is in the help.
+    for (const char* named :
+         {"--output", "--sizes", "--filter", "lanczos", "cubic", "box", "nearest", "--linear",
+          "--keep-orientation", "--allow-truncated", "--classic 16|32|both", "--jobs", "--verbose",
+          "--help", "--version", "-o -", "A PICTURE of - is read from standard"}) {
+        EXPECT_NE(helpText().find(named), std::string::npos) << named;
+    }
 }
 
 TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
     struct Case {
         std::vector<std::string> args;
-        const char* says;
+        std::string error;
+        bool stdoutIsTerminal = false;
     };
+    const std::string classic = "--classic writes what the window saves; it takes no ";
+    const std::string noName =
+        "- (standard input) has no name to make the icon's name from; give -o ICON.ico or -o -";
     const Case cases[] = {
-        {{}, "no picture"},
-        {{"-o", "x.ico"}, "no picture"},
-        {{"a.png", "-o"}, "-o needs"},
-        {{"a.png", "--output="}, "--output needs"},
-        {{"a.png", "-o", "x.ico", "-o", "y.ico"}, "twice"},
-        {{"a.png", "b.png", "-o", "x.ico"}, "folder ending in /"},
-        {{"a.png", "--sizes", "0,16"}, "\"0\" is not a size"},
-        {{"a.png", "--sizes", "16,257"}, "\"257\" is not a size"},
-        {{"a.png", "--sizes", "16,,32"}, "\"\" is not a size"},
-        {{"a.png", "--sizes", "16,32,"}, "\"\" is not a size"},
-        {{"a.png", "--sizes", "16x16"}, "\"16x16\""},
-        {{"a.png", "--sizes", "32,16,32"}, "32 is given twice"},
-        {{"a.png", "--sizes"}, "--sizes needs"},
-        {{"a.png", "--classic", "48"}, "16, 32 or both"},
-        {{"a.png", "--classic", "16", "--sizes", "16"}, "no --sizes"},
-        {{"a.png", "-j", "0"}, "-j needs"},
-        {{"a.png", "--jobs=two"}, "--jobs needs"},
-        {{"a.png", "--verbose=yes"}, "unknown option --verbose=yes"},
+        {{}, "no picture given"},
+        {{"-o", "x.ico"}, "no picture given"},
+        {{"a.png", "-o"}, "-o needs an icon file, a folder or -"},
+        {{"a.png", "--output="}, "--output needs an icon file, a folder or -"},
+        {{"a.png", "-o", "x.ico", "-o", "y.ico"}, "-o is given twice"},
+        {{"a.png", "-ox.ico", "--output", "y.ico"}, "--output is given twice"},
+        {{"a.png", "b.png", "-o", "x.ico"},
+         "-o x.ico names one icon; for several pictures give a folder that exists or a name "
+         "ending in /"},
+        {{"a.png", "--sizes", "0,16"}, "--sizes: \"0\" is not a size from 1 to 256"},
+        {{"a.png", "--sizes", "16,257"}, "--sizes: \"257\" is not a size from 1 to 256"},
+        {{"a.png", "--sizes", "16,,32"}, "--sizes: \"\" is not a size from 1 to 256"},
+        {{"a.png", "--sizes", "16,32,"}, "--sizes: \"\" is not a size from 1 to 256"},
+        {{"a.png", "--sizes", "16 32"}, "--sizes: \"16 32\" is not a size from 1 to 256"},
+        {{"a.png", "--sizes", "16x16"}, "--sizes: \"16x16\" is not a size from 1 to 256"},
+        {{"a.png", "--sizes", "32,16, 32"}, "--sizes: 32 is given twice"},
+        {{"a.png", "--sizes", "16", "--sizes=32"}, "--sizes is given twice"},
+        {{"a.png", "--sizes"}, "--sizes needs a list such as 16,32,48,256"},
+        {{"a.png", "--classic", "48"}, "--classic takes 16, 32 or both, not \"48\""},
+        {{"a.png", "--classic", "16", "--sizes", "16"}, classic + "--sizes"},
+        {{"a.png", "--filter", "box", "--classic", "16"}, classic + "--filter"},
+        {{"a.png", "--classic", "both", "--linear"}, classic + "--linear"},
+        {{"a.png", "--classic", "32", "--keep-orientation"}, classic + "--keep-orientation"},
+        {{"a.png", "--classic", "32", "--allow-truncated"}, classic + "--allow-truncated"},
+        {{"a.png", "--filter", "Lanczos"},
+         "--filter takes lanczos, cubic, box or nearest, not \"Lanczos\""},
+        {{"a.png", "--filter"}, "--filter needs lanczos, cubic, box or nearest"},
+        {{"a.png", "-j", "0"}, "-j needs a number of pictures to make at once, 1 or more"},
+        {{"a.png", "-j"}, "-j needs a number of pictures to make at once, 1 or more"},
+        {{"a.png", "--jobs=two"}, "--jobs needs a number of pictures to make at once, 1 or more"},
+        {{"a.png", "--verbose=yes"}, "--verbose takes no value"},
+        {{"a.png", "--linear=1"}, "--linear takes no value"},
+        {{"a.png", "--ver"}, "--ver may be --verbose or --version"},
+        {{"a.png", "--nope"}, "unknown option --nope"},
         {{"a.png", "-x"}, "unknown option -x"},
+        {{"a.png", "-vx"}, "unknown option -x"},
+        {{"-"}, noName},
+        {{"-", "-o", "out/"}, noName},
+        {{"-", "-", "-o", "x.ico"}, "- (standard input) is given twice"},
+        {{"a.png", "b.png", "-o", "-"}, "-o - writes one icon; give one picture"},
+        {{"a.png", "-o", "-"},
+         "will not write an icon to a terminal; redirect standard output",
+         true},
+        {{"-", "-o-"}, "will not write an icon to a terminal; redirect standard output", true},
     };
     for (const Case& c : cases) {
-        const ParsedArguments p = parse(c.args);
-        EXPECT_FALSE(p.ok()) << testing::PrintToString(c.args);
-        EXPECT_NE(p.error.find(c.says), std::string::npos)
-            << testing::PrintToString(c.args) << ": " << p.error;
+        const ParsedArguments p = parse(c.args, c.stdoutIsTerminal);
+        EXPECT_EQ(p.error, c.error) << testing::PrintToString(c.args);
     }
 }
 

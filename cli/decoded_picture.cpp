@@ -1,0 +1,28 @@
+#include "cli/decoded_picture.h"
+
+#include <sstream>
+#include <utility>
+
+#include "runtime/picture/orientation.h"
+
+namespace pexor::cli {
+
+std::string printedFault(const Fault& fault) {
+    std::ostringstream text;
+    text << fault;
+    return text.str();
+}
+
+DamageVerdict judgeDamage(const Picture& picture, bool allowTruncated) {
+    if (!picture.damage) return {};
+    const std::string fault = printedFault(*picture.damage);
+    if (!allowTruncated) return {fault + "; use --allow-truncated to make the icon anyway", {}};
+    return {{}, fault + "; the icon shows what could be read"};
+}
+
+std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> picture, bool keep) {
+    if (keep || picture->orientation == 1) return picture;
+    return std::make_shared<const Picture>(uprightPicture(*picture));
+}
+
+}  // namespace pexor::cli
