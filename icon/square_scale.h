@@ -10,26 +10,35 @@
 namespace pexor {
 
 // Square images of a picture, one per side (each from 1 to 256), for icons
-// of today's sizes. The picture is centred on a transparent square as large
-// as its longer side (never squashed) and each image is the area average of
-// that square: every target pixel is the mean over the part of the picture
-// it covers, fractional coverage included, taken in linear light with alpha
-// premultiplied, so that a soft edge keeps its colour and shows no dark
-// fringe. A picture a decoder made smaller for a hint stands for its stated
-// size: each of its pixels covers the span it stood for.
+// of today's sizes. The picture is centred on a transparent square, never
+// squashed: its longer side spans the square and its shorter side a band of
+// a whole number of pixels (the nearest to the picture's proportion, at least
+// one), with margins that differ by at most one pixel, so that no edge row is
+// half transparent.
 //
-// One pass over the picture serves all sides: when the picture has more
-// pixels than a grid whose side is a multiple of every side asked for (768
-// for 16, 24, 32, 48, 64, 128 and 256), it is averaged onto that grid once
-// and each side is averaged from the grid, which gives the same area average
-// where the side divides the grid. Pixels come out 0xAARRGGBB, straight
-// alpha, rows top-down; a pixel of alpha 0 is 0.
+// A side that is a whole multiple of a full-size picture's longer side
+// copies each pixel as a block (once: the picture unchanged); so does every
+// side with ScaleFilter::Nearest. Any other side is resampled with the
+// filter on premultiplied colour (sRGB values, or linear light when asked),
+// clamped to what a pixel can hold. A large picture is first averaged over
+// blocks down to a few times the side (kSourcePixelsPerTarget), a step that
+// barely changes the result but keeps the filter's cost small. A picture a
+// decoder made smaller for a hint stands for its stated size.
+//
+// Pixels come out 0xAARRGGBB, straight alpha, rows top-down; a pixel of alpha
+// 0 is 0, except where the picture is copied unchanged.
 std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
                                                      std::span<const int> sides,
                                                      const ScaleOptions& scale = {});
 
-// The sRGB transfer function and its inverse, on 0..1.
-float srgbToLinear(float encoded);
-float linearToSrgb(float linear);
+// Where a picture of `width` x `height` lies on a square of `side`: its
+// longer side spans the square, its shorter one a band of whole pixels.
+struct Placement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+Placement placeOnSquare(int width, int height, int side);
 
 }  // namespace pexor

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "icon/modern_icon.h"
@@ -43,30 +46,38 @@ std::uint32_t redDisc(int x, int y) {
     return alpha == 0 ? 0 : alpha << 24 | 0xFF0000u;
 }
 
-// Unpremultiplied, every pixel the disc reaches stays pure red at every
-// size, the edge pixels soft (between 0 and 255), the centre opaque.
+constexpr ScaleOptions kFilters[] = {
+    {ScaleFilter::Lanczos, false}, {ScaleFilter::Cubic, false}, {ScaleFilter::Box, false},
+    {ScaleFilter::Lanczos, true},  {ScaleFilter::Box, true},
+};
+
+// Premultiplied, with colour clamped to alpha, every pixel the disc reaches
+// stays pure red at every size, with every filter: the edge pixels soft
+// (between 0 and 255), the centre opaque, no dark fringe and no overshoot
+// into other hues where a filter's lobes go negative.
 TEST(SquareImages, RedDiscOnTransparencyStaysRedAtEverySize) {
     const Picture disc = makePicture(400, 400, redDisc);
-    const auto images = squareImages(disc, kModernSides);
-    ASSERT_EQ(images.size(), kModernSides.size());
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const int side = kModernSides[i];
-        SCOPED_TRACE(side);
-        ASSERT_EQ(images[i].size(), std::size_t(side * side));
-        int soft = 0;
-        for (std::uint32_t p : images[i]) {
-            if (alphaOf(p) == 0) {
-                EXPECT_EQ(p, 0u);
-                continue;
+    for (const ScaleOptions& scale : kFilters) {
+        SCOPED_TRACE(scaleFilterName(scale.filter) + std::string(scale.linear ? " linear" : ""));
+        const auto images = squareImages(disc, kModernSides, scale);
+        ASSERT_EQ(images.size(), kModernSides.size());
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            const int side = kModernSides[i];
+            SCOPED_TRACE(side);
+            ASSERT_EQ(images[i].size(), std::size_t(side * side));
+            int soft = 0;
+            for (std::uint32_t p : images[i]) {
+                if (alphaOf(p) == 0) {
+                    EXPECT_EQ(p, 0u);
+                    continue;
+                }
+                if (alphaOf(p) < 255) ++soft;
+                ASSERT_EQ(p & 0xFFFFFF, 0xFF0000u) << std::hex << p;
             }
-            if (alphaOf(p) < 255) ++soft;
-            ASSERT_EQ(channel(p, 16), 255) << std::hex << p;
-            ASSERT_EQ(channel(p, 8), 0) << std::hex << p;
-            ASSERT_EQ(channel(p, 0), 0) << std::hex << p;
+            EXPECT_GT(soft, 0);
+            EXPECT_EQ(alphaOf(images[i][std::size_t(side / 2 * side + side / 2)]), 255);
+            EXPECT_EQ(images[i][0], 0u);
         }
-        EXPECT_GT(soft, 0);
-        EXPECT_EQ(alphaOf(images[i][std::size_t(side / 2 * side + side / 2)]), 255);
-        EXPECT_EQ(images[i][0], 0u);
     }
 }
 
@@ -74,56 +85,136 @@ std::uint32_t opaqueWhite(int, int) {
     return 0xFFFFFFFFu;
 }
 
-// A picture that isn't square is centred on a transparent square: the rows
-// (or columns) it covers are opaque, those it half covers take the share it
-// covers as alpha, the rest are transparent; it is never stretched.
-TEST(SquareImages, CentresAPictureThatIsNotSquare) {
+// A picture that isn't square lies on a band of whole pixels: its longer
+// side spans the square, its shorter one the nearest whole number of pixels
+// to its proportion, centred with margins that differ by at most one.
+TEST(SquareImages, PlacesAPictureThatIsNotSquareOnWholePixels) {
     struct Case {
         int width, height, side;
-        std::vector<int> alphaAlongShortSide;  // from the top (or left), over the side
+        int band, margin;
     };
     const Case cases[] = {
-        // 100 of 300 rows, in the middle: rows 10 to 19 of 30.
-        {300, 100, 30, {0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 255, 255, 255, 255, 255,
-                        255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0,   0,   0,   0,   0}},
-        // At 16 the picture spans 5.33 to 10.67: two thirds of rows 5 and 10.
-        {300, 100, 16, {0, 0, 0, 0, 0, 170, 255, 255, 255, 255, 170, 0, 0, 0, 0, 0}},
-        {100, 300, 16, {0, 0, 0, 0, 0, 170, 255, 255, 255, 255, 170, 0, 0, 0, 0, 0}},
-        // 3 x 2 onto 3: one row and a half each side.
-        {3, 2, 3, {128, 255, 128}},
+        {300, 100, 30, 10, 10},     {300, 100, 16, 5, 5},    {100, 300, 16, 5, 5},
+        {1920, 1080, 16, 9, 3},     {1920, 1080, 24, 14, 5}, {1920, 1080, 48, 27, 10},
+        {1920, 1200, 24, 15, 4},    {1000, 1, 16, 1, 7},     {3, 2, 3, 2, 0},
+        {5120, 2880, 256, 144, 56}, {64, 64, 16, 16, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.side);
-        const Picture picture = makePicture(c.width, c.height, opaqueWhite);
-        const auto images = squareImages(picture, std::vector<int>{c.side});
-        ASSERT_EQ(images.size(), 1u);
-        const bool wide = c.width > c.height;
-        for (int along = 0; along < c.side; ++along) {
-            for (int across = 0; across < c.side; ++across) {
-                const int x = wide ? across : along, y = wide ? along : across;
-                const std::uint32_t p = images[0][std::size_t(y * c.side + x)];
-                const int want = c.alphaAlongShortSide[std::size_t(along)];
-                ASSERT_NEAR(alphaOf(p), want, 1) << x << "," << y;
-                if (want > 0) ASSERT_EQ(p & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+        const Placement at = placeOnSquare(c.width, c.height, c.side);
+        const bool wide = c.width >= c.height;
+        EXPECT_EQ(wide ? at.height : at.width, c.band);
+        EXPECT_EQ(wide ? at.y : at.x, c.margin);
+        EXPECT_EQ(wide ? at.width : at.height, c.side);
+        EXPECT_EQ(wide ? at.x : at.y, 0);
+    }
+}
+
+// An opaque picture of any proportion gets no half-transparent row or
+// column at the edges of its band, with any filter and at any size.
+TEST(SquareImages, OpaquePicturesHaveNoHalfTransparentEdges) {
+    const std::pair<int, int> shapes[] = {{192, 108}, {108, 192}, {192, 120}, {300, 100},
+                                          {127, 64},  {3, 2},     {700, 699}};
+    for (const auto& [width, height] : shapes) {
+        const Picture picture = makePicture(width, height, opaqueWhite);
+        for (const ScaleOptions& scale : kFilters) {
+            for (int side : {16, 24, 32, 48, 100, 256}) {
+                SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << side << " "
+                                                << scaleFilterName(scale.filter));
+                const auto images = squareImages(picture, std::vector<int>{side}, scale);
+                ASSERT_EQ(images.size(), 1u);
+                const Placement at = placeOnSquare(width, height, side);
+                for (int y = 0; y < side; ++y) {
+                    for (int x = 0; x < side; ++x) {
+                        const bool inside =
+                            x >= at.x && x < at.x + at.width && y >= at.y && y < at.y + at.height;
+                        ASSERT_EQ(images[0][std::size_t(y * side + x)], inside ? 0xFFFFFFFFu : 0u)
+                            << x << "," << y;
+                    }
+                }
             }
         }
     }
+}
+
+// Soft alpha, colour under alpha 0 and every hue: what a picture holds that
+// any rounding or premultiplying would change.
+std::uint32_t noisy(int x, int y) {
+    std::uint32_t v = std::uint32_t(x * 7919 + y * 104729) * 2654435761u;
+    v ^= v >> 13;
+    return v * 0x9E3779B1u;
+}
+
+// A full-size picture whose longer side divides the size is copied, each
+// pixel a block: unchanged at its own size (a 127 x 64 picture at 127 too),
+// block copies at whole enlargements, with every filter.
+TEST(SquareImages, KeepsThePictureExactAtItsSizeAndItsWholeMultiples) {
+    struct Case {
+        int width, height, side;
+    };
+    const Case cases[] = {{16, 16, 16},   {16, 16, 32}, {16, 16, 64}, {16, 16, 256},
+                          {127, 64, 127}, {32, 20, 64}, {20, 32, 96}};
+    for (const Case& c : cases) {
+        const Picture picture = makePicture(c.width, c.height, noisy);
+        const int k = c.side / std::max(c.width, c.height);
+        const Placement at = placeOnSquare(c.width, c.height, c.side);
+        for (ScaleFilter filter :
+             {ScaleFilter::Lanczos, ScaleFilter::Cubic, ScaleFilter::Box, ScaleFilter::Nearest}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.side << " "
+                                            << scaleFilterName(filter));
+            const auto images = squareImages(picture, std::vector<int>{c.side}, {filter, false});
+            ASSERT_EQ(images.size(), 1u);
+            for (int y = 0; y < c.side; ++y) {
+                for (int x = 0; x < c.side; ++x) {
+                    const bool inside =
+                        x >= at.x && x < at.x + at.width && y >= at.y && y < at.y + at.height;
+                    const std::uint32_t want =
+                        inside
+                            ? picture.pixels[std::size_t((y - at.y) / k * c.width + (x - at.x) / k)]
+                            : 0u;
+                    ASSERT_EQ(images[0][std::size_t(y * c.side + x)], want) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// Pixel art: with the nearest filter every pixel at every size is one of
+// the picture's own, never a blend (a 32 x 32 sprite at 24 and 48 too).
+TEST(SquareImages, NearestKeepsOnlyThePicturesOwnPixels) {
+    const Picture sprite = makePicture(32, 32, noisy);
+    const auto images =
+        squareImages(sprite, std::vector<int>{16, 24, 48, 100}, {ScaleFilter::Nearest, false});
+    ASSERT_EQ(images.size(), 4u);
+    const std::set<std::uint32_t> own(sprite.pixels.begin(), sprite.pixels.end());
+    for (const auto& image : images) {
+        for (std::uint32_t p : image) ASSERT_EQ(own.count(p), 1u) << std::hex << p;
+    }
+    // The lanczos default blends them at 24.
+    const auto blended = squareImages(sprite, std::vector<int>{24});
+    int foreign = 0;
+    for (std::uint32_t p : blended[0]) foreign += own.count(p) == 0;
+    EXPECT_GT(foreign, 24 * 24 / 2);
 }
 
 std::uint32_t checker(int x, int y) {
     return (x + y) % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu;
 }
 
-// Half black, half white averages to half the light: sRGB 188, not 128.
-TEST(SquareImages, AveragesInLinearLight) {
-    const auto images = squareImages(makePicture(64, 64, checker), std::vector<int>{16, 1});
-    ASSERT_EQ(images.size(), 2u);
-    for (const auto& image : images) {
-        for (std::uint32_t p : image) {
-            ASSERT_EQ(p, 0xFFBCBCBCu) << std::hex << p;
+// Half black, half white averages to half the stored value, 128, on sRGB
+// values; to half the light, sRGB 188, in linear light.
+TEST(SquareImages, AveragesOnStoredValuesOrInLinearLight) {
+    const Picture picture = makePicture(64, 64, checker);
+    for (const bool linear : {false, true}) {
+        const auto images =
+            squareImages(picture, std::vector<int>{16, 1}, {ScaleFilter::Box, linear});
+        ASSERT_EQ(images.size(), 2u);
+        for (const auto& image : images) {
+            for (std::uint32_t p : image) {
+                ASSERT_EQ(p, linear ? 0xFFBCBCBCu : 0xFF808080u) << std::hex << p;
+            }
         }
     }
-    EXPECT_NEAR(linearToSrgb(srgbToLinear(0.3f)), 0.3f, 1e-5f);
 }
 
 std::uint32_t gradient(int x, int y) {
@@ -132,29 +223,60 @@ std::uint32_t gradient(int x, int y) {
            std::uint32_t(std::lround(wave));
 }
 
-// The one pass onto the common grid (768 for the default sizes) gives what
-// averaging the picture onto each size directly gives, and a picture
-// decoded smaller for a hint, whose pixels each stand for 3 x 3 of the
-// stated size, gives nearly what the whole picture does.
-TEST(SquareImages, GridAndReducedPicturesGiveTheDirectAverage) {
+// A large picture is averaged over blocks before the filter, and a picture
+// decoded smaller for a hint (each pixel 3 x 3 of the stated size) stands
+// for the whole: both give nearly what the filter gives on the whole picture
+// for one size on its own; a level on average, a few at most where the
+// pattern is steep at the picture's edge.
+TEST(SquareImages, ReducedPicturesGiveNearlyTheWholePicturesResult) {
     const Picture full = makePicture(1200, 1200, gradient);
-    const auto viaGrid = squareImages(full, kModernSides);
-    const auto reduced = squareImages(*reducePicture(full, 3), kModernSides);
-    for (std::size_t i = 0; i < kModernSides.size(); ++i) {
-        const int side = kModernSides[i];
-        SCOPED_TRACE(side);
-        // A single side is its own grid: the direct average.
-        const auto direct = squareImages(full, std::vector<int>{side});
-        ASSERT_EQ(direct[0].size(), viaGrid[i].size());
-        for (std::size_t p = 0; p < direct[0].size(); ++p) {
-            for (int shift : {0, 8, 16, 24}) {
-                ASSERT_NEAR(channel(viaGrid[i][p], shift), channel(direct[0][p], shift), 1) << p;
-                // The reduced picture's blocks average 3 x 3 in sRGB, not
-                // linear light: a level or two where the pattern curves.
-                ASSERT_NEAR(channel(reduced[i][p], shift), channel(direct[0][p], shift), 2) << p;
+    for (const ScaleOptions& scale : kFilters) {
+        SCOPED_TRACE(scaleFilterName(scale.filter));
+        const auto together = squareImages(full, kModernSides, scale);
+        const auto reduced = squareImages(*reducePicture(full, 3), kModernSides, scale);
+        for (std::size_t i = 0; i < kModernSides.size(); ++i) {
+            const int side = kModernSides[i];
+            SCOPED_TRACE(side);
+            const auto alone = squareImages(full, std::vector<int>{side}, scale);
+            for (const auto* other : {&together[i], &reduced[i]}) {
+                ASSERT_EQ(alone[0].size(), other->size());
+                double total = 0;
+                int most = 0;
+                for (std::size_t p = 0; p < alone[0].size(); ++p) {
+                    for (int shift : {0, 8, 16, 24}) {
+                        const int d =
+                            std::abs(channel((*other)[p], shift) - channel(alone[0][p], shift));
+                        total += d;
+                        most = std::max(most, d);
+                    }
+                }
+                EXPECT_LT(total / double(alone[0].size() * 4), 0.5);
+                EXPECT_LE(most, 8);
             }
         }
     }
+}
+
+// Fine detail keeps its contrast: stripes four pixels apart after scaling
+// keep nearly all of it with Lanczos, where the area average loses a tenth.
+TEST(SquareImages, LanczosKeepsTheContrastTheAreaAverageLoses) {
+    const Picture stripes = makePicture(256, 256, [](int x, int) {
+        const double wave = 127.5 + 100 * std::sin(2 * 3.14159265358979 * (x + 0.5) / 16);
+        return 0xFF000000u | std::uint32_t(std::lround(wave)) * 0x010101u;
+    });
+    auto contrast = [&](ScaleFilter filter) {
+        const auto images = squareImages(stripes, std::vector<int>{64}, {filter, false});
+        int least = 255, most = 0;
+        for (int x = 8; x < 56; ++x) {  // away from the edges
+            const int v = channel(images[0][std::size_t(32 * 64 + x)], 8);
+            least = std::min(least, v);
+            most = std::max(most, v);
+        }
+        // Four samples a period fall at 45 degrees from the peaks.
+        return (most - least) / (200.0 * std::sin(3.14159265358979 / 4));
+    };
+    EXPECT_GT(contrast(ScaleFilter::Lanczos), 0.96);
+    EXPECT_LT(contrast(ScaleFilter::Box), 0.93);
 }
 
 TEST(SquareImages, RefusesSidesOutsideOneTo256) {

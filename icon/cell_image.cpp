@@ -1,0 +1,184 @@
+#include "icon/cell_image.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace pexor {
+namespace {
+
+// Fills `row` with the premultiplied RGBA of source row `y`.
+using RowSource = std::function<void(int y, float* row)>;
+
+const std::array<float, 256>& unitOfByte(bool linear) {
+    static const auto table = [](bool toLinear) {
+        std::array<float, 256> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const float unit = float(i) / 255.0f;
+            t[i] = toLinear ? srgbToLinear(unit) : unit;
+        }
+        return t;
+    };
+    static const std::array<float, 256> srgb = table(false);
+    static const std::array<float, 256> lin = table(true);
+    return linear ? lin : srgb;
+}
+
+RowSource pictureRows(const Picture& picture, bool linear) {
+    const std::array<float, 256>& unit = unitOfByte(linear);
+    return [&picture, &unit](int y, float* row) {
+        const std::uint32_t* p =
+            picture.pixels.data() + std::size_t(y) * std::size_t(picture.width);
+        for (int x = 0; x < picture.width; ++x, row += 4) {
+            const std::uint32_t v = p[x];
+            const float a = float(v >> 24) / 255.0f;
+            row[0] = unit[(v >> 16) & 0xFF] * a;
+            row[1] = unit[(v >> 8) & 0xFF] * a;
+            row[2] = unit[v & 0xFF] * a;
+            row[3] = a;
+        }
+    };
+}
+
+// A picture's cells along one axis: `count` cells, each standing for `span`
+// pixels of the stated length `full` (the last for what is left of it).
+Edges pictureEdges(int count, int full, double span) {
+    Edges e(std::size_t(count) + 1);
+    for (std::size_t j = 0; j < e.size(); ++j) e[j] = std::min(double(j) * span, double(full));
+    e.back() = full;
+    return e;
+}
+
+Edges everyNth(const Edges& edges, int factor) {
+    Edges e;
+    for (std::size_t j = 0; j + 1 < edges.size(); j += std::size_t(factor)) e.push_back(edges[j]);
+    e.push_back(edges.back());
+    return e;
+}
+
+// Blocks of factor x factor cells averaged by the area each cell stands for.
+CellImage reduce(int width, int height, const Edges& xEdges, const Edges& yEdges, int factor,
+                 const RowSource& source) {
+    CellImage out;
+    out.xEdges = everyNth(xEdges, factor);
+    out.yEdges = everyNth(yEdges, factor);
+    out.width = int(out.xEdges.size()) - 1;
+    out.height = int(out.yEdges.size()) - 1;
+    const std::size_t outRow = std::size_t(out.width) * 4;
+    out.rgba.assign(outRow * std::size_t(out.height), 0.0f);
+    std::vector<float> row(std::size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        source(y, row.data());
+        const float wy = float(yEdges[std::size_t(y) + 1] - yEdges[std::size_t(y)]);
+        float* o = out.rgba.data() + std::size_t(y / factor) * outRow;
+        for (int x = 0; x < width; ++x) {
+            const float w = wy * float(xEdges[std::size_t(x) + 1] - xEdges[std::size_t(x)]);
+            const float* p = row.data() + std::size_t(x) * 4;
+            float* q = o + std::size_t(x / factor) * 4;
+            q[0] += w * p[0];
+            q[1] += w * p[1];
+            q[2] += w * p[2];
+            q[3] += w * p[3];
+        }
+    }
+    for (int y = 0; y < out.height; ++y) {
+        const double h = out.yEdges[std::size_t(y) + 1] - out.yEdges[std::size_t(y)];
+        float* o = out.rgba.data() + std::size_t(y) * outRow;
+        for (int x = 0; x < out.width; ++x) {
+            const double area = h * (out.xEdges[std::size_t(x) + 1] - out.xEdges[std::size_t(x)]);
+            const float scale = area > 0 ? float(1.0 / area) : 0.0f;
+            for (int c = 0; c < 4; ++c) o[std::size_t(x) * 4 + std::size_t(c)] *= scale;
+        }
+    }
+    return out;
+}
+
+CellImage pictureCells(const Picture& picture) {
+    CellImage cells;
+    const int fullWidth = picture.fullWidth > 0 ? picture.fullWidth : picture.width;
+    const int fullHeight = picture.fullHeight > 0 ? picture.fullHeight : picture.height;
+    const double span =
+        picture.spanDenominator > 0 ? double(picture.spanNumerator) / picture.spanDenominator : 1.0;
+    cells.width = picture.width;
+    cells.height = picture.height;
+    cells.xEdges = pictureEdges(picture.width, fullWidth, span);
+    cells.yEdges = pictureEdges(picture.height, fullHeight, span);
+    return cells;
+}
+
+// Linear light to the nearest sRGB byte, by a table of 65536 steps: a step
+// is at most a twentieth of a level, even in the dark where levels lie
+// closest in linear light.
+constexpr std::size_t kEncodeSteps = 65536;
+const std::vector<std::uint8_t>& srgbByteOfLinear() {
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> t(kEncodeSteps);
+        // Level v covers the linear values that encode to within half a
+        // level of it; walk the boundaries upwards.
+        std::size_t i = 0;
+        for (int level = 0; level < 255; ++level) {
+            const float boundary = srgbToLinear((float(level) + 0.5f) / 255.0f);
+            const std::size_t upTo = std::size_t(boundary * float(kEncodeSteps - 1));
+            for (; i <= upTo && i < t.size(); ++i) t[i] = std::uint8_t(level);
+        }
+        for (; i < t.size(); ++i) t[i] = 255;
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+CellImage cellsOfPicture(const Picture& picture, bool linear) {
+    CellImage cells = pictureCells(picture);
+    cells.rgba.resize(std::size_t(cells.width) * std::size_t(cells.height) * 4);
+    const RowSource rows = pictureRows(picture, linear);
+    for (int y = 0; y < cells.height; ++y) {
+        rows(y, cells.rgba.data() + std::size_t(y) * std::size_t(cells.width) * 4);
+    }
+    return cells;
+}
+
+CellImage reducedCells(const Picture& picture, int factor, bool linear) {
+    const CellImage whole = pictureCells(picture);
+    return reduce(whole.width, whole.height, whole.xEdges, whole.yEdges, std::max(factor, 1),
+                  pictureRows(picture, linear));
+}
+
+CellImage halvedCells(const CellImage& cells) {
+    return reduce(cells.width, cells.height, cells.xEdges, cells.yEdges, 2,
+                  [&cells](int y, float* row) {
+                      const float* from = cells.row(y);
+                      std::copy(from, from + std::size_t(cells.width) * 4, row);
+                  });
+}
+
+std::vector<std::uint32_t> pixelsOfCells(const std::vector<float>& rgba, bool linear) {
+    const std::vector<std::uint8_t>& encode = srgbByteOfLinear();
+    const auto byteOf = [&encode, linear](float unit) {
+        if (linear)
+            return std::uint32_t(encode[std::size_t(unit * float(kEncodeSteps - 1) + 0.5f)]);
+        return std::uint32_t(unit * 255.0f + 0.5f);
+    };
+    std::vector<std::uint32_t> pixels(rgba.size() / 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const float* v = rgba.data() + i * 4;
+        const float a = std::clamp(v[3], 0.0f, 1.0f);
+        const std::uint32_t alpha = std::uint32_t(a * 255.0f + 0.5f);
+        if (alpha == 0) continue;
+        const auto colour = [&](float c) { return byteOf(std::clamp(c, 0.0f, a) / a); };
+        pixels[i] = alpha << 24 | colour(v[0]) << 16 | colour(v[1]) << 8 | colour(v[2]);
+    }
+    return pixels;
+}
+
+float srgbToLinear(float encoded) {
+    return encoded <= 0.04045f ? encoded / 12.92f : std::pow((encoded + 0.055f) / 1.055f, 2.4f);
+}
+
+float linearToSrgb(float linear) {
+    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+}
+
+}  // namespace pexor
