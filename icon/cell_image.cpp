@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 
 namespace pexor {
 namespace {
-
-// Fills `row` with the premultiplied RGBA of source row `y`.
-using RowSource = std::function<void(int y, float* row)>;
 
 const std::array<float, 256>& unitOfByte(bool linear) {
     static const auto table = [](bool toLinear) {
@@ -23,22 +19,6 @@ const std::array<float, 256>& unitOfByte(bool linear) {
     static const std::array<float, 256> srgb = table(false);
     static const std::array<float, 256> lin = table(true);
     return linear ? lin : srgb;
-}
-
-RowSource pictureRows(const Picture& picture, bool linear) {
-    const std::array<float, 256>& unit = unitOfByte(linear);
-    return [&picture, &unit](int y, float* row) {
-        const std::uint32_t* p =
-            picture.pixels.data() + std::size_t(y) * std::size_t(picture.width);
-        for (int x = 0; x < picture.width; ++x, row += 4) {
-            const std::uint32_t v = p[x];
-            const float a = float(v >> 24) / 255.0f;
-            row[0] = unit[(v >> 16) & 0xFF] * a;
-            row[1] = unit[(v >> 8) & 0xFF] * a;
-            row[2] = unit[v & 0xFF] * a;
-            row[3] = a;
-        }
-    };
 }
 
 // A picture's cells along one axis: `count` cells, each standing for `span`
@@ -55,56 +35,6 @@ Edges everyNth(const Edges& edges, int factor) {
     for (std::size_t j = 0; j + 1 < edges.size(); j += std::size_t(factor)) e.push_back(edges[j]);
     e.push_back(edges.back());
     return e;
-}
-
-// Blocks of factor x factor cells averaged by the area each cell stands for.
-CellImage reduce(int width, int height, const Edges& xEdges, const Edges& yEdges, int factor,
-                 const RowSource& source) {
-    CellImage out;
-    out.xEdges = everyNth(xEdges, factor);
-    out.yEdges = everyNth(yEdges, factor);
-    out.width = int(out.xEdges.size()) - 1;
-    out.height = int(out.yEdges.size()) - 1;
-    const std::size_t outRow = std::size_t(out.width) * 4;
-    out.rgba.assign(outRow * std::size_t(out.height), 0.0f);
-    std::vector<float> row(std::size_t(width) * 4);
-    for (int y = 0; y < height; ++y) {
-        source(y, row.data());
-        const float wy = float(yEdges[std::size_t(y) + 1] - yEdges[std::size_t(y)]);
-        float* o = out.rgba.data() + std::size_t(y / factor) * outRow;
-        for (int x = 0; x < width; ++x) {
-            const float w = wy * float(xEdges[std::size_t(x) + 1] - xEdges[std::size_t(x)]);
-            const float* p = row.data() + std::size_t(x) * 4;
-            float* q = o + std::size_t(x / factor) * 4;
-            q[0] += w * p[0];
-            q[1] += w * p[1];
-            q[2] += w * p[2];
-            q[3] += w * p[3];
-        }
-    }
-    for (int y = 0; y < out.height; ++y) {
-        const double h = out.yEdges[std::size_t(y) + 1] - out.yEdges[std::size_t(y)];
-        float* o = out.rgba.data() + std::size_t(y) * outRow;
-        for (int x = 0; x < out.width; ++x) {
-            const double area = h * (out.xEdges[std::size_t(x) + 1] - out.xEdges[std::size_t(x)]);
-            const float scale = area > 0 ? float(1.0 / area) : 0.0f;
-            for (int c = 0; c < 4; ++c) o[std::size_t(x) * 4 + std::size_t(c)] *= scale;
-        }
-    }
-    return out;
-}
-
-CellImage pictureCells(const Picture& picture) {
-    CellImage cells;
-    const int fullWidth = picture.fullWidth > 0 ? picture.fullWidth : picture.width;
-    const int fullHeight = picture.fullHeight > 0 ? picture.fullHeight : picture.height;
-    const double span =
-        picture.spanDenominator > 0 ? double(picture.spanNumerator) / picture.spanDenominator : 1.0;
-    cells.width = picture.width;
-    cells.height = picture.height;
-    cells.xEdges = pictureEdges(picture.width, fullWidth, span);
-    cells.yEdges = pictureEdges(picture.height, fullHeight, span);
-    return cells;
 }
 
 // Linear light to the nearest sRGB byte, by a table of 65536 steps: a step
@@ -130,28 +60,77 @@ const std::vector<std::uint8_t>& srgbByteOfLinear() {
 
 }  // namespace
 
-CellImage cellsOfPicture(const Picture& picture, bool linear) {
-    CellImage cells = pictureCells(picture);
-    cells.rgba.resize(std::size_t(cells.width) * std::size_t(cells.height) * 4);
-    const RowSource rows = pictureRows(picture, linear);
-    for (int y = 0; y < cells.height; ++y) {
-        rows(y, cells.rgba.data() + std::size_t(y) * std::size_t(cells.width) * 4);
+CellRows rowsOfPicture(const Picture& picture, bool linear) {
+    CellRows rows;
+    const int fullWidth = picture.fullWidth > 0 ? picture.fullWidth : picture.width;
+    const int fullHeight = picture.fullHeight > 0 ? picture.fullHeight : picture.height;
+    const double span =
+        picture.spanDenominator > 0 ? double(picture.spanNumerator) / picture.spanDenominator : 1.0;
+    rows.width = picture.width;
+    rows.height = picture.height;
+    rows.xEdges = pictureEdges(picture.width, fullWidth, span);
+    rows.yEdges = pictureEdges(picture.height, fullHeight, span);
+    const std::array<float, 256>& unit = unitOfByte(linear);
+    rows.row = [&picture, &unit](int y, float* scratch) -> const float* {
+        const std::uint32_t* p =
+            picture.pixels.data() + std::size_t(y) * std::size_t(picture.width);
+        float* row = scratch;
+        for (int x = 0; x < picture.width; ++x, row += 4) {
+            const std::uint32_t v = p[x];
+            const float a = float(v >> 24) / 255.0f;
+            row[0] = unit[(v >> 16) & 0xFF] * a;
+            row[1] = unit[(v >> 8) & 0xFF] * a;
+            row[2] = unit[v & 0xFF] * a;
+            row[3] = a;
+        }
+        return scratch;
+    };
+    return rows;
+}
+
+CellRows rowsOfCells(const CellImage& cells) {
+    CellRows rows;
+    rows.width = cells.width;
+    rows.height = cells.height;
+    rows.xEdges = cells.xEdges;
+    rows.yEdges = cells.yEdges;
+    rows.row = [&cells](int y, float*) { return cells.row(y); };
+    return rows;
+}
+
+CellImage reducedCells(const CellRows& rows, int factor) {
+    factor = std::max(factor, 1);
+    CellImage out;
+    out.xEdges = everyNth(rows.xEdges, factor);
+    out.yEdges = everyNth(rows.yEdges, factor);
+    out.width = int(out.xEdges.size()) - 1;
+    out.height = int(out.yEdges.size()) - 1;
+    const std::size_t outRow = std::size_t(out.width) * 4;
+    out.rgba.assign(outRow * std::size_t(out.height), 0.0f);
+    std::vector<float> widths(std::size_t(rows.width));
+    for (std::size_t x = 0; x < widths.size(); ++x) {
+        widths[x] = float(rows.xEdges[x + 1] - rows.xEdges[x]);
     }
-    return cells;
-}
-
-CellImage reducedCells(const Picture& picture, int factor, bool linear) {
-    const CellImage whole = pictureCells(picture);
-    return reduce(whole.width, whole.height, whole.xEdges, whole.yEdges, std::max(factor, 1),
-                  pictureRows(picture, linear));
-}
-
-CellImage halvedCells(const CellImage& cells) {
-    return reduce(cells.width, cells.height, cells.xEdges, cells.yEdges, 2,
-                  [&cells](int y, float* row) {
-                      const float* from = cells.row(y);
-                      std::copy(from, from + std::size_t(cells.width) * 4, row);
-                  });
+    std::vector<float> scratch(std::size_t(rows.width) * 4);
+    for (int y = 0; y < rows.height; ++y) {
+        const float* p = rows.row(y, scratch.data());
+        const float wy = float(rows.yEdges[std::size_t(y) + 1] - rows.yEdges[std::size_t(y)]);
+        float* o = out.rgba.data() + std::size_t(y / factor) * outRow;
+        for (int x = 0; x < rows.width; ++x, p += 4) {
+            float* q = o + std::size_t(x / factor) * 4;
+            storeCell(q, loadCell(q) + wy * widths[std::size_t(x)] * loadCell(p));
+        }
+    }
+    for (int y = 0; y < out.height; ++y) {
+        const double h = out.yEdges[std::size_t(y) + 1] - out.yEdges[std::size_t(y)];
+        float* o = out.rgba.data() + std::size_t(y) * outRow;
+        for (int x = 0; x < out.width; ++x) {
+            const double area = h * (out.xEdges[std::size_t(x) + 1] - out.xEdges[std::size_t(x)]);
+            const float scale = area > 0 ? float(1.0 / area) : 0.0f;
+            for (int c = 0; c < 4; ++c) o[std::size_t(x) * 4 + std::size_t(c)] *= scale;
+        }
+    }
+    return out;
 }
 
 std::vector<std::uint32_t> pixelsOfCells(const std::vector<float>& rgba, bool linear) {

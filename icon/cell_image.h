@@ -1,11 +1,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "runtime/picture/picture.h"
 
 namespace pexor {
+
+// One cell's premultiplied RGBA as one value the processor adds four at a
+// time; load and store it with loadCell and storeCell.
+using CellValue = float __attribute__((vector_size(16)));
+inline CellValue loadCell(const float* at) {
+    CellValue v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+inline void storeCell(float* at, CellValue v) {
+    std::memcpy(at, &v, sizeof v);
+}
 
 // Where the cells of one axis lie on the picture, in the picture's own
 // pixels (its stated size): cell j spans edges[j] to edges[j + 1]. Cells are
@@ -25,16 +39,27 @@ struct CellImage {
     const float* row(int y) const { return rgba.data() + std::size_t(y) * std::size_t(width) * 4; }
 };
 
-// The whole picture as cells.
-CellImage cellsOfPicture(const Picture& picture, bool linear);
+// Cells read a row at a time: a picture's rows converted as they are asked
+// for, so a picture is never held as floats whole, or a CellImage's rows.
+struct CellRows {
+    int width = 0;
+    int height = 0;
+    Edges xEdges;
+    Edges yEdges;
+    // Row y; `scratch` has room for a row (width * 4 floats) that the source
+    // may fill and return.
+    std::function<const float*(int y, float* scratch)> row;
+};
 
-// The picture averaged over blocks of `factor` x `factor` of its pixels (the
-// last ones smaller where the size isn't a multiple), read a row at a time:
-// a large picture is never held as floats whole.
-CellImage reducedCells(const Picture& picture, int factor, bool linear);
+// The rows of `picture` (which must outlive them), on sRGB values or in
+// linear light.
+CellRows rowsOfPicture(const Picture& picture, bool linear);
+CellRows rowsOfCells(const CellImage& cells);
 
-// Half the cells a side, each the area average of the two by two it covers.
-CellImage halvedCells(const CellImage& cells);
+// The cells averaged over blocks of `factor` x `factor` (the last ones
+// smaller where the size isn't a multiple), each cell weighed by the area it
+// stands for.
+CellImage reducedCells(const CellRows& rows, int factor);
 
 // Premultiplied colour back to 0xAARRGGBB with straight alpha: alpha is
 // clamped to 0..1 and colour to 0..alpha, so nothing a filter's negative lobes

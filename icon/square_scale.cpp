@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 #include "icon/cell_image.h"
 #include "icon/filter_taps.h"
@@ -13,22 +13,21 @@ namespace {
 
 // `cells` resampled onto width x height pixels: across each row, then down
 // each column. Premultiplied RGBA floats out, nothing clamped yet.
-std::vector<float> resample(const CellImage& cells, int width, int height, ScaleFilter filter) {
+std::vector<float> resample(const CellRows& cells, int width, int height, ScaleFilter filter) {
     const Taps xs = filterTaps(cells.xEdges, width, filter);
     const Taps ys = filterTaps(cells.yEdges, height, filter);
     const std::size_t outRow = std::size_t(width) * 4;
     std::vector<float> across(outRow * std::size_t(cells.height));
+    std::vector<float> scratch(std::size_t(cells.width) * 4);
     for (int y = 0; y < cells.height; ++y) {
-        const float* in = cells.row(y);
+        const float* in = cells.row(y, scratch.data());
         float* out = across.data() + std::size_t(y) * outRow;
         for (int i = 0; i < width; ++i) {
             const float* w = xs.weights.data() + xs.at[std::size_t(i)];
             const float* p = in + std::size_t(xs.first[std::size_t(i)]) * 4;
-            float sum[4] = {0, 0, 0, 0};
-            for (int k = 0; k < xs.count[std::size_t(i)]; ++k, p += 4) {
-                for (int c = 0; c < 4; ++c) sum[c] += w[k] * p[c];
-            }
-            std::copy(sum, sum + 4, out + std::size_t(i) * 4);
+            CellValue sum{};
+            for (int k = 0; k < xs.count[std::size_t(i)]; ++k, p += 4) sum += w[k] * loadCell(p);
+            storeCell(out + std::size_t(i) * 4, sum);
         }
     }
     std::vector<float> out(outRow * std::size_t(height), 0.0f);
@@ -37,7 +36,9 @@ std::vector<float> resample(const CellImage& cells, int width, int height, Scale
         const float* w = ys.weights.data() + ys.at[std::size_t(j)];
         for (int k = 0; k < ys.count[std::size_t(j)]; ++k) {
             const float* in = across.data() + std::size_t(ys.first[std::size_t(j)] + k) * outRow;
-            for (std::size_t i = 0; i < outRow; ++i) o[i] += w[k] * in[i];
+            for (std::size_t i = 0; i < outRow; i += 4) {
+                storeCell(o + i, loadCell(o + i) + w[k] * loadCell(in + i));
+            }
         }
     }
     return out;
@@ -92,7 +93,7 @@ std::vector<std::uint32_t> placed(const std::vector<std::uint32_t>& band, const 
     return square;
 }
 
-int longSide(const CellImage& cells) {
+int longSide(const CellRows& cells) {
     return std::max(cells.width, cells.height);
 }
 
@@ -147,14 +148,18 @@ std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
     const int largest = *std::max_element(filtered.begin(), filtered.end());
     const int smallest = *std::min_element(filtered.begin(), filtered.end());
     const std::int64_t enough = std::int64_t(kSourcePixelsPerTarget) * largest;
-    std::vector<CellImage> levels;
+    // Levels of block averages; the rows each level is read through.
+    std::vector<std::unique_ptr<CellImage>> held;
+    std::vector<CellRows> levels;
+    levels.push_back(rowsOfPicture(picture, scale.linear));
     if (longer >= 2 * enough) {
-        levels.push_back(reducedCells(picture, int(longer / enough), scale.linear));
-    } else {
-        levels.push_back(cellsOfPicture(picture, scale.linear));
+        held.push_back(
+            std::make_unique<CellImage>(reducedCells(levels.back(), int(longer / enough))));
+        levels.back() = rowsOfCells(*held.back());
     }
     while (longSide(levels.back()) / 2 >= kSourcePixelsPerTarget * smallest) {
-        levels.push_back(halvedCells(levels.back()));
+        held.push_back(std::make_unique<CellImage>(reducedCells(levels.back(), 2)));
+        levels.push_back(rowsOfCells(*held.back()));
     }
 
     for (std::size_t i = 0; i < sides.size(); ++i) {
@@ -163,8 +168,8 @@ std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
             !images[i].empty()) {
             continue;
         }
-        const CellImage* from = &levels.front();
-        for (const CellImage& level : levels) {
+        const CellRows* from = &levels.front();
+        for (const CellRows& level : levels) {
             if (longSide(level) >= kSourcePixelsPerTarget * side) from = &level;
         }
         const Placement at = placeOnSquare(fullWidth, fullHeight, side);
