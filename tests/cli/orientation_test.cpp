@@ -1,0 +1,184 @@
+// pexor-ico on photographs stored turned: JPEG files with each of the eight
+// EXIF orientations, made here with libjpeg, come out upright.
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+#include <cstdio>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "runtime/picture/decode.h"
+#include "tests/support/fixtures.h"
+
+namespace pexor::cli {
+namespace {
+
+// The upright picture: 48 x 24, white, with its top-left quarter black, so
+// that each of the eight turns puts the black somewhere else.
+bool blackUpright(int x, int y) {
+    return x < 24 && y < 12;
+}
+
+// Where stored pixel (x, y) of a W x H picture shows once it is turned as
+// `orientation` says.
+void shown(int orientation, int x, int y, int w, int h, int* ux, int* uy) {
+    switch (orientation) {
+        case 2:
+            *ux = w - 1 - x, *uy = y;
+            break;
+        case 3:
+            *ux = w - 1 - x, *uy = h - 1 - y;
+            break;
+        case 4:
+            *ux = x, *uy = h - 1 - y;
+            break;
+        case 5:
+            *ux = y, *uy = x;
+            break;
+        case 6:
+            *ux = h - 1 - y, *uy = x;
+            break;
+        case 7:
+            *ux = h - 1 - y, *uy = w - 1 - x;
+            break;
+        case 8:
+            *ux = y, *uy = w - 1 - x;
+            break;
+        default:
+            *ux = x, *uy = y;
+            break;
+    }
+}
+
+// An EXIF block (little-endian TIFF structure) holding only the orientation.
+std::vector<std::uint8_t> exifOrientation(int orientation) {
+    return {'E',
+            'x',
+            'i',
+            'f',
+            0,
+            0,  // the APP1 name
+            'I',
+            'I',
+            42,
+            0,
+            8,
+            0,
+            0,
+            0,  // header, IFD0 at 8
+            1,
+            0,  // one entry
+            0x12,
+            0x01,
+            3,
+            0,
+            1,
+            0,
+            0,
+            0,  // Orientation, SHORT, 1
+            std::uint8_t(orientation),
+            0,
+            0,
+            0,  // its value
+            0,
+            0,
+            0,
+            0};  // no next IFD
+}
+
+// The upright picture stored as `orientation` says, as a JPEG file.
+std::string storedTurned(int orientation, const std::string& path) {
+    const bool sideways = orientation >= 5;
+    const int w = sideways ? 24 : 48, h = sideways ? 48 : 24;
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int ux = 0, uy = 0;
+            shown(orientation, x, y, w, h, &ux, &uy);
+            const std::uint8_t v = blackUpright(ux, uy) ? 0 : 255;
+            rgb.insert(rgb.end(), {v, v, v});
+        }
+    }
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    const std::vector<std::uint8_t> exif = exifOrientation(orientation);
+    jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
+    for (int y = 0; y < h; ++y) {
+        JSAMPROW row = rgb.data() + std::size_t(y) * std::size_t(w) * 3;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out), long(size));
+    std::free(out);
+    return path;
+}
+
+// The icon's one 48 x 48 entry, read back by our ICO decoder.
+std::shared_ptr<const Picture> iconOf(const std::string& picture, bool keep) {
+    Options options;
+    options.sides = {48};
+    options.keepOrientation = keep;
+    const Made made = makeIcon(picture, options);
+    EXPECT_TRUE(made.reason.empty()) << made.reason;
+    DecodeHint hint;
+    hint.keepAlpha = true;
+    const PictureResult read = decodePicture(made.icon.span(), hint);
+    EXPECT_TRUE(read.ok());
+    return read.picture;
+}
+
+bool isBlack(std::uint32_t p) {
+    return (p >> 24) == 255 && (p & 0xFF) < 64;
+}
+bool isWhite(std::uint32_t p) {
+    return (p >> 24) == 255 && (p & 0xFF) > 192;
+}
+
+TEST(PexorIcoOrientation, EveryExifOrientationComesOutUpright) {
+    const std::string dir = test::tempFolder() + "/orientation";
+    std::filesystem::create_directories(dir);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const std::string file =
+            storedTurned(orientation, dir + "/turned" + std::to_string(orientation) + ".jpg");
+        const auto icon = iconOf(file, false);
+        ASSERT_TRUE(icon);
+        ASSERT_EQ(icon->width, 48);
+        const auto at = [&](int x, int y) { return icon->pixels[std::size_t(y * 48 + x)]; };
+        // Upright: a band of 24 rows from row 12, black at its top left.
+        EXPECT_EQ(at(24, 5) >> 24, 0u);
+        EXPECT_EQ(at(24, 42) >> 24, 0u);
+        EXPECT_TRUE(isBlack(at(8, 16))) << std::hex << at(8, 16);
+        EXPECT_TRUE(isWhite(at(40, 16))) << std::hex << at(40, 16);
+        EXPECT_TRUE(isWhite(at(8, 31))) << std::hex << at(8, 31);
+        EXPECT_TRUE(isWhite(at(40, 31))) << std::hex << at(40, 31);
+
+        // Kept as stored, the sideways ones stand as a column.
+        const auto kept = iconOf(file, true);
+        ASSERT_TRUE(kept);
+        const std::uint32_t top = kept->pixels[std::size_t(2 * 48 + 24)];
+        EXPECT_EQ(top >> 24, orientation >= 5 ? 255u : 0u) << std::hex << top;
+    }
+}
+
+}  // namespace
+}  // namespace pexor::cli
