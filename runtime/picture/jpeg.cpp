@@ -15,6 +15,7 @@
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
+#include "runtime/picture/exif.h"
 #include "runtime/picture/signature.h"
 
 namespace pexor {
@@ -500,6 +501,7 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // turns every 8 × 8 block into scale_num × scale_num pixels.
     picture->spanNumerator = int(s.info.scale_denom);
     picture->spanDenominator = int(s.info.scale_num);
+    picture->orientation = jpegExifOrientation(bytes);
     std::vector<JSAMPLE> cmykRow(s.cmyk ? std::size_t(s.info.output_width) * 4 : 0);
     // An error after some rows leaves them shown, like a file cut short.
     if (!readPixels(s, picture->pixels.data(), cmykRow.data()) && s.info.output_scanline == 0) {

@@ -9,6 +9,7 @@
 
 #include "runtime/picture/alpha_reduce.h"
 #include "runtime/picture/canvas.h"
+#include "runtime/picture/exif.h"
 #include "runtime/picture/reader.h"
 #include "runtime/picture/reduce.h"
 #include "runtime/picture/rows.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr std::uint32_t kIhdr = 0x49484452u;
 constexpr std::uint32_t kIdat = 0x49444154u;
 constexpr std::uint32_t kIend = 0x49454E44u;
+constexpr std::uint32_t kExif = 0x65584966u;
 constexpr std::size_t kSignatureBytes = 8;
 constexpr std::uint32_t kLongestChunk = 0x7FFFFFFFu;  // the format's own limit
 
@@ -41,6 +43,9 @@ struct Layout {
     std::uint8_t bitDepth = 0;
     std::uint8_t colourType = 0;
     std::uint64_t imageDataBytes = 0;  // IDAT bytes present in the file
+    // The data of the first eXIf chunk before the image data: the EXIF
+    // block that states the orientation.
+    std::span<const std::uint8_t> exif;
 };
 
 // The bytes of samples in the picture's rows, as libpng inflates and
@@ -100,6 +105,8 @@ FaultCheck readLayout(std::span<const std::uint8_t> bytes, Layout& layout) {
             break;
         } else if (std::uint64_t(length) + 4 > in.remaining()) {
             return Fault{PictureFault::Truncated, "chunk longer than the data left"};
+        } else if (type == kExif && layout.exif.empty()) {
+            layout.exif = bytes.subspan(in.position(), length);
         }
         in.skip(std::min<std::size_t>(std::size_t(length) + 4, in.remaining()));
     }
@@ -173,7 +180,7 @@ std::uint64_t rowsToDecode(std::uint32_t width, std::uint32_t height, bool inter
 
 // Known ancillary chunks that change nothing we show; libpng skips them as
 // it skips unknown chunks, reading past them without allocating. tRNS is
-// kept: it is the transparency.
+// kept: it is the transparency. eXIf is read by the chunk walk instead.
 constexpr png_byte kIgnoredChunks[] =
     "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
     "sTER\0tEXt\0tIME\0zTXt";
@@ -321,6 +328,7 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
                                               : readRows(s, width, height, factor);
     if (!picture) return libpngFault(s);
     picture->hasTransparency = s.hasAlpha || iconImage;
+    picture->orientation = exifOrientation(layout.exif);
     return pictureDone(std::move(picture));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTransform>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,10 +9,12 @@
 #include <vector>
 
 #include "runtime/picture/decode.h"
+#include "runtime/picture/orientation.h"
 #include "runtime/picture/png.h"
 #include "runtime/picture/rows.h"
 #include "runtime/picture/tiff.h"
 #include "tests/runtime/picture/picture_testing.h"
+#include "tests/runtime/picture/tiff_files.h"
 
 namespace pexor {
 namespace {
@@ -148,6 +152,135 @@ TEST(TiffDecoder, ReadsSubsampledYCbCr) {
     }
 }
 
+// The picture a TIFF of `stored` rows with this Orientation tag shows
+// upright, by Qt's transforms.
+QImage uprightByQt(const QImage& stored, int orientation) {
+    const QTransform quarter = QTransform().rotate(90);
+    switch (orientation) {
+        case 2:
+            return stored.mirrored(true, false);
+        case 3:
+            return stored.mirrored(true, true);
+        case 4:
+            return stored.mirrored(false, true);
+        case 5:
+            return stored.transformed(quarter).mirrored(true, false);
+        case 6:
+            return stored.transformed(quarter);
+        case 7:
+            return stored.transformed(quarter).mirrored(false, true);
+        case 8:
+            return stored.transformed(QTransform().rotate(270));
+        default:
+            return stored;
+    }
+}
+
+// Rows come flipped as they always have been (the window shows them so);
+// the picture's orientation is the turn that the flips leave, so that
+// uprightPicture gives what the tag says, for all eight values.
+TEST(TiffDecoder, OrientationLeftAfterTheFlipsStandsThePictureUpright) {
+    test::TiffPicture file{3, 2};
+    QImage stored(3, 2, QImage::Format_ARGB32);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const std::uint8_t rgb[] = {std::uint8_t(40 + 80 * x), std::uint8_t(90 * y),
+                                        std::uint8_t(10 * (x + 3 * y))};
+            file.data.insert(file.data.end(), rgb, rgb + 3);
+            stored.setPixel(x, y, qRgb(rgb[0], rgb[1], rgb[2]));
+        }
+    }
+    for (std::uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        file.orientation = orientation;
+        const PictureResult result = decodePicture(test::writeTiff(file));
+        ASSERT_TRUE(result.ok()) << result.fault;
+        // Only the flips' own kin stay flipped as stored: 1 to 4 need no more.
+        EXPECT_EQ(result.picture->orientation == 1, orientation <= 4);
+        EXPECT_TRUE(test::matchesReference(uprightPicture(*result.picture),
+                                           uprightByQt(stored, orientation), {.alpha = true}));
+    }
+}
+
+// 16 x 16 RGBA with soft alpha, every alpha value a different one. With
+// unassociated alpha the picture holds exactly the stored samples, from
+// one strip or from separate planes, and flipped into place by the
+// Orientation tag; associated alpha is divided out, to within its rounding.
+TEST(TiffDecoder, ReadsStraightAlphaAsStored) {
+    constexpr int kSide = 16;
+    test::TiffPicture file{kSide, kSide, 4};
+    std::vector<std::uint32_t> straight;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const std::uint32_t r = 16 * x + 7, g = 255 - 15 * y, b = (x * y * 7) & 0xFF,
+                                a = std::uint32_t(y * kSide + x);
+            straight.push_back(a << 24 | r << 16 | g << 8 | b);
+        }
+    }
+    const auto samples = [&](bool premultiplied) {
+        std::vector<std::uint8_t> data;
+        for (const std::uint32_t p : straight) {
+            const std::uint32_t a = p >> 24;
+            for (const int shift : {16, 8, 0}) {
+                const std::uint32_t c = p >> shift & 0xFF;
+                data.push_back(std::uint8_t(premultiplied ? (c * a + 127) / 255 : c));
+            }
+            data.push_back(std::uint8_t(a));
+        }
+        return data;
+    };
+    const auto rotatedHalfRound = std::vector<std::uint32_t>(straight.rbegin(), straight.rend());
+
+    test::TiffPicture unassociated = file;
+    unassociated.extraSample = EXTRASAMPLE_UNASSALPHA;
+    unassociated.data = samples(false);
+    unassociated.rowsPerStrip = 5;
+    test::TiffPicture upsideDown = unassociated;
+    upsideDown.orientation = ORIENTATION_BOTRIGHT;
+    upsideDown.data.assign(upsideDown.data.size(), 0);
+    for (std::size_t i = 0; i < rotatedHalfRound.size(); ++i) {  // stored turned half round
+        const std::uint32_t p = rotatedHalfRound[i];
+        const std::uint8_t rgba[] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
+                                     std::uint8_t(p >> 24)};
+        std::copy(rgba, rgba + 4, upsideDown.data.begin() + std::ptrdiff_t(i * 4));
+    }
+    test::TiffPicture planes = unassociated;
+    planes.separatePlanes = true;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    };
+    const Case exact[] = {
+        {"strips", test::writeTiff(unassociated)},
+        {"separate planes", test::writeTiff(planes)},
+        {"turned half round", test::writeTiff(upsideDown)},
+    };
+    for (const auto& c : exact) {
+        SCOPED_TRACE(c.name);
+        const PictureResult result = decodePicture(c.file);
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_TRUE(result.picture->hasTransparency);
+        EXPECT_EQ(result.picture->pixels, straight);
+    }
+
+    test::TiffPicture associated = file;
+    associated.extraSample = EXTRASAMPLE_ASSOCALPHA;
+    associated.data = samples(true);
+    const PictureResult result = decodePicture(test::writeTiff(associated));
+    ASSERT_TRUE(result.ok()) << result.fault;
+    for (std::size_t i = 0; i < straight.size(); ++i) {
+        const std::uint32_t got = result.picture->pixels[i], want = straight[i];
+        const int a = int(want >> 24);
+        ASSERT_EQ(int(got >> 24), a) << i;
+        if (a == 0) continue;
+        for (const int shift : {16, 8, 0}) {
+            EXPECT_LE(std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)),
+                      255 / a / 2 + 1)
+                << i;
+        }
+    }
+}
+
 // A little-endian TIFF of one uncompressed strip, for kinds no tool here
 // writes: `tags` holds SHORT values (arrays past two values go after the
 // image data).
@@ -156,6 +289,7 @@ std::vector<std::uint8_t> tiffOf(
     std::vector<std::pair<std::uint16_t, std::vector<std::uint16_t>>> tags,
     const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
+    out.reserve(out.size() + data.size());  // no copy of the header as the data goes in
     const auto le = [&](std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
     };

@@ -1,0 +1,60 @@
+#include "tests/runtime/picture/tiff_files.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace pexor::test {
+
+std::vector<std::uint8_t> writeTiff(const TiffPicture& picture) {
+    static std::atomic<int> made{0};
+    const std::string path = testing::TempDir() + "pexor_tiff_" + std::to_string(::getpid()) + "_" +
+                             std::to_string(made++) + ".tif";
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr) {
+        ADD_FAILURE() << "libtiff could not write " << path;
+        return {};
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(picture.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(picture.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, picture.samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+                 picture.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, picture.orientation);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
+                 std::uint32_t(picture.rowsPerStrip > 0 ? picture.rowsPerStrip : picture.height));
+    if (picture.samples == 4) {
+        const std::uint16_t extra[] = {picture.extraSample};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    const std::size_t width = std::size_t(picture.width);
+    const std::size_t samples = std::size_t(picture.samples);
+    const std::size_t planes = picture.separatePlanes ? samples : 1;
+    std::vector<std::uint8_t> row(width * samples / planes);
+    for (std::size_t plane = 0; plane < planes; ++plane) {
+        for (int y = 0; y < picture.height; ++y) {
+            const auto* in = picture.data.data() + std::size_t(y) * width * samples;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                row[i] = planes == 1 ? in[i] : in[i * samples + plane];
+            }
+            EXPECT_EQ(TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), std::uint16_t(plane)),
+                      1);
+        }
+    }
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::remove(path.c_str());
+    return bytes;
+}
+
+}  // namespace pexor::test
