@@ -32,6 +32,13 @@ struct ErrorManager {
     // Set by our own refusals; libjpeg's errors are classed by their code.
     bool ownFault;
     PictureFault ownKind;
+    // What libjpeg's warnings said of the data: it ended early, or it was
+    // broken somewhere; libjpeg filled in either.
+    bool sawEnd;
+    bool sawCorrupt;
+    // Scans whose data is skipped on purpose meet a marker early, as a
+    // broken file's do; that is no damage.
+    bool skippingScans;
 };
 
 [[noreturn]] void stopWith(j_common_ptr info, PictureFault kind, const char* message) {
@@ -55,7 +62,28 @@ struct ErrorManager {
 
 // Warnings (a file cut short, a bad restart marker) are not errors: libjpeg
 // pads the missing data and carries on, and the picture shows what decoded.
-void onMessage(j_common_ptr, int) {}
+// Those that say data is missing or broken are noted for the picture's
+// damage; the others (an unknown JFIF version, bytes before a marker) and
+// trace messages change no pixel.
+void onMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    switch (info->err->msg_code) {
+        case JWRN_JPEG_EOF:
+            errors->sawEnd = true;
+            break;
+        case JWRN_HIT_MARKER:
+            if (!errors->skippingScans) errors->sawCorrupt = true;
+            break;
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_MUST_RESYNC:
+        case JWRN_BOGUS_PROGRESSION:
+            errors->sawCorrupt = true;
+            break;
+        default:
+            break;
+    }
+}
 
 // A progressive file may repeat scans without end, and every scan is a pass
 // over all the blocks of its components. Encoders write 6 (grey) to 18
@@ -350,6 +378,7 @@ void cmykToArgb(const JSAMPLE* in, std::uint32_t* out, JDIMENSION width, bool in
 void chooseDcOnly(Session& s) {
     s.dcOnly = s.info.scale_num == 1 && jpeg_has_multiple_scans(&s.info);
     if (!s.dcOnly) return;
+    s.errors.skippingScans = true;
     s.info.buffered_image = TRUE;
     s.info.do_block_smoothing = FALSE;  // it guesses AC coefficients, unused here
     s.dcArrays.realizeOthers = s.info.mem->realize_virt_arrays;
@@ -504,8 +533,20 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     picture->orientation = jpegExifOrientation(bytes);
     std::vector<JSAMPLE> cmykRow(s.cmyk ? std::size_t(s.info.output_width) * 4 : 0);
     // An error after some rows leaves them shown, like a file cut short.
-    if (!readPixels(s, picture->pixels.data(), cmykRow.data()) && s.info.output_scanline == 0) {
+    const bool allRead = readPixels(s, picture->pixels.data(), cmykRow.data());
+    if (!allRead && s.info.output_scanline == 0) {
         return libjpegFault(s.errors, "data unreadable");
+    }
+    if (s.errors.sawEnd) {
+        picture->damage = Fault{PictureFault::Truncated, "data cut short"};
+    } else if (!allRead) {
+        // In the rows of the stated size, as the rows read are of the scaled one.
+        const std::uint64_t rows =
+            std::uint64_t(s.info.output_scanline) * s.info.image_height / s.info.output_height;
+        picture->damage = rowsDamage(libjpegFault(s.errors, "").kind, std::int64_t(rows),
+                                     s.info.image_height, "data");
+    } else if (s.errors.sawCorrupt) {
+        picture->damage = Fault{PictureFault::Corrupt, "data corrupt in places"};
     }
     return pictureDone(std::move(picture));
 }

@@ -137,6 +137,11 @@ struct Session {
     std::uint64_t rowsDecoded;
     std::uint64_t rowsToDecode;
     bool rowsComplete;
+    // Where reading stopped, when it stopped before the last row: the
+    // rows read of the pass (the picture's rows when not interlaced).
+    bool stopped;
+    int stoppedPass;
+    int stoppedRow;
 };
 
 void readSource(png_structp png, png_bytep out, png_size_t wanted) {
@@ -243,7 +248,10 @@ std::shared_ptr<Picture> readRows(Session& s, int width, int height, int factor)
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
             const RowRead read = readRow(s, rows.row(y));
-            if (read == RowRead::Failed) return rows.any() ? rows.finish() : nullptr;
+            if (read == RowRead::Failed) {
+                s.stopped = true, s.stoppedPass = pass, s.stoppedRow = y;
+                return rows.any() ? rows.finish() : nullptr;
+            }
             rows.rowDone(y);
             if (read == RowRead::Last) return rows.finish();
         }
@@ -265,7 +273,10 @@ std::shared_ptr<Picture> readPasses(Session& s, int width, int height, int facto
         if (columns == 0 || rows == 0) continue;  // libpng skips empty passes
         for (int r = 0; r < rows; ++r) {
             const RowRead read = readRow(s, pixels.data());
-            if (read == RowRead::Failed) return any ? reducer.finish() : nullptr;
+            if (read == RowRead::Failed) {
+                s.stopped = true, s.stoppedPass = pass, s.stoppedRow = r;
+                return any ? reducer.finish() : nullptr;
+            }
             any = true;
             reducer.addRow(int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass)), pixels.data(),
                            int(PNG_PASS_START_COL(pass)), 1 << PNG_PASS_COL_SHIFT(pass), columns);
@@ -329,6 +340,17 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
     if (!picture) return libpngFault(s);
     picture->hasTransparency = s.hasAlpha || iconImage;
     picture->orientation = exifOrientation(layout.exif);
+    if (s.stopped) {
+        const PictureFault kind = s.source.ranOut ? PictureFault::Truncated : PictureFault::Corrupt;
+        if (s.interlaced) {
+            const char* stopped = s.source.ranOut ? "ends" : "unreadable";
+            picture->damage = Fault{kind, std::string("interlaced image data ") + stopped +
+                                              " in pass " + std::to_string(s.stoppedPass + 1) +
+                                              " of " + std::to_string(PNG_INTERLACE_ADAM7_PASSES)};
+        } else {
+            picture->damage = rowsDamage(kind, s.stoppedRow, height);
+        }
+    }
     return pictureDone(std::move(picture));
 }
 

@@ -676,6 +676,15 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     auto picture = rows.finish();
     picture->hasTransparency = hasAlpha;
     picture->orientation = turnAfterPlacing(rgba.image.orientation);
+    // A strip or tile that fails after the first leaves the rows before it;
+    // a strip cut by the end of the file may also fail whole, or decode in
+    // part.
+    const PictureFault kind = data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt;
+    if (rows.filled() < h) {
+        picture->damage = rowsDamage(kind, rows.filled(), h);
+    } else if (data.cutShort) {
+        picture->damage = Fault{PictureFault::Truncated, "image data cut short"};
+    }
     return pictureDone(std::move(picture));
 }
 

@@ -28,13 +28,20 @@ std::vector<std::uint8_t> writeTiff(const TiffPicture& picture) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
                  picture.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, picture.compression);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, picture.orientation);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
                  std::uint32_t(picture.rowsPerStrip > 0 ? picture.rowsPerStrip : picture.height));
     if (picture.samples == 4) {
         const std::uint16_t extra[] = {picture.extraSample};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    if (picture.directoryFirst) {
+        // The directory is written now, its strip arrays filled in at the end.
+        TIFFDeferStrileArrayWriting(tiff);
+        TIFFWriteCheck(tiff, 0, "writeTiff");
+        TIFFWriteDirectory(tiff);
+        TIFFSetDirectory(tiff, 0);
     }
     const std::size_t width = std::size_t(picture.width);
     const std::size_t samples = std::size_t(picture.samples);
@@ -49,6 +56,10 @@ std::vector<std::uint8_t> writeTiff(const TiffPicture& picture) {
             EXPECT_EQ(TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), std::uint16_t(plane)),
                       1);
         }
+    }
+    if (picture.directoryFirst) {
+        TIFFFlushData(tiff);  // the last strip, still buffered
+        TIFFForceStrileArrayWriting(tiff);
     }
     TIFFClose(tiff);
     std::ifstream in(path, std::ios::binary);

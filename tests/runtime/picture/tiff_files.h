@@ -17,6 +17,10 @@ struct TiffPicture {
     std::uint16_t orientation = 1;  // the Orientation tag
     int rowsPerStrip = 0;           // 0: one strip
     bool separatePlanes = false;    // each sample in a plane of its own
+    std::uint16_t compression = COMPRESSION_NONE;
+    // The directory before the image data, as some writers place it (so a
+    // file cut short keeps it); libtiff's own place is after the data.
+    bool directoryFirst = false;
     // width x height x samples bytes, the rows in the order they are stored.
     std::vector<std::uint8_t> data = {};
 };

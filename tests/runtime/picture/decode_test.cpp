@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/picture/decode.h"
+#include "tests/runtime/picture/picture_testing.h"
+#include "tests/runtime/picture/png_files.h"
+#include "tests/runtime/picture/tiff_files.h"
+
+namespace pexor {
+namespace {
+
+std::vector<std::uint8_t> corpusFile(const std::string& relative) {
+    const ByteBuffer bytes = test::readPicture(relative);
+    return {bytes.span().begin(), bytes.span().end()};
+}
+
+// An icon whose one entry is `png`.
+std::vector<std::uint8_t> iconOf(const std::vector<std::uint8_t>& png) {
+    std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1,      0,          // icon, one image
+                                      0, 0, 0, 0, 1,      0, 32, 0,   // 256 x 256, planes, bits
+                                      0, 0, 0, 0, 6 + 16, 0, 0,  0};  // size, offset
+    icon.reserve(icon.size() + png.size());
+    icon.insert(icon.end(), png.begin(), png.end());
+    return icon;
+}
+
+// 32 x 32 RGB noise, LZW-compressed in strips of 4 rows, the directory
+// first.
+std::vector<std::uint8_t> stripedTiff() {
+    test::TiffPicture tiff{32, 32};
+    tiff.rowsPerStrip = 4;
+    tiff.compression = COMPRESSION_LZW;
+    tiff.directoryFirst = true;
+    std::uint32_t state = 1;
+    for (int i = 0; i < 32 * 32 * 3; ++i) {
+        state = state * 1103515245u + 12345u;
+        tiff.data.push_back(std::uint8_t(state >> 16));
+    }
+    return test::writeTiff(tiff);
+}
+
+struct CutCase {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    PictureFormat format;
+    bool someShown;  // whether some of the cuts are shown, damaged (else all are refused)
+};
+
+// Valid files cut inside their image data, at several points: each cut
+// file is refused as it always was, or shown as it always was with damage
+// of kind Truncated, in the format decodePicture read it as, unless what
+// was cut off is not needed for the picture; the whole file has no damage.
+TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
+    const CutCase cases[] = {
+        {"baseline JPEG", corpusFile("jpeg/libjpeg-turbo/testorig.jpg"), PictureFormat::Jpeg, true},
+        {"progressive JPEG", corpusFile("jpeg/image-rs/progressive_cat.jpg"), PictureFormat::Jpeg,
+         true},
+        {"PNG", test::writeNoisePng(64, 64, false), PictureFormat::Png, true},
+        {"interlaced PNG", test::writeNoisePng(64, 64, true), PictureFormat::Png, true},
+        {"GIF", corpusFile("gif/pillow/hopper.gif"), PictureFormat::Gif, true},
+        {"TIFF LZW strips", stripedTiff(), PictureFormat::Tiff, true},
+        {"TIFF uncompressed", corpusFile("tiff/rgb8-none.tif"), PictureFormat::Tiff, false},
+        {"BMP 8-bit run lengths", corpusFile("bmpsuite/g/pal8rle.bmp"), PictureFormat::Bmp, true},
+        {"BMP 4-bit run lengths", corpusFile("bmpsuite/g/pal4rle.bmp"), PictureFormat::Bmp, true},
+        {"BMP rows", corpusFile("bmpsuite/g/rgb24.bmp"), PictureFormat::Bmp, false},
+        {"ICO bitmap and mask", corpusFile("ico/mozilla/ico-size-256x256-8bpp.ico"),
+         PictureFormat::Ico, true},
+        {"ICO PNG", iconOf(test::writeNoisePng(64, 64, false)), PictureFormat::Ico, true},
+        {"PCX 24-bit", corpusFile("pcx/kimageformats/rgb.pcx"), PictureFormat::Pcx, true},
+    };
+    // Whole and reduced for a small bound, which takes the decoders' other
+    // paths (libjpeg's 1/8 scale from the DC scans alone, row reducers).
+    const DecodeHint hints[] = {{}, {4, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int shown = 0;
+        for (const DecodeHint hint : hints) {
+            SCOPED_TRACE(hint.maxWidth);
+            const PictureResult whole = decodePicture(c.file, hint);
+            ASSERT_TRUE(whole.ok()) << whole.fault;
+            EXPECT_FALSE(whole.picture->damage) << *whole.picture->damage;
+            for (const double part : {0.3, 0.6, 0.9, 0.97}) {
+                SCOPED_TRACE(part);
+                const std::vector<std::uint8_t> cut(
+                    c.file.begin(), c.file.begin() + std::ptrdiff_t(double(c.file.size()) * part));
+                const PictureResult result = decodePicture(cut, hint);
+                if (!result.ok()) continue;
+                ++shown;
+                // Reduced, a decoder may not need the part cut off (libjpeg's
+                // 1/8 scale reads no further than the DC scans): then the
+                // picture is the whole file's.
+                if (!result.picture->damage) {
+                    EXPECT_EQ(result.picture->pixels, whole.picture->pixels) << "shown as if whole";
+                    continue;
+                }
+                const Fault& damage = *result.picture->damage;
+                EXPECT_EQ(damage.kind, PictureFault::Truncated) << damage;
+                EXPECT_EQ(damage.format, c.format) << damage;
+                const std::string name = pictureFormatName(c.format);
+                EXPECT_TRUE(faultText(damage).starts_with(name + " ")) << damage;
+                EXPECT_FALSE(damage.message.starts_with(name)) << damage;
+            }
+        }
+        EXPECT_EQ(shown > 0, c.someShown) << shown << " cuts shown";
+    }
+}
+
+// Data scrambled in the middle (64 bytes at half the file), which libjpeg
+// fills in after warning of it and where giflib finds an LZW code past its
+// table: shown as before, with damage of kind Corrupt.
+TEST(DecodePicture, BrokenDataThatIsShownSaysItIsCorrupt) {
+    const auto scrambled = [](std::vector<std::uint8_t> file) {
+        for (std::size_t i = file.size() / 2; i < file.size() / 2 + 64; ++i) file[i] ^= 0x5A;
+        return file;
+    };
+    const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+        {"JPEG", scrambled(corpusFile("jpeg/libjpeg-turbo/testorig.jpg"))},
+        {"GIF", scrambled(corpusFile("gif/pillow/hopper.gif"))},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        const PictureResult result = decodePicture(file);
+        ASSERT_TRUE(result.ok()) << result.fault;
+        ASSERT_TRUE(result.picture->damage) << "shown as if sound";
+        EXPECT_EQ(result.picture->damage->kind, PictureFault::Corrupt) << *result.picture->damage;
+    }
+}
+
+}  // namespace
+}  // namespace pexor
