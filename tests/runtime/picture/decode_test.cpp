@@ -45,7 +45,8 @@ struct CutCase {
     const char* name;
     std::vector<std::uint8_t> file;
     PictureFormat format;
-    bool someShown;  // whether some of the cuts are shown, damaged (else all are refused)
+    bool someShown;         // whether some of the cuts are shown, damaged (else all are refused)
+    const char* says = "";  // how the damage's message begins
 };
 
 // Valid files cut inside their image data, at several points: each cut
@@ -54,21 +55,29 @@ struct CutCase {
 // was cut off is not needed for the picture; the whole file has no damage.
 TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
     const CutCase cases[] = {
-        {"baseline JPEG", corpusFile("jpeg/libjpeg-turbo/testorig.jpg"), PictureFormat::Jpeg, true},
+        {"baseline JPEG", corpusFile("jpeg/libjpeg-turbo/testorig.jpg"), PictureFormat::Jpeg, true,
+         "data cut short"},
         {"progressive JPEG", corpusFile("jpeg/image-rs/progressive_cat.jpg"), PictureFormat::Jpeg,
-         true},
-        {"PNG", test::writeNoisePng(64, 64, false), PictureFormat::Png, true},
-        {"interlaced PNG", test::writeNoisePng(64, 64, true), PictureFormat::Png, true},
-        {"GIF", corpusFile("gif/pillow/hopper.gif"), PictureFormat::Gif, true},
-        {"TIFF LZW strips", stripedTiff(), PictureFormat::Tiff, true},
+         true, "data cut short"},
+        {"PNG", test::writeNoisePng(64, 64, false), PictureFormat::Png, true,
+         "image data ends after"},
+        {"interlaced PNG", test::writeNoisePng(64, 64, true), PictureFormat::Png, true,
+         "interlaced image data ends in pass"},
+        {"GIF", corpusFile("gif/pillow/hopper.gif"), PictureFormat::Gif, true,
+         "image data ends after"},
+        {"TIFF LZW strips", stripedTiff(), PictureFormat::Tiff, true, "image data ends after"},
         {"TIFF uncompressed", corpusFile("tiff/rgb8-none.tif"), PictureFormat::Tiff, false},
-        {"BMP 8-bit run lengths", corpusFile("bmpsuite/g/pal8rle.bmp"), PictureFormat::Bmp, true},
-        {"BMP 4-bit run lengths", corpusFile("bmpsuite/g/pal4rle.bmp"), PictureFormat::Bmp, true},
+        {"BMP 8-bit run lengths", corpusFile("bmpsuite/g/pal8rle.bmp"), PictureFormat::Bmp, true,
+         "run-length data ends after"},
+        {"BMP 4-bit run lengths", corpusFile("bmpsuite/g/pal4rle.bmp"), PictureFormat::Bmp, true,
+         "run-length data ends after"},
         {"BMP rows", corpusFile("bmpsuite/g/rgb24.bmp"), PictureFormat::Bmp, false},
         {"ICO bitmap and mask", corpusFile("ico/mozilla/ico-size-256x256-8bpp.ico"),
-         PictureFormat::Ico, true},
-        {"ICO PNG", iconOf(test::writeNoisePng(64, 64, false)), PictureFormat::Ico, true},
-        {"PCX 24-bit", corpusFile("pcx/kimageformats/rgb.pcx"), PictureFormat::Pcx, true},
+         PictureFormat::Ico, true, "image mask cut short"},
+        {"ICO PNG", iconOf(test::writeNoisePng(64, 64, false)), PictureFormat::Ico, true,
+         "PNG image data ends after"},
+        {"PCX 24-bit", corpusFile("pcx/kimageformats/rgb.pcx"), PictureFormat::Pcx, true,
+         "image data ends after"},
     };
     // Whole and reduced for a small bound, which takes the decoders' other
     // paths (libjpeg's 1/8 scale from the DC scans alone, row reducers).
@@ -98,6 +107,7 @@ TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
                 const Fault& damage = *result.picture->damage;
                 EXPECT_EQ(damage.kind, PictureFault::Truncated) << damage;
                 EXPECT_EQ(damage.format, c.format) << damage;
+                EXPECT_TRUE(damage.message.starts_with(c.says)) << damage;
                 const std::string name = pictureFormatName(c.format);
                 EXPECT_TRUE(faultText(damage).starts_with(name + " ")) << damage;
                 EXPECT_FALSE(damage.message.starts_with(name)) << damage;
