@@ -475,17 +475,16 @@ bool readStrips(const StripReader& reader, int width, int height, Placer& placer
     return true;
 }
 
-// 8-bit RGBA in strips, with unassociated (straight) alpha. libtiff's RGBA
-// interface would premultiply it, and dividing back loses up to
-// 255 / alpha / 2 of each colour value, so these rows are read as stored, a
-// row at a time (from each plane's handle for separate planes), and only
-// flipped into place.
+// 8-bit RGBA with unassociated (straight) alpha. libtiff's RGBA interface
+// would premultiply it, and dividing back loses up to 255 / alpha / 2 of
+// each colour value, so these pictures are read as stored: strips a row at
+// a time (from each plane's handle for separate planes), tiles a band of
+// tile rows at a time; the rows are only flipped into place.
 bool straightRgba(TIFF* tiff, const TIFFRGBAImage& image) {
     std::uint16_t format = SAMPLEFORMAT_UINT;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
-    return !TIFFIsTiled(tiff) && image.alpha == EXTRASAMPLE_UNASSALPHA &&
-           image.photometric == PHOTOMETRIC_RGB && image.samplesperpixel == 4 &&
-           image.bitspersample == 8 && format == SAMPLEFORMAT_UINT;
+    return image.alpha == EXTRASAMPLE_UNASSALPHA && image.photometric == PHOTOMETRIC_RGB &&
+           image.samplesperpixel == 4 && image.bitspersample == 8 && format == SAMPLEFORMAT_UINT;
 }
 
 // Returns false when the first row fails; a later failure leaves the rows read.
@@ -515,6 +514,50 @@ bool readStraightRgba(const StripReader& reader, int width, int height, Placer& 
             }
         }
         placer.putStraightRgba(y, samples.data());
+    }
+    return true;
+}
+
+// Tiles of straight RGBA, a band of tile rows at a time across the picture,
+// each tile read once (a tile of each plane, for separate planes). Returns
+// false when the first band fails; a later failure leaves the rows read.
+bool readStraightRgbaTiles(TIFF* tiff, bool contig, int width, int height, Placer& placer) {
+    std::uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const std::size_t planes = contig ? 1 : 4;
+    const std::size_t perPixel = contig ? 4 : 1;
+    const std::uint64_t tileBytes = TIFFTileSize64(tiff);
+    if (tileWidth == 0 || tileHeight == 0 ||
+        tileBytes < std::uint64_t(tileWidth) * tileHeight * perPixel) {
+        return false;
+    }
+    const int bandRows = int(std::min<std::uint32_t>(tileHeight, std::uint32_t(height)));
+    std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileBytes));
+    std::vector<std::uint8_t> band(std::size_t(width) * std::size_t(bandRows) * 4);
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        for (std::uint32_t left = 0; left < std::uint32_t(width); left += tileWidth) {
+            const std::size_t columns = std::min<std::uint32_t>(tileWidth, width - left);
+            for (std::size_t plane = 0; plane < planes; ++plane) {
+                if (TIFFReadTile(tiff, tile.data(), left, std::uint32_t(top), 0,
+                                 std::uint16_t(plane)) < 0) {
+                    return placer.any();
+                }
+                for (int r = 0; r < rows; ++r) {
+                    const std::uint8_t* in = tile.data() + std::size_t(r) * tileWidth * perPixel;
+                    std::uint8_t* out = band.data() + (std::size_t(r) * width + left) * 4 + plane;
+                    if (contig) {
+                        std::copy_n(in, columns * 4, out);
+                    } else {
+                        for (std::size_t x = 0; x < columns; ++x) out[x * 4] = in[x];
+                    }
+                }
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            placer.putStraightRgba(top + r, band.data() + std::size_t(r) * width * 4);
+        }
     }
     return true;
 }
@@ -648,7 +691,9 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (const PlainLayout layout = plainLayout(tiff); layout != PlainLayout::None) {
         read = readScanlines(tiff, layout, w, h, rows);
     } else if (TIFFIsTiled(tiff)) {
-        read = readTiles(tiff, rgba, w, h, placer);
+        read = straightRgba(tiff, rgba.image)
+                   ? readStraightRgbaTiles(tiff, rgba.image.isContig, w, h, placer)
+                   : readTiles(tiff, rgba, w, h, placer);
     } else {
         // A handle of its own for each further plane the put routine reads.
         std::array<MemoryFile, 4> files{MemoryFile{bytes}, MemoryFile{bytes}, MemoryFile{bytes},

@@ -30,8 +30,14 @@ std::vector<std::uint8_t> writeTiff(const TiffPicture& picture) {
                  picture.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, picture.compression);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, picture.orientation);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
-                 std::uint32_t(picture.rowsPerStrip > 0 ? picture.rowsPerStrip : picture.height));
+    if (picture.tileSide > 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, std::uint32_t(picture.tileSide));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, std::uint32_t(picture.tileSide));
+    } else {
+        TIFFSetField(
+            tiff, TIFFTAG_ROWSPERSTRIP,
+            std::uint32_t(picture.rowsPerStrip > 0 ? picture.rowsPerStrip : picture.height));
+    }
     if (picture.samples == 4) {
         const std::uint16_t extra[] = {picture.extraSample};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -46,15 +52,40 @@ std::vector<std::uint8_t> writeTiff(const TiffPicture& picture) {
     const std::size_t width = std::size_t(picture.width);
     const std::size_t samples = std::size_t(picture.samples);
     const std::size_t planes = picture.separatePlanes ? samples : 1;
-    std::vector<std::uint8_t> row(width * samples / planes);
-    for (std::size_t plane = 0; plane < planes; ++plane) {
-        for (int y = 0; y < picture.height; ++y) {
-            const auto* in = picture.data.data() + std::size_t(y) * width * samples;
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                row[i] = planes == 1 ? in[i] : in[i * samples + plane];
+    // The sample of `plane` (all of them in one plane) at a pixel, 0 outside.
+    const auto sample = [&](std::size_t x, std::size_t y, std::size_t index) -> std::uint8_t {
+        if (x >= width || y >= std::size_t(picture.height)) return 0;
+        return picture.data[(y * width + x) * samples + index];
+    };
+    const std::size_t perPlane = samples / planes;
+    if (picture.tileSide > 0) {
+        const std::size_t side = std::size_t(picture.tileSide);
+        std::vector<std::uint8_t> tile(side * side * perPlane);
+        for (std::size_t plane = 0; plane < planes; ++plane) {
+            for (std::size_t top = 0; top < std::size_t(picture.height); top += side) {
+                for (std::size_t left = 0; left < width; left += side) {
+                    for (std::size_t i = 0; i < tile.size(); ++i) {
+                        const std::size_t pixel = i / perPlane;
+                        tile[i] = sample(left + pixel % side, top + pixel / side,
+                                         planes == 1 ? i % perPlane : plane);
+                    }
+                    EXPECT_GE(TIFFWriteTile(tiff, tile.data(), std::uint32_t(left),
+                                            std::uint32_t(top), 0, std::uint16_t(plane)),
+                              0);
+                }
             }
-            EXPECT_EQ(TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), std::uint16_t(plane)),
-                      1);
+        }
+    } else {
+        std::vector<std::uint8_t> row(width * perPlane);
+        for (std::size_t plane = 0; plane < planes; ++plane) {
+            for (int y = 0; y < picture.height; ++y) {
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    row[i] =
+                        sample(i / perPlane, std::size_t(y), planes == 1 ? i % perPlane : plane);
+                }
+                EXPECT_EQ(
+                    TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), std::uint16_t(plane)), 1);
+            }
         }
     }
     if (picture.directoryFirst) {

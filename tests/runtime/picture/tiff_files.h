@@ -17,6 +17,7 @@ struct TiffPicture {
     std::uint16_t orientation = 1;  // the Orientation tag
     int rowsPerStrip = 0;           // 0: one strip
     bool separatePlanes = false;    // each sample in a plane of its own
+    int tileSide = 0;               // square tiles of this side (a multiple of 16); 0: strips
     std::uint16_t compression = COMPRESSION_NONE;
     // The directory before the image data, as some writers place it (so a
     // file cut short keeps it); libtiff's own place is after the data.

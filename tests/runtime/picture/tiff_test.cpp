@@ -202,24 +202,29 @@ TEST(TiffDecoder, OrientationLeftAfterTheFlipsStandsThePictureUpright) {
     }
 }
 
-// 16 x 16 RGBA with soft alpha, every alpha value a different one. With
+// RGBA with soft alpha: 16 x 16, every alpha value a different one, and
+// 40 x 24 in tiles of 16, which end part-way across and down. With
 // unassociated alpha the picture holds exactly the stored samples, from
-// one strip or from separate planes, and flipped into place by the
-// Orientation tag; associated alpha is divided out, to within its rounding.
+// strips or tiles, in one plane or separate ones, and flipped into place by
+// the Orientation tag; associated alpha is divided out, to within its
+// rounding.
 TEST(TiffDecoder, ReadsStraightAlphaAsStored) {
-    constexpr int kSide = 16;
-    test::TiffPicture file{kSide, kSide, 4};
-    std::vector<std::uint32_t> straight;
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const std::uint32_t r = 16 * x + 7, g = 255 - 15 * y, b = (x * y * 7) & 0xFF,
-                                a = std::uint32_t(y * kSide + x);
-            straight.push_back(a << 24 | r << 16 | g << 8 | b);
+    // Straight 0xAARRGGBB pixels, rows top-down.
+    const auto straightPixels = [](int width, int height) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t r = (16 * x + 7) & 0xFF, g = (255 - 15 * y) & 0xFF,
+                                    b = (x * y * 7) & 0xFF, a = std::uint32_t(y * width + x) & 0xFF;
+                pixels.push_back(a << 24 | r << 16 | g << 8 | b);
+            }
         }
-    }
-    const auto samples = [&](bool premultiplied) {
+        return pixels;
+    };
+    // The samples R, G, B, A of each pixel, the colours premultiplied or not.
+    const auto samples = [](const std::vector<std::uint32_t>& pixels, bool premultiplied) {
         std::vector<std::uint8_t> data;
-        for (const std::uint32_t p : straight) {
+        for (const std::uint32_t p : pixels) {
             const std::uint32_t a = p >> 24;
             for (const int shift : {16, 8, 0}) {
                 const std::uint32_t c = p >> shift & 0xFF;
@@ -229,43 +234,44 @@ TEST(TiffDecoder, ReadsStraightAlphaAsStored) {
         }
         return data;
     };
-    const auto rotatedHalfRound = std::vector<std::uint32_t>(straight.rbegin(), straight.rend());
-
-    test::TiffPicture unassociated = file;
-    unassociated.extraSample = EXTRASAMPLE_UNASSALPHA;
-    unassociated.data = samples(false);
-    unassociated.rowsPerStrip = 5;
-    test::TiffPicture upsideDown = unassociated;
-    upsideDown.orientation = ORIENTATION_BOTRIGHT;
-    upsideDown.data.assign(upsideDown.data.size(), 0);
-    for (std::size_t i = 0; i < rotatedHalfRound.size(); ++i) {  // stored turned half round
-        const std::uint32_t p = rotatedHalfRound[i];
-        const std::uint8_t rgba[] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
-                                     std::uint8_t(p >> 24)};
-        std::copy(rgba, rgba + 4, upsideDown.data.begin() + std::ptrdiff_t(i * 4));
-    }
-    test::TiffPicture planes = unassociated;
-    planes.separatePlanes = true;
-    struct Case {
+    const auto straightTiff = [&](int width, int height, int tileSide, bool separatePlanes,
+                                  std::uint16_t orientation) {
+        test::TiffPicture file{width, height, 4, EXTRASAMPLE_UNASSALPHA, orientation};
+        file.rowsPerStrip = 5;
+        file.tileSide = tileSide;
+        file.separatePlanes = separatePlanes;
+        const auto pixels = straightPixels(width, height);
+        // Turned half round, the stored rows are the picture's last first.
+        file.data = samples(orientation == ORIENTATION_BOTRIGHT
+                                ? std::vector<std::uint32_t>(pixels.rbegin(), pixels.rend())
+                                : pixels,
+                            false);
+        return test::writeTiff(file);
+    };
+    const struct {
         const char* name;
         std::vector<std::uint8_t> file;
-    };
-    const Case exact[] = {
-        {"strips", test::writeTiff(unassociated)},
-        {"separate planes", test::writeTiff(planes)},
-        {"turned half round", test::writeTiff(upsideDown)},
+        int width, height;
+    } exact[] = {
+        {"strips", straightTiff(16, 16, 0, false, ORIENTATION_TOPLEFT), 16, 16},
+        {"strips of separate planes", straightTiff(16, 16, 0, true, ORIENTATION_TOPLEFT), 16, 16},
+        {"strips turned half round", straightTiff(16, 16, 0, false, ORIENTATION_BOTRIGHT), 16, 16},
+        {"tiles", straightTiff(40, 24, 16, false, ORIENTATION_TOPLEFT), 40, 24},
+        {"tiles of separate planes", straightTiff(40, 24, 16, true, ORIENTATION_TOPLEFT), 40, 24},
+        {"tiles turned half round", straightTiff(40, 24, 16, false, ORIENTATION_BOTRIGHT), 40, 24},
     };
     for (const auto& c : exact) {
         SCOPED_TRACE(c.name);
         const PictureResult result = decodePicture(c.file);
         ASSERT_TRUE(result.ok()) << result.fault;
         EXPECT_TRUE(result.picture->hasTransparency);
-        EXPECT_EQ(result.picture->pixels, straight);
+        EXPECT_EQ(result.picture->width, c.width);
+        EXPECT_EQ(result.picture->pixels, straightPixels(c.width, c.height));
     }
 
-    test::TiffPicture associated = file;
-    associated.extraSample = EXTRASAMPLE_ASSOCALPHA;
-    associated.data = samples(true);
+    const auto straight = straightPixels(16, 16);
+    test::TiffPicture associated{16, 16, 4, EXTRASAMPLE_ASSOCALPHA};
+    associated.data = samples(straight, true);
     const PictureResult result = decodePicture(test::writeTiff(associated));
     ASSERT_TRUE(result.ok()) << result.fault;
     for (std::size_t i = 0; i < straight.size(); ++i) {
