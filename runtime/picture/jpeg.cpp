@@ -32,9 +32,12 @@ struct ErrorManager {
     // Set by our own refusals; libjpeg's errors are classed by their code.
     bool ownFault;
     PictureFault ownKind;
-    // What libjpeg's warnings said of the data: it ended early, or it was
-    // broken somewhere; libjpeg filled in either.
+    // What libjpeg's warnings said of the data: the bytes ended before the
+    // end-of-image marker; a scan met a marker (the one libjpeg puts at the
+    // end of the bytes, or another) while it still needed bits; the data
+    // was broken otherwise. libjpeg filled in what was missing.
     bool sawEnd;
+    bool sawMarkerEarly;
     bool sawCorrupt;
     // Scans whose data is skipped on purpose meet a marker early, as a
     // broken file's do; that is no damage.
@@ -73,7 +76,7 @@ void onMessage(j_common_ptr info, int level) {
             errors->sawEnd = true;
             break;
         case JWRN_HIT_MARKER:
-            if (!errors->skippingScans) errors->sawCorrupt = true;
+            if (!errors->skippingScans) errors->sawMarkerEarly = true;
             break;
         case JWRN_HUFF_BAD_CODE:
         case JWRN_MUST_RESYNC:
@@ -459,6 +462,26 @@ bool readPixels(Session& s, std::uint32_t* pixels, JSAMPLE* cmykRow) {
     return true;
 }
 
+// Whether data the picture needed was missing from a file whose bytes
+// ended before its end-of-image marker. A scan that still needed bits says
+// so; where the bytes ended between markers instead, a file of one scan is
+// whole (it lacks only the end-of-image marker), and a progressive one is
+// whole when every coefficient has had all its bits. Where libjpeg gives no
+// such sign (arithmetic coding, the 1/8 path, several sequential scans),
+// data is taken to be missing.
+bool dataMissing(Session& s) {
+    if (!s.errors.sawEnd) return false;
+    if (s.errors.sawMarkerEarly || s.dcOnly || s.info.arith_code) return true;
+    if (!jpeg_has_multiple_scans(&s.info)) return false;
+    if (!s.info.progressive_mode || s.info.coef_bits == nullptr) return true;
+    for (int c = 0; c < s.info.num_components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (s.info.coef_bits[c][k] != 0) return true;
+        }
+    }
+    return false;
+}
+
 // libjpeg's fatal errors by kind: what it was built without, what it can't
 // allocate, and everything else as a broken file.
 PictureFault libjpegFaultKind(int code) {
@@ -537,7 +560,7 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!allRead && s.info.output_scanline == 0) {
         return libjpegFault(s.errors, "data unreadable");
     }
-    if (s.errors.sawEnd) {
+    if (dataMissing(s)) {
         picture->damage = Fault{PictureFault::Truncated, "data cut short"};
     } else if (!allRead) {
         // In the rows of the stated size, as the rows read are of the scaled one.
@@ -545,7 +568,7 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
             std::uint64_t(s.info.output_scanline) * s.info.image_height / s.info.output_height;
         picture->damage = rowsDamage(libjpegFault(s.errors, "").kind, std::int64_t(rows),
                                      s.info.image_height, "data");
-    } else if (s.errors.sawCorrupt) {
+    } else if (s.errors.sawCorrupt || s.errors.sawMarkerEarly) {
         picture->damage = Fault{PictureFault::Corrupt, "data corrupt in places"};
     }
     return pictureDone(std::move(picture));

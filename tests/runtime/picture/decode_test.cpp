@@ -117,6 +117,30 @@ TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
     }
 }
 
+// Files whose every pixel is there but whose last marker or block is
+// missing (a JPEG's end-of-image marker, a PNG's IEND chunk, a GIF's
+// trailer) are whole pictures: no damage.
+TEST(DecodePicture, FilesMissingOnlyTheirEndAreWhole) {
+    const auto withoutLast = [](std::vector<std::uint8_t> file, std::size_t bytes) {
+        file.resize(file.size() - bytes);
+        return file;
+    };
+    const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+        {"baseline JPEG", withoutLast(corpusFile("jpeg/libjpeg-turbo/testorig.jpg"), 2)},
+        {"progressive JPEG", withoutLast(corpusFile("jpeg/image-rs/progressive_cat.jpg"), 2)},
+        {"PNG", withoutLast(test::writeNoisePng(64, 64, false), 12)},
+        {"GIF", withoutLast(corpusFile("gif/pillow/hopper.gif"), 1)},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        for (const DecodeHint hint : {DecodeHint{}, DecodeHint{4, 4}}) {
+            const PictureResult result = decodePicture(file, hint);
+            ASSERT_TRUE(result.ok()) << result.fault;
+            EXPECT_FALSE(result.picture->damage) << *result.picture->damage;
+        }
+    }
+}
+
 // Data scrambled in the middle (64 bytes at half the file), which libjpeg
 // fills in after warning of it and where giflib finds an LZW code past its
 // table: shown as before, with damage of kind Corrupt.
