@@ -721,14 +721,12 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     auto picture = rows.finish();
     picture->hasTransparency = hasAlpha;
     picture->orientation = turnAfterPlacing(rgba.image.orientation);
-    // A strip or tile that fails after the first leaves the rows before it;
-    // a strip cut by the end of the file may also fail whole, or decode in
-    // part.
-    const PictureFault kind = data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt;
+    // A strip or tile that fails after the first leaves the rows before it.
+    // libtiff reads no strip or tile of the mapped file whose data the end
+    // of the file cuts: it fails whole, so a file cut short shows here.
     if (rows.filled() < h) {
-        picture->damage = rowsDamage(kind, rows.filled(), h);
-    } else if (data.cutShort) {
-        picture->damage = Fault{PictureFault::Truncated, "image data cut short"};
+        picture->damage = rowsDamage(
+            data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt, rows.filled(), h);
     }
     return pictureDone(std::move(picture));
 }

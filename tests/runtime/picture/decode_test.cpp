@@ -141,9 +141,10 @@ TEST(DecodePicture, FilesMissingOnlyTheirEndAreWhole) {
     }
 }
 
-// Data scrambled in the middle (64 bytes at half the file), which libjpeg
-// fills in after warning of it and where giflib finds an LZW code past its
-// table: shown as before, with damage of kind Corrupt.
+// Data scrambled in the middle (64 bytes at half the file): libjpeg fills
+// it in after warning of it, giflib finds an LZW code past its table, and
+// libpng finds the image data's CRC wrong after the rows of its first
+// chunk. Each is shown as before, with damage of kind Corrupt.
 TEST(DecodePicture, BrokenDataThatIsShownSaysItIsCorrupt) {
     const auto scrambled = [](std::vector<std::uint8_t> file) {
         for (std::size_t i = file.size() / 2; i < file.size() / 2 + 64; ++i) file[i] ^= 0x5A;
@@ -152,6 +153,7 @@ TEST(DecodePicture, BrokenDataThatIsShownSaysItIsCorrupt) {
     const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
         {"JPEG", scrambled(corpusFile("jpeg/libjpeg-turbo/testorig.jpg"))},
         {"GIF", scrambled(corpusFile("gif/pillow/hopper.gif"))},
+        {"PNG", scrambled(test::writeNoisePng(64, 64, false))},
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
