@@ -26,6 +26,24 @@ std::vector<std::uint8_t> iconOf(const std::vector<std::uint8_t>& png) {
     return icon;
 }
 
+// The bitmap of a BMP file (its pixels right after the palette) as an
+// icon's one image: the height doubled to count the mask rows, and an AND
+// mask that hides nothing after the pixels.
+std::vector<std::uint8_t> iconOfBmp(const std::vector<std::uint8_t>& bmp, int width, int height) {
+    std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1,      0,         // icon, one image
+                                      0, 0, 0, 0, 1,      0, 8, 0,   // size, planes, bits
+                                      0, 0, 0, 0, 6 + 16, 0, 0, 0};  // size, offset
+    constexpr std::size_t kFileHeader = 14, kHeightAt = 8;
+    const std::size_t dib = icon.size();
+    icon.insert(icon.end(), bmp.begin() + kFileHeader, bmp.end());
+    const int doubled = height * 2;
+    for (int i = 0; i < 4; ++i)
+        icon[dib + kHeightAt + std::size_t(i)] = std::uint8_t(doubled >> (8 * i));
+    const std::size_t maskRow = (std::size_t(width) + 31) / 32 * 4;
+    icon.insert(icon.end(), maskRow * std::size_t(height), 0);
+    return icon;
+}
+
 // 32 x 32 RGB noise, LZW-compressed in strips of 4 rows, the directory
 // first.
 std::vector<std::uint8_t> stripedTiff() {
@@ -45,8 +63,10 @@ struct CutCase {
     const char* name;
     std::vector<std::uint8_t> file;
     PictureFormat format;
-    bool someShown;         // whether some of the cuts are shown, damaged (else all are refused)
-    const char* says = "";  // how the damage's message begins
+    bool someShown;  // whether some of the cuts are shown, damaged (else all are refused)
+    // How the damage's message begins: `says`, or `orSays` where given.
+    const char* says = "";
+    const char* orSays = nullptr;
 };
 
 // Valid files cut inside their image data, at several points: each cut
@@ -76,6 +96,8 @@ TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
          PictureFormat::Ico, true, "image mask cut short"},
         {"ICO PNG", iconOf(test::writeNoisePng(64, 64, false)), PictureFormat::Ico, true,
          "PNG image data ends after"},
+        {"ICO run lengths", iconOfBmp(corpusFile("bmpsuite/g/pal8rle.bmp"), 127, 64),
+         PictureFormat::Ico, true, "image run-length data ends after", "image mask cut short"},
         {"PCX 24-bit", corpusFile("pcx/kimageformats/rgb.pcx"), PictureFormat::Pcx, true,
          "image data ends after"},
     };
@@ -107,7 +129,9 @@ TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
                 const Fault& damage = *result.picture->damage;
                 EXPECT_EQ(damage.kind, PictureFault::Truncated) << damage;
                 EXPECT_EQ(damage.format, c.format) << damage;
-                EXPECT_TRUE(damage.message.starts_with(c.says)) << damage;
+                EXPECT_TRUE(damage.message.starts_with(c.says) ||
+                            (c.orSays != nullptr && damage.message.starts_with(c.orSays)))
+                    << damage;
                 const std::string name = pictureFormatName(c.format);
                 EXPECT_TRUE(faultText(damage).starts_with(name + " ")) << damage;
                 EXPECT_FALSE(damage.message.starts_with(name)) << damage;
