@@ -249,7 +249,9 @@ std::shared_ptr<Picture> readRows(Session& s, int width, int height, int factor)
         for (int y = 0; y < height; ++y) {
             const RowRead read = readRow(s, rows.row(y));
             if (read == RowRead::Failed) {
-                s.stopped = true, s.stoppedPass = pass, s.stoppedRow = y;
+                s.stopped = true;
+                s.stoppedPass = pass;
+                s.stoppedRow = y;
                 return rows.any() ? rows.finish() : nullptr;
             }
             rows.rowDone(y);
@@ -274,7 +276,9 @@ std::shared_ptr<Picture> readPasses(Session& s, int width, int height, int facto
         for (int r = 0; r < rows; ++r) {
             const RowRead read = readRow(s, pixels.data());
             if (read == RowRead::Failed) {
-                s.stopped = true, s.stoppedPass = pass, s.stoppedRow = r;
+                s.stopped = true;
+                s.stoppedPass = pass;
+                s.stoppedRow = r;
                 return any ? reducer.finish() : nullptr;
             }
             any = true;
