@@ -86,7 +86,10 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     auto picture = makePicture(int(h.width), int(h.height), kOpaqueBlack);
     const Target target{*picture, h.topDown};
     if (h.runLength()) {
-        decodeRunLengths(h, palette, data, target);
+        if (const RunLengthEnd end = decodeRunLengths(h, palette, data, target); end.cutShort) {
+            picture->damage =
+                rowsDamage(PictureFault::Truncated, end.row, h.height, "run-length data");
+        }
     } else {
         bool anyAlpha = false;
         decodeRows(h, palette, data, rowBytes, withAlpha, target, &anyAlpha);

@@ -11,7 +11,9 @@ namespace pexor {
 bool sniffBmp(std::span<const std::uint8_t> bytes);
 
 // A BMP file: the 14-byte file header, then a device-independent bitmap with
-// any of the Windows or OS/2 info headers. Shown opaque.
+// any of the Windows or OS/2 info headers. Shown opaque. Uncompressed rows
+// cut short are refused; run-length data cut short leaves what it drew, and
+// says so in the picture's damage.
 PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

@@ -45,6 +45,13 @@ bool dataCouldFill(std::uint64_t pixels, std::uint64_t dataBytes, std::uint64_t 
     return !most || *most >= pixels;
 }
 
+Fault rowsDamage(PictureFault kind, std::int64_t rows, std::int64_t height,
+                 const std::string& what) {
+    const char* stopped = kind == PictureFault::Truncated ? " ends after " : " unreadable after ";
+    return {kind,
+            what + stopped + std::to_string(rows) + " of " + std::to_string(height) + " rows"};
+}
+
 std::shared_ptr<Picture> makePicture(int width, int height, std::uint32_t fill) {
     auto picture = std::make_shared<Picture>();
     picture->width = width;

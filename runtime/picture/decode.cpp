@@ -42,6 +42,11 @@ PictureResult decodePicture(std::span<const std::uint8_t> bytes, DecodeHint hint
         // The fault is the row's format's: a cursor's says CUR, though the
         // icon decoder read it.
         if (!result.ok()) result.fault.format = row->format;
+        // Damage is the row's format's too. The decoder has just made the
+        // picture, as a Picture of its own, and nothing else holds it yet.
+        if (result.ok() && result.picture->damage) {
+            std::const_pointer_cast<Picture>(result.picture)->damage->format = row->format;
+        }
         return result;
     } catch (const std::bad_alloc&) {
         // Sizes are capped well below what a desktop can hold, but memory

@@ -269,9 +269,9 @@ template void decodeRows<ReducingTarget>(const DibHeader&, const Palette&,
 // Run-length data: pairs of (count, colour) and escapes for end of line, end
 // of bitmap, a jump ahead, and a stretch of literal pixels. Pixels the data
 // skips stay black. Runs that pass the end of a row or the top are clipped;
-// data that stops early leaves what it drew.
-void decodeRunLengths(const DibHeader& h, const Palette& palette,
-                      std::span<const std::uint8_t> data, const Target& target) {
+// data that stops early leaves what it drew, and says where it stopped.
+RunLengthEnd decodeRunLengths(const DibHeader& h, const Palette& palette,
+                              std::span<const std::uint8_t> data, const Target& target) {
     ByteReader in(data);
     const std::int64_t width = h.width;
     std::int64_t x = 0;
@@ -281,6 +281,9 @@ void decodeRunLengths(const DibHeader& h, const Palette& palette,
         if (x < width) row[x] = colour;
         ++x;
     };
+    // The data ran out: cut short, unless the last row is drawn whole and
+    // only the escape after it is missing.
+    auto ranOut = [&]() { return RunLengthEnd{!(y == h.height - 1 && x >= width), y}; };
     auto bgr = [&]() {
         const std::uint8_t blue = in.u8();
         const std::uint8_t green = in.u8();
@@ -290,13 +293,13 @@ void decodeRunLengths(const DibHeader& h, const Palette& palette,
     while (y < h.height) {
         const std::uint8_t count = in.u8();
         const std::uint8_t value = in.u8();
-        if (!in.ok()) return;
+        if (!in.ok()) return ranOut();
         if (count > 0) {
             if (h.encoding == Encoding::Rle24) {
                 // The pair held the count and blue; green and red follow.
                 const std::uint32_t colour = 0xFF000000u | std::uint32_t(in.u8()) << 8;
                 const std::uint32_t withRed = colour | std::uint32_t(in.u8()) << 16 | value;
-                if (!in.ok()) return;
+                if (!in.ok()) return ranOut();
                 for (int i = 0; i < count; ++i) put(withRed);
             } else if (h.encoding == Encoding::Rle4) {
                 for (int i = 0; i < count; ++i) put(palette[i % 2 ? value & 0x0F : value >> 4]);
@@ -311,11 +314,11 @@ void decodeRunLengths(const DibHeader& h, const Palette& palette,
                 if (++y < h.height) row = target.row(y);
                 break;
             case 1:  // end of bitmap
-                return;
+                return {};
             case 2: {  // jump right and up
                 const std::uint8_t dx = in.u8();
                 const std::uint8_t dy = in.u8();
-                if (!in.ok()) return;
+                if (!in.ok()) return ranOut();
                 x += dx;
                 y += dy;
                 if (y < h.height) row = target.row(y);
@@ -338,10 +341,11 @@ void decodeRunLengths(const DibHeader& h, const Palette& palette,
                     bytes = std::size_t(value) * 3;
                 }
                 if (bytes % 2) in.u8();
-                if (!in.ok()) return;
+                if (!in.ok()) return ranOut();
             }
         }
     }
+    return {};
 }
 
 // The bytes of run-length data that draw: repeated runs and literal runs.

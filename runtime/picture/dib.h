@@ -108,9 +108,16 @@ template <typename RowTarget>
 void decodeRows(const DibHeader& h, const Palette& palette, std::span<const std::uint8_t> data,
                 std::uint64_t rowBytes, bool keepAlpha, const RowTarget& target, bool* anyAlpha);
 
+// How run-length data ended: at its end-of-bitmap escape or its last row,
+// or cut short, in the stored row `row` (from 0), the rest not drawn.
+struct RunLengthEnd {
+    bool cutShort = false;
+    std::int64_t row = 0;
+};
+
 // Run-length data into the picture; pixels the data skips stay as they are.
-void decodeRunLengths(const DibHeader& h, const Palette& palette,
-                      std::span<const std::uint8_t> data, const Target& target);
+RunLengthEnd decodeRunLengths(const DibHeader& h, const Palette& palette,
+                              std::span<const std::uint8_t> data, const Target& target);
 
 // The bytes of run-length data that draw; `end`, when given, is where the
 // data ends.

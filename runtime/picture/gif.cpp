@@ -188,6 +188,7 @@ PictureResult decodeReduced(GifFileType* gif, const Source& source, const Placem
     std::vector<GifPixelType> line(std::size_t(std::max(at.width, 1)));
     const bool coversRow = at.left == 0 && at.visibleWidth == at.screenWidth;
     bool stopped = false;
+    std::optional<Fault> damage;
     for (int y = 0; y < at.screenHeight; ++y) {
         const std::int64_t frameRow = std::int64_t(y) - at.top;
         bool drawn = false;
@@ -198,6 +199,10 @@ PictureResult decodeReduced(GifFileType* gif, const Source& source, const Placem
                 return Fault{gifFaultKind(source, gif->Error), "image data unreadable"};
             }
             stopped = !drawn;
+            if (stopped) {
+                damage = rowsDamage(gifFaultKind(source, gif->Error), frameRow,
+                                    std::int64_t(at.rowsToRead));
+            }
         }
         std::uint32_t* out = reducer.row(y);
         if (!drawn || !coversRow) std::fill_n(out, at.screenWidth, at.background);
@@ -207,7 +212,9 @@ PictureResult decodeReduced(GifFileType* gif, const Source& source, const Placem
         }
         reducer.rowDone();
     }
-    return pictureDone(reducer.finish());
+    auto picture = reducer.finish();
+    picture->damage = std::move(damage);
+    return pictureDone(std::move(picture));
 }
 
 }  // namespace
@@ -297,11 +304,15 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // The canvas is made once the first row has decoded, so that a file
     // whose data is broken from the start costs no canvas.
     std::shared_ptr<Picture> picture;
+    std::optional<Fault> damage;
     std::vector<GifPixelType> line(std::size_t(std::max(frame.Width, 1)));
     for (std::size_t i = 0; i < rowsToRead; ++i) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
-            // Data that runs short leaves the rows read so far.
-            if (i == 0) return Fault{gifFaultKind(source, gif->Error), "image data unreadable"};
+            // Data that runs short leaves the rows read so far (in the order
+            // they come, for an interlaced frame).
+            const PictureFault kind = gifFaultKind(source, gif->Error);
+            if (i == 0) return Fault{kind, "image data unreadable"};
+            damage = rowsDamage(kind, std::int64_t(i), std::int64_t(rowsToRead));
             break;
         }
         if (!picture) picture = makePicture(screenWidth, screenHeight, background);
@@ -313,6 +324,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
     if (!picture) picture = makePicture(screenWidth, screenHeight, background);
     picture->hasTransparency = withAlpha;
+    picture->damage = std::move(damage);
     return pictureDone(std::move(picture));
 }
 

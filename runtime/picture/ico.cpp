@@ -64,6 +64,8 @@ PictureResult decodeBitmapEntry(std::span<const std::uint8_t> data) {
         // A mask cut short is left out: better an opaque icon than half of one.
         if (maskBytes && *maskBytes <= bitmap.afterColour.size()) {
             applyMask(picture, bitmap.afterColour);
+        } else if (!picture.damage) {
+            picture.damage = Fault{PictureFault::Truncated, "image mask cut short"};
         }
     }
     picture.hasTransparency = true;
@@ -75,8 +77,12 @@ PictureResult decodeBitmapEntry(std::span<const std::uint8_t> data) {
 // begins.
 PictureResult decodePngEntry(std::span<const std::uint8_t> data) {
     PictureResult result = decodeIconPng(data);
+    const std::string png = std::string(pictureFormatName(PictureFormat::Png)) + " ";
     if (!result.ok()) {
-        result.fault.message.insert(0, std::string(pictureFormatName(PictureFormat::Png)) + " ");
+        result.fault.message.insert(0, png);
+    } else if (result.picture->damage) {
+        // The PNG decoder has just made the picture; nothing else holds it.
+        std::const_pointer_cast<Picture>(result.picture)->damage->message.insert(0, png);
     }
     return result;
 }

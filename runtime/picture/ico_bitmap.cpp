@@ -55,7 +55,12 @@ IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
         }
         IconBitmap result;
         result.picture = makePicture(int(h.width), int(height), kOpaqueBlack);
-        decodeRunLengths(h, palette, data.first(end), Target{*result.picture, false});
+        const RunLengthEnd runs =
+            decodeRunLengths(h, palette, data.first(end), Target{*result.picture, false});
+        if (runs.cutShort) {
+            result.picture->damage =
+                rowsDamage(PictureFault::Truncated, runs.row, height, "image run-length data");
+        }
         result.afterColour = data.subspan(end);
         return result;
     }

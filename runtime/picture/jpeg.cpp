@@ -15,6 +15,7 @@
 
 #include "runtime/picture/canvas.h"
 #include "runtime/picture/checked.h"
+#include "runtime/picture/exif.h"
 #include "runtime/picture/signature.h"
 
 namespace pexor {
@@ -31,6 +32,16 @@ struct ErrorManager {
     // Set by our own refusals; libjpeg's errors are classed by their code.
     bool ownFault;
     PictureFault ownKind;
+    // What libjpeg's warnings said of the data: the bytes ended before the
+    // end-of-image marker; a scan met a marker (the one libjpeg puts at the
+    // end of the bytes, or another) while it still needed bits; the data
+    // was broken otherwise. libjpeg filled in what was missing.
+    bool sawEnd;
+    bool sawMarkerEarly;
+    bool sawCorrupt;
+    // Scans whose data is skipped on purpose meet a marker early, as a
+    // broken file's do; that is no damage.
+    bool skippingScans;
 };
 
 [[noreturn]] void stopWith(j_common_ptr info, PictureFault kind, const char* message) {
@@ -54,7 +65,28 @@ struct ErrorManager {
 
 // Warnings (a file cut short, a bad restart marker) are not errors: libjpeg
 // pads the missing data and carries on, and the picture shows what decoded.
-void onMessage(j_common_ptr, int) {}
+// Those that say data is missing or broken are noted for the picture's
+// damage; the others (an unknown JFIF version, bytes before a marker) and
+// trace messages change no pixel.
+void onMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    switch (info->err->msg_code) {
+        case JWRN_JPEG_EOF:
+            errors->sawEnd = true;
+            break;
+        case JWRN_HIT_MARKER:
+            if (!errors->skippingScans) errors->sawMarkerEarly = true;
+            break;
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_MUST_RESYNC:
+        case JWRN_BOGUS_PROGRESSION:
+            errors->sawCorrupt = true;
+            break;
+        default:
+            break;
+    }
+}
 
 // A progressive file may repeat scans without end, and every scan is a pass
 // over all the blocks of its components. Encoders write 6 (grey) to 18
@@ -349,6 +381,7 @@ void cmykToArgb(const JSAMPLE* in, std::uint32_t* out, JDIMENSION width, bool in
 void chooseDcOnly(Session& s) {
     s.dcOnly = s.info.scale_num == 1 && jpeg_has_multiple_scans(&s.info);
     if (!s.dcOnly) return;
+    s.errors.skippingScans = true;
     s.info.buffered_image = TRUE;
     s.info.do_block_smoothing = FALSE;  // it guesses AC coefficients, unused here
     s.dcArrays.realizeOthers = s.info.mem->realize_virt_arrays;
@@ -429,6 +462,26 @@ bool readPixels(Session& s, std::uint32_t* pixels, JSAMPLE* cmykRow) {
     return true;
 }
 
+// Whether data the picture needed was missing from a file whose bytes
+// ended before its end-of-image marker. A scan that still needed bits says
+// so; where the bytes ended between markers instead, a file of one scan is
+// whole (it lacks only the end-of-image marker), and a progressive one is
+// whole when every coefficient has had all its bits. Where libjpeg gives no
+// such sign (arithmetic coding, the 1/8 path, several sequential scans),
+// data is taken to be missing.
+bool dataMissing(Session& s) {
+    if (!s.errors.sawEnd) return false;
+    if (s.errors.sawMarkerEarly || s.dcOnly || s.info.arith_code) return true;
+    if (!jpeg_has_multiple_scans(&s.info)) return false;
+    if (!s.info.progressive_mode || s.info.coef_bits == nullptr) return true;
+    for (int c = 0; c < s.info.num_components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (s.info.coef_bits[c][k] != 0) return true;
+        }
+    }
+    return false;
+}
+
 // libjpeg's fatal errors by kind: what it was built without, what it can't
 // allocate, and everything else as a broken file.
 PictureFault libjpegFaultKind(int code) {
@@ -500,10 +553,23 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // turns every 8 × 8 block into scale_num × scale_num pixels.
     picture->spanNumerator = int(s.info.scale_denom);
     picture->spanDenominator = int(s.info.scale_num);
+    picture->orientation = jpegExifOrientation(bytes);
     std::vector<JSAMPLE> cmykRow(s.cmyk ? std::size_t(s.info.output_width) * 4 : 0);
     // An error after some rows leaves them shown, like a file cut short.
-    if (!readPixels(s, picture->pixels.data(), cmykRow.data()) && s.info.output_scanline == 0) {
+    const bool allRead = readPixels(s, picture->pixels.data(), cmykRow.data());
+    if (!allRead && s.info.output_scanline == 0) {
         return libjpegFault(s.errors, "data unreadable");
+    }
+    if (dataMissing(s)) {
+        picture->damage = Fault{PictureFault::Truncated, "data cut short"};
+    } else if (!allRead) {
+        // In the rows of the stated size, as the rows read are of the scaled one.
+        const std::uint64_t rows =
+            std::uint64_t(s.info.output_scanline) * s.info.image_height / s.info.output_height;
+        picture->damage = rowsDamage(libjpegFault(s.errors, "").kind, std::int64_t(rows),
+                                     s.info.image_height, "data");
+    } else if (s.errors.sawCorrupt || s.errors.sawMarkerEarly) {
+        picture->damage = Fault{PictureFault::Corrupt, "data corrupt in places"};
     }
     return pictureDone(std::move(picture));
 }

@@ -16,9 +16,11 @@ bool sniffJpeg(std::span<const std::uint8_t> bytes);
 // at 1/8 is read only as far as its DC coefficients are complete. Files
 // with more scans, or scan passes, or whole-image buffers than a picture may
 // cost, and files whose scans can't fill the size they claim, are refused.
-// A file cut short shows what it holds. The EXIF orientation is ignored: the picture is shown as
-// stored, as the icons made from it are expected to be, and a camera photo lying on its side is the
-// user's to rotate.
+// A file cut short shows what it holds, libjpeg filling the rest in, and
+// says so in the picture's damage (Truncated); data libjpeg warns is
+// broken, or that fails after some rows, is damage too (Corrupt). The
+// pixels are as stored; the orientation of the first EXIF segment is read
+// into the picture's orientation, for uprightPicture to turn them.
 PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

@@ -64,8 +64,9 @@ class RunReader {
 public:
     explicit RunReader(std::span<const std::uint8_t> data) : data_(data) {}
 
-    // Fills `out`; bytes past the end of the data are colour 0.
-    void fill(std::span<std::uint8_t> out) {
+    // Fills `out`; bytes past the end of the data are colour 0. Returns
+    // whether the data filled it.
+    bool fill(std::span<std::uint8_t> out) {
         std::size_t filled = 0;
         while (filled < out.size()) {
             if (left_ == 0 && !nextRun()) break;
@@ -75,6 +76,7 @@ public:
             left_ -= count;
         }
         std::fill(out.begin() + std::ptrdiff_t(filled), out.end(), std::uint8_t{0});
+        return filled == out.size();
     }
 
 private:
@@ -155,8 +157,9 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     } else {
         picture = makePicture(width, int(h.height), kOpaqueBlack);
     }
+    std::optional<std::int64_t> cutAt;  // the first row the data didn't fill
     for (std::int64_t y = 0; y < h.height; ++y) {
-        runs.fill(lineBuffer);
+        if (!runs.fill(lineBuffer) && !cutAt) cutAt = y;
         const std::uint8_t* line = lineBuffer.data();
         std::uint32_t* out = reducer ? reducer->row(int(y))
                                      : picture->pixels.data() + std::size_t(y) * std::size_t(width);
@@ -180,7 +183,9 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         }
         if (reducer) reducer->rowDone();
     }
-    return pictureDone(reducer ? reducer->finish() : std::move(picture));
+    if (reducer) picture = reducer->finish();
+    if (cutAt) picture->damage = rowsDamage(PictureFault::Truncated, *cutAt, h.height);
+    return pictureDone(std::move(picture));
 }
 
 }  // namespace pexor

@@ -16,6 +16,8 @@ bool sniffPcx(std::span<const std::uint8_t> bytes);
 // 256-colour palette at the end of the file), 8 bits in three planes (24-bit
 // colour), or 1 bit in one plane (bit 1 white, bit 0 black). Other kinds are
 // refused. With a hint, a large picture may be shrunk as it is decoded.
+// Run-length data that ends early leaves the rest colour 0, and says so in
+// the picture's damage.
 PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

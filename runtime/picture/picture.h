@@ -56,10 +56,13 @@ struct Picture {
     // drawing weighs them by that.
     int spanNumerator = 1;
     int spanDenominator = 1;
-    // How the file says the stored pixels are to be turned to stand upright:
-    // the EXIF / TIFF orientation value, 1 to 8 (1: as stored). Decoders that
-    // read it set it; the pixels are always as stored (uprightPicture turns
-    // them).
+    // How the pixels are to be turned to stand upright: an EXIF / TIFF
+    // orientation value, 1 to 8 (1: as they are), which uprightPicture
+    // applies. A JPEG's or PNG's pixels are as stored and this is the
+    // file's value. A TIFF's rows come flipped as libtiff's RGBA interface
+    // flips them (what the window has always shown), and this is the turn
+    // those flips leave: 1 for the file's 1 to 4, a diagonal mirror (5 or 7)
+    // for its 5 to 8.
     int orientation = 1;
     // Set when the decoder made a picture of damaged data instead of
     // refusing it (rows cut short, filled in): what is missing or wrong. The

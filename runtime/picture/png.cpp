@@ -9,6 +9,7 @@
 
 #include "runtime/picture/alpha_reduce.h"
 #include "runtime/picture/canvas.h"
+#include "runtime/picture/exif.h"
 #include "runtime/picture/reader.h"
 #include "runtime/picture/reduce.h"
 #include "runtime/picture/rows.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr std::uint32_t kIhdr = 0x49484452u;
 constexpr std::uint32_t kIdat = 0x49444154u;
 constexpr std::uint32_t kIend = 0x49454E44u;
+constexpr std::uint32_t kExif = 0x65584966u;
 constexpr std::size_t kSignatureBytes = 8;
 constexpr std::uint32_t kLongestChunk = 0x7FFFFFFFu;  // the format's own limit
 
@@ -41,6 +43,9 @@ struct Layout {
     std::uint8_t bitDepth = 0;
     std::uint8_t colourType = 0;
     std::uint64_t imageDataBytes = 0;  // IDAT bytes present in the file
+    // The data of the first eXIf chunk before the image data: the EXIF
+    // block that states the orientation.
+    std::span<const std::uint8_t> exif;
 };
 
 // The bytes of samples in the picture's rows, as libpng inflates and
@@ -100,6 +105,8 @@ FaultCheck readLayout(std::span<const std::uint8_t> bytes, Layout& layout) {
             break;
         } else if (std::uint64_t(length) + 4 > in.remaining()) {
             return Fault{PictureFault::Truncated, "chunk longer than the data left"};
+        } else if (type == kExif && layout.exif.empty()) {
+            layout.exif = bytes.subspan(in.position(), length);
         }
         in.skip(std::min<std::size_t>(std::size_t(length) + 4, in.remaining()));
     }
@@ -130,6 +137,11 @@ struct Session {
     std::uint64_t rowsDecoded;
     std::uint64_t rowsToDecode;
     bool rowsComplete;
+    // Where reading stopped, when it stopped before the last row: the
+    // rows read of the pass (the picture's rows when not interlaced).
+    bool stopped;
+    int stoppedPass;
+    int stoppedRow;
 };
 
 void readSource(png_structp png, png_bytep out, png_size_t wanted) {
@@ -173,7 +185,7 @@ std::uint64_t rowsToDecode(std::uint32_t width, std::uint32_t height, bool inter
 
 // Known ancillary chunks that change nothing we show; libpng skips them as
 // it skips unknown chunks, reading past them without allocating. tRNS is
-// kept: it is the transparency.
+// kept: it is the transparency. eXIf is read by the chunk walk instead.
 constexpr png_byte kIgnoredChunks[] =
     "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
     "sTER\0tEXt\0tIME\0zTXt";
@@ -236,7 +248,12 @@ std::shared_ptr<Picture> readRows(Session& s, int width, int height, int factor)
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
             const RowRead read = readRow(s, rows.row(y));
-            if (read == RowRead::Failed) return rows.any() ? rows.finish() : nullptr;
+            if (read == RowRead::Failed) {
+                s.stopped = true;
+                s.stoppedPass = pass;
+                s.stoppedRow = y;
+                return rows.any() ? rows.finish() : nullptr;
+            }
             rows.rowDone(y);
             if (read == RowRead::Last) return rows.finish();
         }
@@ -258,7 +275,12 @@ std::shared_ptr<Picture> readPasses(Session& s, int width, int height, int facto
         if (columns == 0 || rows == 0) continue;  // libpng skips empty passes
         for (int r = 0; r < rows; ++r) {
             const RowRead read = readRow(s, pixels.data());
-            if (read == RowRead::Failed) return any ? reducer.finish() : nullptr;
+            if (read == RowRead::Failed) {
+                s.stopped = true;
+                s.stoppedPass = pass;
+                s.stoppedRow = r;
+                return any ? reducer.finish() : nullptr;
+            }
             any = true;
             reducer.addRow(int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass)), pixels.data(),
                            int(PNG_PASS_START_COL(pass)), 1 << PNG_PASS_COL_SHIFT(pass), columns);
@@ -321,6 +343,18 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
                                               : readRows(s, width, height, factor);
     if (!picture) return libpngFault(s);
     picture->hasTransparency = s.hasAlpha || iconImage;
+    picture->orientation = exifOrientation(layout.exif);
+    if (s.stopped) {
+        const PictureFault kind = s.source.ranOut ? PictureFault::Truncated : PictureFault::Corrupt;
+        if (s.interlaced) {
+            const char* stopped = s.source.ranOut ? "ends" : "unreadable";
+            picture->damage = Fault{kind, std::string("interlaced image data ") + stopped +
+                                              " in pass " + std::to_string(s.stoppedPass + 1) +
+                                              " of " + std::to_string(PNG_INTERLACE_ADAM7_PASSES)};
+        } else {
+            picture->damage = rowsDamage(kind, s.stoppedRow, height);
+        }
+    }
     return pictureDone(std::move(picture));
 }
 

@@ -15,7 +15,10 @@ bool sniffPng(std::span<const std::uint8_t> bytes);
 // said in hasTransparency; gamma and colour profiles are left alone, as the
 // rest of the program treats colours. An opaque picture that a size hint
 // lets shrink goes through the row reducer, so it never exists at full size.
-// A file cut short inside its image data shows the rows decoded.
+// A file cut short inside its image data shows the rows decoded, and says
+// where it stopped in the picture's damage. The orientation of an eXIf
+// chunk before the image data is read into the picture's orientation; the
+// pixels stay as stored.
 PictureResult decodePng(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 // The PNG image of an icon or cursor entry: the picture says

@@ -42,6 +42,12 @@ public:
         return value;
     }
     std::int32_t le32Signed() { return std::int32_t(le32()); }
+    std::uint16_t be16() {
+        if (!need(2)) return 0;
+        const std::uint16_t value = std::uint16_t(bytes_[position_] << 8 | bytes_[position_ + 1]);
+        position_ += 2;
+        return value;
+    }
     std::uint32_t be32() {
         if (!need(4)) return 0;
         const std::uint32_t value =

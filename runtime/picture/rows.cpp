@@ -24,6 +24,7 @@ std::uint32_t* PictureRows::row(int y) {
 
 void PictureRows::rowDone(int y) {
     any_ = true;
+    ++filled_;
     if (reducer_) {
         reducer_->rowDone();
     } else if (alphaReducer_) {

@@ -25,8 +25,9 @@ public:
     std::uint32_t* row(int y);
     // The row last handed out is filled.
     void rowDone(int y);
-    // Whether any row has been filled.
+    // Whether any row has been filled, and how many rows have.
     bool any() const { return any_; }
+    int filled() const { return filled_; }
     std::shared_ptr<Picture> finish();
 
 private:
@@ -34,6 +35,7 @@ private:
     int height_;
     std::uint32_t fill_;
     bool any_ = false;
+    int filled_ = 0;
     std::optional<RowReducer> reducer_;
     std::optional<AlphaReducer> alphaReducer_;
     std::vector<std::uint32_t> first_;

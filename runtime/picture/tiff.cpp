@@ -291,6 +291,10 @@ struct RgbaImage {
 // (the first row stored first) become the picture's row, flipped as the
 // file's orientation says. Orientations that swap the axes are read as
 // their unswapped kin, as libtiff's RGBA interface reads them.
+//
+// The window has always shown TIFF pictures flipped so, so the flips stay;
+// what they leave of the file's turn is the picture's orientation (see
+// turnAfterPlacing).
 class Placer {
 public:
     Placer(std::uint16_t orientation, int width, int height, PictureRows& rows)
@@ -313,23 +317,60 @@ public:
         }
     }
 
+    // A row of libtiff's RGBA pixels.
     void put(int fileRow, const std::uint32_t* rgba) {
-        const int y = flipY_ ? height_ - 1 - fileRow : fileRow;
-        std::uint32_t* out = rows_.row(y);
-        toStraightArgb(rgba, out, std::size_t(width_));
-        if (flipX_) std::reverse(out, out + width_);
-        rows_.rowDone(y);
+        place(fileRow, [&](std::uint32_t* out) { toStraightArgb(rgba, out, std::size_t(width_)); });
+    }
+
+    // A row of the file's own 8-bit samples: red, green, blue and straight
+    // alpha.
+    void putStraightRgba(int fileRow, const std::uint8_t* samples) {
+        place(fileRow, [&](std::uint32_t* out) {
+            for (int x = 0; x < width_; ++x, samples += 4) {
+                out[x] = std::uint32_t(samples[3]) << 24 | std::uint32_t(samples[0]) << 16 |
+                         std::uint32_t(samples[1]) << 8 | samples[2];
+            }
+        });
     }
 
     bool any() const { return rows_.any(); }
 
 private:
+    template <typename Convert>
+    void place(int fileRow, Convert convert) {
+        const int y = flipY_ ? height_ - 1 - fileRow : fileRow;
+        std::uint32_t* out = rows_.row(y);
+        convert(out);
+        if (flipX_) std::reverse(out, out + width_);
+        rows_.rowDone(y);
+    }
+
     int width_;
     int height_;
     PictureRows& rows_;
     bool flipX_ = false;
     bool flipY_ = false;
 };
+
+// The turn that stands the picture upright once Placer has flipped its rows:
+// none for orientations 1 to 4, which the flips complete. A picture stored
+// lying on its side (5 to 8) is flipped into one of the two diagonal
+// mirrors: 5 (left-top, unflipped) and 7 (right-bottom, flipped both ways)
+// leave a mirror across the main diagonal, 5; 6 (right-top, flipped left to
+// right) and 8 (left-bottom, flipped top to bottom) leave one across the
+// other diagonal, 7.
+int turnAfterPlacing(std::uint16_t orientation) {
+    switch (orientation) {
+        case ORIENTATION_LEFTTOP:
+        case ORIENTATION_RIGHTBOT:
+            return 5;
+        case ORIENTATION_RIGHTTOP:
+        case ORIENTATION_LEFTBOT:
+            return 7;
+        default:
+            return 1;
+    }
+}
 
 // Strips are read a row at a time with TIFFReadScanline, which decodes each
 // strip once, from its start to its last row, and never more of it than its
@@ -429,6 +470,93 @@ bool readStrips(const StripReader& reader, int width, int height, Placer& placer
         }
         for (int r = 0; r < n; ++r) {
             placer.put(top + r, raster.data() + std::size_t(r) * std::size_t(width));
+        }
+    }
+    return true;
+}
+
+// 8-bit RGBA with unassociated (straight) alpha. libtiff's RGBA interface
+// would premultiply it, and dividing back loses up to 255 / alpha / 2 of
+// each colour value, so these pictures are read as stored: strips a row at
+// a time (from each plane's handle for separate planes), tiles a band of
+// tile rows at a time; the rows are only flipped into place.
+bool straightRgba(TIFF* tiff, const TIFFRGBAImage& image) {
+    std::uint16_t format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    return image.alpha == EXTRASAMPLE_UNASSALPHA && image.photometric == PHOTOMETRIC_RGB &&
+           image.samplesperpixel == 4 && image.bitspersample == 8 && format == SAMPLEFORMAT_UINT;
+}
+
+// Returns false when the first row fails; a later failure leaves the rows read.
+bool readStraightRgba(const StripReader& reader, int width, int height, Placer& placer) {
+    const bool contig = reader.rgba.image.isContig;
+    const std::size_t planes = contig ? 1 : 4;
+    if (reader.planes.size() < planes) return false;
+    const std::uint64_t lineBytes = TIFFScanlineSize64(reader.tiff);
+    if (lineBytes < std::uint64_t(width) * (contig ? 4 : 1)) return false;
+    std::vector<std::vector<std::uint8_t>> lines(planes);
+    for (auto& line : lines) line.resize(static_cast<std::size_t>(lineBytes));
+    std::vector<std::uint8_t> samples(contig ? 0 : std::size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (std::size_t plane = 0; plane < planes; ++plane) {
+            if (TIFFReadScanline(reader.planes[plane], lines[plane].data(), std::uint32_t(y),
+                                 std::uint16_t(plane)) < 0) {
+                return placer.any();
+            }
+        }
+        if (contig) {
+            placer.putStraightRgba(y, lines[0].data());
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            for (std::size_t plane = 0; plane < planes; ++plane) {
+                samples[std::size_t(x) * 4 + plane] = lines[plane][std::size_t(x)];
+            }
+        }
+        placer.putStraightRgba(y, samples.data());
+    }
+    return true;
+}
+
+// Tiles of straight RGBA, a band of tile rows at a time across the picture,
+// each tile read once (a tile of each plane, for separate planes). Returns
+// false when the first band fails; a later failure leaves the rows read.
+bool readStraightRgbaTiles(TIFF* tiff, bool contig, int width, int height, Placer& placer) {
+    std::uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const std::size_t planes = contig ? 1 : 4;
+    const std::size_t perPixel = contig ? 4 : 1;
+    const std::uint64_t tileBytes = TIFFTileSize64(tiff);
+    if (tileWidth == 0 || tileHeight == 0 ||
+        tileBytes < std::uint64_t(tileWidth) * tileHeight * perPixel) {
+        return false;
+    }
+    const int bandRows = int(std::min<std::uint32_t>(tileHeight, std::uint32_t(height)));
+    std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileBytes));
+    std::vector<std::uint8_t> band(std::size_t(width) * std::size_t(bandRows) * 4);
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        for (std::uint32_t left = 0; left < std::uint32_t(width); left += tileWidth) {
+            const std::size_t columns = std::min<std::uint32_t>(tileWidth, width - left);
+            for (std::size_t plane = 0; plane < planes; ++plane) {
+                if (TIFFReadTile(tiff, tile.data(), left, std::uint32_t(top), 0,
+                                 std::uint16_t(plane)) < 0) {
+                    return placer.any();
+                }
+                for (int r = 0; r < rows; ++r) {
+                    const std::uint8_t* in = tile.data() + std::size_t(r) * tileWidth * perPixel;
+                    std::uint8_t* out = band.data() + (std::size_t(r) * width + left) * 4 + plane;
+                    if (contig) {
+                        std::copy_n(in, columns * 4, out);
+                    } else {
+                        for (std::size_t x = 0; x < columns; ++x) out[x * 4] = in[x];
+                    }
+                }
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            placer.putStraightRgba(top + r, band.data() + std::size_t(r) * width * 4);
         }
     }
     return true;
@@ -563,7 +691,9 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (const PlainLayout layout = plainLayout(tiff); layout != PlainLayout::None) {
         read = readScanlines(tiff, layout, w, h, rows);
     } else if (TIFFIsTiled(tiff)) {
-        read = readTiles(tiff, rgba, w, h, placer);
+        read = straightRgba(tiff, rgba.image)
+                   ? readStraightRgbaTiles(tiff, rgba.image.isContig, w, h, placer)
+                   : readTiles(tiff, rgba, w, h, placer);
     } else {
         // A handle of its own for each further plane the put routine reads.
         std::array<MemoryFile, 4> files{MemoryFile{bytes}, MemoryFile{bytes}, MemoryFile{bytes},
@@ -581,7 +711,8 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                 reader.planes.push_back(handles[plane].tiff);
             }
         }
-        read = readStrips(reader, w, h, placer);
+        read = straightRgba(tiff, rgba.image) ? readStraightRgba(reader, w, h, placer)
+                                              : readStrips(reader, w, h, placer);
     }
     if (!read) {
         return libtiffFault(data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt,
@@ -589,6 +720,14 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
     auto picture = rows.finish();
     picture->hasTransparency = hasAlpha;
+    picture->orientation = turnAfterPlacing(rgba.image.orientation);
+    // A strip or tile that fails after the first leaves the rows before it.
+    // libtiff reads no strip or tile of the mapped file whose data the end
+    // of the file cuts: it fails whole, so a file cut short shows here.
+    if (rows.filled() < h) {
+        picture->damage = rowsDamage(
+            data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt, rows.filled(), h);
+    }
     return pictureDone(std::move(picture));
 }
 

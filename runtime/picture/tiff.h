@@ -16,7 +16,11 @@ bool sniffTiff(std::span<const std::uint8_t> bytes);
 // compression and bit depth libtiff converts to 8-bit RGBA. Alpha is kept
 // as straight alpha and said in hasTransparency. An opaque picture that a
 // size hint lets shrink goes through the row reducer. Strips or tiles that
-// fail after the first leave what decoded.
+// fail after the first leave what decoded, and say where they stopped in
+// the picture's damage. 8-bit RGBA with unassociated alpha is read as
+// stored, its alpha never premultiplied. Rows are flipped as the
+// Orientation tag says; a picture stored on its side keeps the rest of its
+// turn in the picture's orientation.
 PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

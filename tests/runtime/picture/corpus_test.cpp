@@ -56,8 +56,11 @@ TEST(PictureCorpus, EveryFileDecodesOrIsRefused) {
                       << (result.ok() ? std::to_string(result.picture->width) + " x " +
                                             std::to_string(result.picture->height)
                                       : pictureFaultName(result.fault.kind) + std::string(": ") +
-                                            result.fault.message)
-                      << "\n";
+                                            result.fault.message);
+            if (result.ok() && result.picture->damage) {
+                std::cout << ", damaged: " << *result.picture->damage;
+            }
+            std::cout << "\n";
         }
     }
     for (const auto& [folder, t] : tally) {

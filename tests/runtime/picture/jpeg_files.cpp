@@ -150,7 +150,8 @@ namespace {
 // libjpeg's encoder at quality 90 over rows that `pixel` gives.
 template <typename Pixel>
 std::vector<std::uint8_t> encodeJpeg(int width, int height, int components, int hSamp, int vSamp,
-                                     bool progressive, bool arithmetic, Pixel pixel) {
+                                     bool progressive, bool arithmetic, Pixel pixel,
+                                     const std::vector<std::uint8_t>& app1 = {}) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -169,6 +170,9 @@ std::vector<std::uint8_t> encodeJpeg(int width, int height, int components, int 
     if (progressive) jpeg_simple_progression(&info);
     info.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
+    if (!app1.empty()) {
+        jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
+    }
     std::vector<JSAMPLE> row(std::size_t(width) * std::size_t(components));
     while (info.next_scanline < info.image_height) {
         const int y = int(info.next_scanline);
@@ -200,6 +204,19 @@ std::vector<std::uint8_t> encodePhotoJpeg(int width, int height, int components,
 std::vector<std::uint8_t> encodeFlatJpeg(int width, int height, bool progressive, bool arithmetic) {
     return encodeJpeg(width, height, 1, 1, 1, progressive, arithmetic,
                       [](int, int, int) { return 128; });
+}
+
+std::vector<std::uint8_t> encodeRgbJpeg(int width, int height,
+                                        const std::vector<std::uint32_t>& pixels,
+                                        const std::vector<std::uint8_t>& app1) {
+    return encodeJpeg(
+        width, height, 3, 1, 1, false, false,
+        [&](int x, int y, int c) {
+            return int(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] >>
+                           (16 - 8 * c) &
+                       0xFF);
+        },
+        app1);
 }
 
 std::vector<std::uint8_t> transcodeJpeg(const std::vector<std::uint8_t>& jpeg, JpegLayout layout) {

@@ -40,6 +40,12 @@ std::vector<std::uint8_t> encodePhotoJpeg(int width, int height, int components,
 // encoders compresses.
 std::vector<std::uint8_t> encodeFlatJpeg(int width, int height, bool progressive, bool arithmetic);
 
+// 0xAARRGGBB pixels (alpha ignored) encoded by libjpeg at quality 90, 4:4:4,
+// with `app1`, when not empty, written as an APP1 segment after the JFIF one.
+std::vector<std::uint8_t> encodeRgbJpeg(int width, int height,
+                                        const std::vector<std::uint32_t>& pixels,
+                                        const std::vector<std::uint8_t>& app1 = {});
+
 // The same coefficients written again losslessly, in another layout.
 enum class JpegLayout { Baseline, Progressive, ScanPerComponent };
 std::vector<std::uint8_t> transcodeJpeg(const std::vector<std::uint8_t>& jpeg, JpegLayout layout);

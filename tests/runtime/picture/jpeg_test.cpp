@@ -10,6 +10,8 @@
 
 #include "runtime/picture/decode.h"
 #include "runtime/picture/jpeg.h"
+#include "runtime/picture/orientation.h"
+#include "tests/runtime/picture/exif_files.h"
 #include "tests/runtime/picture/jpeg_files.h"
 #include "tests/runtime/picture/picture_testing.h"
 
@@ -66,8 +68,9 @@ TEST(JpegDecoder, EachKindDecodesToItsScene) {
 }
 
 // A JPEG rotated 90 degrees keeps its pixels as stored: compared upright with
-// hopper it is far off, compared lying down it is close.
-TEST(JpegDecoder, IgnoresExifOrientation) {
+// hopper it is far off, compared lying down it is close. Its EXIF
+// orientation, 6, says how to stand it up, and upright it is hopper.
+TEST(JpegDecoder, KeepsPixelsAsStoredAndReadsTheirOrientation) {
     const auto stored = decodeFile("jpeg/pillow/hopper_orientation_6.jpg");
     ASSERT_TRUE(stored);
     const QImage storedGrey = greyOf(test::imageOf(*stored));
@@ -75,9 +78,73 @@ TEST(JpegDecoder, IgnoresExifOrientation) {
     const QImage lyingDown = hopper.transformed(QTransform().rotate(-90));
     EXPECT_LT(test::meanDifference(storedGrey, lyingDown), 6);
     EXPECT_GT(test::meanDifference(storedGrey, hopper), 30);
+    EXPECT_EQ(stored->orientation, 6);
+    EXPECT_LT(test::meanDifference(greyOf(test::imageOf(uprightPicture(*stored))), hopper), 6);
     const auto rectangle = decodeFile("jpeg/pillow/orientation_rectangle.jpg");
     EXPECT_EQ(rectangle->width, 2);
     EXPECT_EQ(rectangle->height, 1);
+}
+
+// A JPEG made here with an EXIF segment saying 6 (stand it up by a quarter
+// turn clockwise): its pixels are as encoded, and upright they are the scene
+// turned. EXIF data that is damaged, or a segment that is not EXIF, leaves
+// the picture as it is, orientation 1, never refused.
+TEST(JpegDecoder, ReadsTheOrientationOfItsExifSegment) {
+    constexpr int kWidth = 32, kHeight = 16;
+    QImage scene(kWidth, kHeight, QImage::Format_ARGB32);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t quadrant[] = {0xFFE02020u, 0xFF20C020u, 0xFF2020E0u, 0xFFF0F0F0u};
+            pixels.push_back(quadrant[(y / 8) * 2 + x / 16]);
+            scene.setPixel(x, y, pixels.back());
+        }
+    }
+    const auto app1 = [](const std::string& head, std::vector<std::uint8_t> block) {
+        block.insert(block.begin(), head.begin(), head.end());
+        return block;
+    };
+    const std::string exif("Exif\0\0", 6);
+    auto pastEnd = test::exifOrientationBlock(6);
+    pastEnd[4] = 0xF0;  // the directory offset
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> segment;
+        int orientation;
+    } cases[] = {
+        {"EXIF, little-endian", app1(exif, test::exifOrientationBlock(6)), 6},
+        {"EXIF, big-endian", app1(exif, test::exifOrientationBlock(6, true)), 6},
+        {"directory past the end", app1(exif, pastEnd), 1},
+        {"EXIF cut to its header", app1(exif, {'M', 'M', 0, 42}), 1},
+        {"XMP", app1("http://ns.adobe.com/xap/1.0/", test::exifOrientationBlock(6)), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureResult result =
+            decodePicture(test::encodeRgbJpeg(kWidth, kHeight, pixels, c.segment));
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_EQ(result.picture->orientation, c.orientation);
+        EXPECT_LT(test::meanDifference(*result.picture, scene), 4);
+        const QImage upright =
+            c.orientation == 6 ? scene.transformed(QTransform().rotate(90)) : scene;
+        EXPECT_LT(test::meanDifference(uprightPicture(*result.picture), upright), 4);
+    }
+}
+
+// The scale picked for a square bound with the aspect kept is the same for
+// a picture and for the same picture lying on its side, so a photo stored
+// turned is decoded as finely as one stored upright.
+TEST(JpegDecoder, ScaleForASquareBoundIgnoresWhichSideIsLonger) {
+    const auto wide = test::encodePhotoJpeg(256, 96, 3, 1, 1);
+    const auto tall = test::encodePhotoJpeg(96, 256, 3, 1, 1);
+    for (const DecodeHint hint : {DecodeHint{16, 16, true}, DecodeHint{24, 24, true}}) {
+        SCOPED_TRACE(hint.maxWidth);
+        const PictureResult w = decodeJpeg(wide, hint), t = decodeJpeg(tall, hint);
+        ASSERT_TRUE(w.ok() && t.ok());
+        EXPECT_LT(w.picture->width, 256) << "decoded reduced";
+        EXPECT_EQ(w.picture->spanDenominator, t.picture->spanDenominator);
+        EXPECT_EQ(w.picture->width, t.picture->height);
+    }
 }
 
 // A file cut short shows the rows it holds; libjpeg fills the rest.

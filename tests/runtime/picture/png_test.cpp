@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QImage>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "runtime/picture/decode.h"
+#include "runtime/picture/orientation.h"
 #include "runtime/picture/png.h"
 #include "runtime/picture/rows.h"
 #include "runtime/picture/stretch.h"
+#include "tests/runtime/picture/exif_files.h"
 #include "tests/runtime/picture/picture_testing.h"
 #include "tests/support/test_data.h"
 
@@ -220,6 +223,56 @@ TEST(PngDecoder, StopsAtTheLastRow) {
     const PictureResult icon = decodePicture(iconWith(png));
     ASSERT_TRUE(icon.ok()) << icon.fault;
     EXPECT_TRUE(test::matchesReference(*icon.picture, noise));
+}
+
+// A chunk of `type` holding `data`, with its CRC.
+std::vector<std::uint8_t> chunkOf(const char* type, const std::vector<std::uint8_t>& data) {
+    auto c = chunk(type, std::uint32_t(data.size()), data.size());
+    std::copy(data.begin(), data.end(), c.begin() + 8);
+    putBe32(c, c.size() - 4, crcOf(c.data() + 4, c.size() - 8));
+    return c;
+}
+
+// An eXIf chunk before the image data gives the picture its orientation;
+// the pixels stay as stored, and upright they are turned as it says. A
+// damaged one, or one after the image data, gives none.
+TEST(PngDecoder, ReadsTheOrientationOfItsExifChunk) {
+    const ByteBuffer plainFile = test::readPicture("png/pngsuite/basn2c08.png");
+    const std::vector<std::uint8_t> plain(plainFile.span().begin(), plainFile.span().end());
+    const PictureResult stored = decodePng(plain);
+    ASSERT_TRUE(stored.ok());
+    constexpr std::size_t kAfterHeader = 8 + 8 + 13 + 4;
+    const auto withExif = [&](const std::vector<std::uint8_t>& block, bool beforeData) {
+        auto file = plain;
+        const auto exif = chunkOf("eXIf", block);
+        const std::size_t at = beforeData ? kAfterHeader : file.size() - 12;  // before IEND
+        file.insert(file.begin() + std::ptrdiff_t(at), exif.begin(), exif.end());
+        return file;
+    };
+    auto pastEnd = test::exifOrientationBlock(8);
+    pastEnd[4] = 0xF0;  // the directory offset
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        int orientation;
+        QImage upright;
+    } cases[] = {
+        {"8", withExif(test::exifOrientationBlock(8), true), 8,
+         test::imageOf(*stored.picture).transformed(QTransform().rotate(270))},
+        {"3, big-endian", withExif(test::exifOrientationBlock(3, true), true), 3,
+         test::imageOf(*stored.picture).mirrored(true, true)},
+        {"directory past the end", withExif(pastEnd, true), 1, test::imageOf(*stored.picture)},
+        {"after the image data", withExif(test::exifOrientationBlock(8), false), 1,
+         test::imageOf(*stored.picture)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureResult result = decodePicture(c.file);
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_EQ(result.picture->orientation, c.orientation);
+        EXPECT_EQ(result.picture->pixels, stored.picture->pixels);
+        EXPECT_TRUE(test::matchesReference(uprightPicture(*result.picture), c.upright));
+    }
 }
 
 TEST(PngDecoder, RefusesWithTheFaultsKind) {

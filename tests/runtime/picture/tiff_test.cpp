@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTransform>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,10 +9,12 @@
 #include <vector>
 
 #include "runtime/picture/decode.h"
+#include "runtime/picture/orientation.h"
 #include "runtime/picture/png.h"
 #include "runtime/picture/rows.h"
 #include "runtime/picture/tiff.h"
 #include "tests/runtime/picture/picture_testing.h"
+#include "tests/runtime/picture/tiff_files.h"
 
 namespace pexor {
 namespace {
@@ -148,6 +152,141 @@ TEST(TiffDecoder, ReadsSubsampledYCbCr) {
     }
 }
 
+// The picture a TIFF of `stored` rows with this Orientation tag shows
+// upright, by Qt's transforms.
+QImage uprightByQt(const QImage& stored, int orientation) {
+    const QTransform quarter = QTransform().rotate(90);
+    switch (orientation) {
+        case 2:
+            return stored.mirrored(true, false);
+        case 3:
+            return stored.mirrored(true, true);
+        case 4:
+            return stored.mirrored(false, true);
+        case 5:
+            return stored.transformed(quarter).mirrored(true, false);
+        case 6:
+            return stored.transformed(quarter);
+        case 7:
+            return stored.transformed(quarter).mirrored(false, true);
+        case 8:
+            return stored.transformed(QTransform().rotate(270));
+        default:
+            return stored;
+    }
+}
+
+// Rows come flipped as they always have been (the window shows them so);
+// the picture's orientation is the turn that the flips leave, so that
+// uprightPicture gives what the tag says, for all eight values.
+TEST(TiffDecoder, OrientationLeftAfterTheFlipsStandsThePictureUpright) {
+    test::TiffPicture file{3, 2};
+    QImage stored(3, 2, QImage::Format_ARGB32);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const std::uint8_t rgb[] = {std::uint8_t(40 + 80 * x), std::uint8_t(90 * y),
+                                        std::uint8_t(10 * (x + 3 * y))};
+            file.data.insert(file.data.end(), rgb, rgb + 3);
+            stored.setPixel(x, y, qRgb(rgb[0], rgb[1], rgb[2]));
+        }
+    }
+    for (std::uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        file.orientation = orientation;
+        const PictureResult result = decodePicture(test::writeTiff(file));
+        ASSERT_TRUE(result.ok()) << result.fault;
+        // Only the flips' own kin stay flipped as stored: 1 to 4 need no more.
+        EXPECT_EQ(result.picture->orientation == 1, orientation <= 4);
+        EXPECT_TRUE(test::matchesReference(uprightPicture(*result.picture),
+                                           uprightByQt(stored, orientation), {.alpha = true}));
+    }
+}
+
+// RGBA with soft alpha: 16 x 16, every alpha value a different one, and
+// 40 x 24 in tiles of 16, which end part-way across and down. With
+// unassociated alpha the picture holds exactly the stored samples, from
+// strips or tiles, in one plane or separate ones, and flipped into place by
+// the Orientation tag; associated alpha is divided out, to within its
+// rounding.
+TEST(TiffDecoder, ReadsStraightAlphaAsStored) {
+    // Straight 0xAARRGGBB pixels, rows top-down.
+    const auto straightPixels = [](int width, int height) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t r = (16 * x + 7) & 0xFF, g = (255 - 15 * y) & 0xFF,
+                                    b = (x * y * 7) & 0xFF, a = std::uint32_t(y * width + x) & 0xFF;
+                pixels.push_back(a << 24 | r << 16 | g << 8 | b);
+            }
+        }
+        return pixels;
+    };
+    // The samples R, G, B, A of each pixel, the colours premultiplied or not.
+    const auto samples = [](const std::vector<std::uint32_t>& pixels, bool premultiplied) {
+        std::vector<std::uint8_t> data;
+        for (const std::uint32_t p : pixels) {
+            const std::uint32_t a = p >> 24;
+            for (const int shift : {16, 8, 0}) {
+                const std::uint32_t c = p >> shift & 0xFF;
+                data.push_back(std::uint8_t(premultiplied ? (c * a + 127) / 255 : c));
+            }
+            data.push_back(std::uint8_t(a));
+        }
+        return data;
+    };
+    const auto straightTiff = [&](int width, int height, int tileSide, bool separatePlanes,
+                                  std::uint16_t orientation) {
+        test::TiffPicture file{width, height, 4, EXTRASAMPLE_UNASSALPHA, orientation};
+        file.rowsPerStrip = 5;
+        file.tileSide = tileSide;
+        file.separatePlanes = separatePlanes;
+        const auto pixels = straightPixels(width, height);
+        // Turned half round, the stored rows are the picture's last first.
+        file.data = samples(orientation == ORIENTATION_BOTRIGHT
+                                ? std::vector<std::uint32_t>(pixels.rbegin(), pixels.rend())
+                                : pixels,
+                            false);
+        return test::writeTiff(file);
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        int width, height;
+    } exact[] = {
+        {"strips", straightTiff(16, 16, 0, false, ORIENTATION_TOPLEFT), 16, 16},
+        {"strips of separate planes", straightTiff(16, 16, 0, true, ORIENTATION_TOPLEFT), 16, 16},
+        {"strips turned half round", straightTiff(16, 16, 0, false, ORIENTATION_BOTRIGHT), 16, 16},
+        {"tiles", straightTiff(40, 24, 16, false, ORIENTATION_TOPLEFT), 40, 24},
+        {"tiles of separate planes", straightTiff(40, 24, 16, true, ORIENTATION_TOPLEFT), 40, 24},
+        {"tiles turned half round", straightTiff(40, 24, 16, false, ORIENTATION_BOTRIGHT), 40, 24},
+    };
+    for (const auto& c : exact) {
+        SCOPED_TRACE(c.name);
+        const PictureResult result = decodePicture(c.file);
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_TRUE(result.picture->hasTransparency);
+        EXPECT_EQ(result.picture->width, c.width);
+        EXPECT_EQ(result.picture->pixels, straightPixels(c.width, c.height));
+    }
+
+    const auto straight = straightPixels(16, 16);
+    test::TiffPicture associated{16, 16, 4, EXTRASAMPLE_ASSOCALPHA};
+    associated.data = samples(straight, true);
+    const PictureResult result = decodePicture(test::writeTiff(associated));
+    ASSERT_TRUE(result.ok()) << result.fault;
+    for (std::size_t i = 0; i < straight.size(); ++i) {
+        const std::uint32_t got = result.picture->pixels[i], want = straight[i];
+        const int a = int(want >> 24);
+        ASSERT_EQ(int(got >> 24), a) << i;
+        if (a == 0) continue;
+        for (const int shift : {16, 8, 0}) {
+            EXPECT_LE(std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)),
+                      255 / a / 2 + 1)
+                << i;
+        }
+    }
+}
+
 // A little-endian TIFF of one uncompressed strip, for kinds no tool here
 // writes: `tags` holds SHORT values (arrays past two values go after the
 // image data).
@@ -156,6 +295,7 @@ std::vector<std::uint8_t> tiffOf(
     std::vector<std::pair<std::uint16_t, std::vector<std::uint16_t>>> tags,
     const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
+    out.reserve(out.size() + data.size());  // no copy of the header as the data goes in
     const auto le = [&](std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
     };
