@@ -21,11 +21,11 @@
 #include "icon/colour_grid.h"
 #include "icon/extraction.h"
 #include "icon/templates.h"
+#include "picture/decode.h"
+#include "picture/reduce.h"
+#include "picture/stretch.h"
+#include "picture/surface.h"
 #include "runtime/base/files.h"
-#include "runtime/picture/decode.h"
-#include "runtime/picture/reduce.h"
-#include "runtime/picture/stretch.h"
-#include "runtime/picture/surface.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/picture/jpeg.h"
-#include "tests/runtime/picture/jpeg_files.h"
+#include "picture/jpeg.h"
+#include "tests/picture/jpeg_files.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
+#include "picture/decode.h"
 #include "runtime/base/files.h"
 #include "runtime/base/little_endian.h"
-#include "runtime/picture/decode.h"
 
 namespace {
 

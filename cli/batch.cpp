@@ -19,8 +19,8 @@
 #include "cli/standard_input.h"
 #include "icon/classic_icon.h"
 #include "icon/modern_icon.h"
+#include "picture/decode.h"
 #include "runtime/base/files.h"
-#include "runtime/picture/decode.h"
 
 namespace pexor::cli {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "picture/picture.h"
 #include "runtime/base/bytes.h"
-#include "runtime/picture/picture.h"
 
 namespace pexor::cli {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <utility>
 
-#include "runtime/picture/orientation.h"
+#include "picture/orientation.h"
 
 namespace pexor::cli {
 

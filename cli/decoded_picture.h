@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/picture/picture.h"
+#include "picture/picture.h"
 
 namespace pexor::cli {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "runtime/picture/canvas.h"
-#include "runtime/picture/picture.h"
+#include "picture/canvas.h"
+#include "picture/picture.h"
 
 namespace pexor::fuzz {
 

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "fuzz/check.h"
-#include "runtime/picture/bmp.h"
-#include "runtime/picture/ico_bitmap.h"
+#include "picture/bmp.h"
+#include "picture/ico_bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

@@ -10,9 +10,9 @@
 
 #include "fuzz/check.h"
 #include "icon/extraction.h"
+#include "picture/decode.h"
+#include "picture/surface.h"
 #include "runtime/base/bytes.h"
-#include "runtime/picture/decode.h"
-#include "runtime/picture/surface.h"
 
 namespace {
 

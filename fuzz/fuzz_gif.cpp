@@ -6,7 +6,7 @@
 #include <span>
 
 #include "fuzz/check.h"
-#include "runtime/picture/gif.h"
+#include "picture/gif.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pexor::fuzz::checkDecodes(

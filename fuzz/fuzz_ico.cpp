@@ -6,7 +6,7 @@
 #include <span>
 
 #include "fuzz/check.h"
-#include "runtime/picture/ico.h"
+#include "picture/ico.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pexor::fuzz::checkDecodes(

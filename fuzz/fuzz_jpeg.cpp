@@ -6,7 +6,7 @@
 #include <span>
 
 #include "fuzz/check.h"
-#include "runtime/picture/jpeg.h"
+#include "picture/jpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

@@ -10,7 +10,7 @@
 
 #include "fuzz/check.h"
 #include "icon/modern_icon.h"
-#include "runtime/picture/decode.h"
+#include "picture/decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

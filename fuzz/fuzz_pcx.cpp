@@ -5,7 +5,7 @@
 #include <span>
 
 #include "fuzz/check.h"
-#include "runtime/picture/pcx.h"
+#include "picture/pcx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pexor::fuzz::checkDecodes(

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/picture/picture.h"
+#include "picture/picture.h"
 
 namespace pexor {
 

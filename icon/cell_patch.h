@@ -1,7 +1,7 @@
 #pragma once
 
+#include "picture/colour.h"
 #include "runtime/base/bytes.h"
-#include "runtime/picture/colour.h"
 
 namespace pexor {
 

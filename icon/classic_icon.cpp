@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "icon/extraction.h"
-#include "runtime/picture/decode.h"
-#include "runtime/picture/surface.h"
+#include "picture/decode.h"
+#include "picture/surface.h"
 
 namespace pexor {
 

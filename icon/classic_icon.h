@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "icon/icon_format.h"
+#include "picture/picture.h"
 #include "runtime/base/bytes.h"
-#include "runtime/picture/picture.h"
 
 namespace pexor {
 

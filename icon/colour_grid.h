@@ -1,9 +1,9 @@
 #pragma once
 
 #include "icon/cell.h"
+#include "picture/colour.h"
 #include "runtime/base/bytes.h"
 #include "runtime/base/grid.h"
-#include "runtime/picture/colour.h"
 
 namespace pexor {
 

@@ -8,8 +8,8 @@
 #include "icon/extraction.h"
 #include "icon/icon_format.h"
 #include "icon/icon_image.h"
+#include "picture/colour.h"
 #include "runtime/base/bytes.h"
-#include "runtime/picture/colour.h"
 
 namespace pexor {
 

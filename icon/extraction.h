@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "icon/colour_grid.h"
+#include "picture/surface.h"
 #include "runtime/base/bytes.h"
-#include "runtime/picture/surface.h"
 
 namespace pexor {
 

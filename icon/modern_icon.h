@@ -4,8 +4,8 @@
 #include <span>
 
 #include "icon/scale_filter.h"
+#include "picture/picture.h"
 #include "runtime/base/bytes.h"
-#include "runtime/picture/picture.h"
 
 namespace pexor {
 

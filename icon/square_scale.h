@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "icon/scale_filter.h"
-#include "runtime/picture/picture.h"
+#include "picture/picture.h"
 
 namespace pexor {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/picture/checked.h"
+#include "picture/checked.h"
 
 // How the HTML view talks to its browser. The browser (Qt WebEngine with the
 // speech service, welcome/browser/) is a program of its own that the

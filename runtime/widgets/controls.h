@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "runtime/picture/colour.h"
+#include "picture/colour.h"
 
 namespace pexor {
 

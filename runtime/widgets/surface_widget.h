@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "runtime/picture/surface.h"
+#include "picture/surface.h"
 
 namespace pexor {
 

@@ -24,9 +24,9 @@
 #include "cli/standard_input.h"
 
 #include "icon/modern_icon.h"
+#include "picture/decode.h"
+#include "picture/orientation.h"
 #include "runtime/base/files.h"
-#include "runtime/picture/decode.h"
-#include "runtime/picture/orientation.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_data.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "runtime/picture/decode.h"
+#include "picture/decode.h"
 #include "tests/support/fixtures.h"
 
 namespace pexor::cli {

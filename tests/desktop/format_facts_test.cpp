@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "runtime/picture/formats.h"
+#include "picture/formats.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "icon/templates.h"
-#include "runtime/picture/decode.h"
+#include "picture/decode.h"
 
 namespace pexor {
 namespace {

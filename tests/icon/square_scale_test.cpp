@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "icon/modern_icon.h"
-#include "runtime/picture/rows.h"
+#include "picture/rows.h"
 
 namespace pexor {
 namespace {

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "runtime/picture/decode.h"
+#include "picture/decode.h"
 #include "runtime/widgets/controls.h"
 #include "runtime/widgets/windows.h"
 #include "ui/editor/editor_window_names.h"

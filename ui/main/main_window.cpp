@@ -12,10 +12,10 @@
 #include <QScreen>
 
 #include "icon/extraction.h"
+#include "picture/decode.h"
 #include "runtime/base/fatal.h"
 #include "runtime/base/files.h"
 #include "runtime/base/process.h"
-#include "runtime/picture/decode.h"
 #include "runtime/widgets/controls.h"
 #include "runtime/widgets/html_view.h"
 #include "runtime/widgets/surface_widget.h"

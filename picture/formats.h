@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "picture/picture.h"
+
+namespace pexor {
+
+// One row per picture format: what it is called, how its bytes are known,
+// and its decoder. Adding a format is adding a row (and its decoder file).
+struct PictureFormatRow {
+    PictureFormat format;
+    const char* name;  // as faults and tests print it: "BMP", "PNG", ...
+    // Whether the bytes are of this format, from their content alone (the
+    // whole file is passed; most look at the first few bytes).
+    bool (*sniff)(std::span<const std::uint8_t> bytes);
+    PictureResult (*decode)(std::span<const std::uint8_t> bytes, DecodeHint hint);
+};
+
+// The table, walked in order: the first row whose sniff matches decodes.
+std::span<const PictureFormatRow> pictureFormats();
+
+}  // namespace pexor

@@ -1,0 +1,130 @@
+#include "picture/reduce.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "picture/canvas.h"
+
+namespace pexor {
+
+namespace {
+// Where blue, green and red sit among a pixel's bytes.
+struct Lanes {
+    std::size_t blue, green, red;
+};
+// A 0xAARRGGBB pixel in memory.
+constexpr Lanes kPixelLanes =
+    std::endian::native == std::endian::little ? Lanes{0, 1, 2} : Lanes{3, 2, 1};
+constexpr Lanes kBgrLanes{0, 1, 2};
+
+// sums[i] += bytes[i] for every i below n, or sums[i] = bytes[i] for the
+// first row of a band, which spares clearing the sums between bands. The
+// loop goes in blocks of a fixed length, which the compiler turns into whole
+// vector adds at any optimisation level (its cheapest cost model vectorises
+// only loops whose trip count it knows); the few bytes past the last block go
+// one by one. Where the processor has AVX2, a second copy uses it.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void addBytes(std::uint16_t* __restrict sums, const std::uint8_t* __restrict bytes, std::size_t n,
+              bool first) {
+    constexpr std::size_t kBlock = 64;
+    const std::uint16_t keep = first ? 0 : 0xFFFF;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            sums[i + k] = std::uint16_t((sums[i + k] & keep) + bytes[i + k]);
+        }
+    }
+    for (; i < n; ++i) sums[i] = std::uint16_t((sums[i] & keep) + bytes[i]);
+}
+
+// Adds the column sums of the pixels x0 .. x1 - 1 to red, green and blue.
+template <std::size_t kBytesPerPixel>
+void addColumns(const std::uint16_t* sums, int x0, int x1, Lanes lanes, std::uint32_t& red,
+                std::uint32_t& green, std::uint32_t& blue) {
+    const std::uint16_t* s = sums + std::size_t(x0) * kBytesPerPixel;
+    for (int x = x0; x < x1; ++x, s += kBytesPerPixel) {
+        red += s[lanes.red];
+        green += s[lanes.green];
+        blue += s[lanes.blue];
+    }
+}
+}  // namespace
+
+int reductionFactor(std::int64_t width, std::int64_t height, DecodeHint hint) {
+    if (hint.maxWidth <= 0 || hint.maxHeight <= 0) return 1;
+    const std::int64_t byWidth = width / (std::int64_t(hint.maxWidth) * kSourcePixelsPerTarget);
+    const std::int64_t byHeight = height / (std::int64_t(hint.maxHeight) * kSourcePixelsPerTarget);
+    const std::int64_t factor =
+        hint.keepAspect ? std::max(byWidth, byHeight) : std::min(byWidth, byHeight);
+    return int(std::clamp<std::int64_t>(factor, 1, kLargestReductionFactor));
+}
+
+RowReducer::RowReducer(int width, int height, int factor)
+    : width_(width),
+      factor_(factor),
+      picture_(
+          makePicture((width + factor - 1) / factor, (height + factor - 1) / factor, 0xFF000000u)),
+      scratch_(std::size_t(width)),
+      pixelSums_(std::size_t(width) * 4),
+      bgrSums_(std::size_t(width) * 3) {
+    picture_->fullWidth = width;
+    picture_->fullHeight = height;
+    picture_->spanNumerator = factor;
+}
+
+void RowReducer::enterBand(int y) {
+    const int band = y / factor_;
+    if (band != band_) {
+        flushBand();
+        band_ = band;
+    }
+}
+
+std::uint32_t* RowReducer::row(int y) {
+    enterBand(y);
+    return scratch_.data();
+}
+
+void RowReducer::rowDone() {
+    addBytes(pixelSums_.data(), reinterpret_cast<const std::uint8_t*>(scratch_.data()),
+             pixelSums_.size(), !pixelSumsUsed_);
+    pixelSumsUsed_ = true;
+    ++bandRows_;
+}
+
+void RowReducer::addBgrRow(int y, const std::uint8_t* bgr) {
+    enterBand(y);
+    addBytes(bgrSums_.data(), bgr, bgrSums_.size(), !bgrSumsUsed_);
+    bgrSumsUsed_ = true;
+    ++bandRows_;
+}
+
+void RowReducer::flushBand() {
+    if (band_ >= 0 && bandRows_ > 0) {
+        const int outWidth = picture_->width;
+        std::uint32_t* out = picture_->pixels.data() + std::size_t(band_) * std::size_t(outWidth);
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const int x0 = ox * factor_;
+            const int x1 = std::min(width_, x0 + factor_);
+            std::uint32_t red = 0, green = 0, blue = 0;
+            if (pixelSumsUsed_)
+                addColumns<4>(pixelSums_.data(), x0, x1, kPixelLanes, red, green, blue);
+            if (bgrSumsUsed_) addColumns<3>(bgrSums_.data(), x0, x1, kBgrLanes, red, green, blue);
+            const std::uint32_t n = std::uint32_t(x1 - x0) * std::uint32_t(bandRows_);
+            const auto mean = [n](std::uint32_t sum) { return (sum + n / 2) / n; };
+            out[ox] = 0xFF000000u | mean(red) << 16 | mean(green) << 8 | mean(blue);
+        }
+    }
+    pixelSumsUsed_ = bgrSumsUsed_ = false;
+    bandRows_ = 0;
+}
+
+std::shared_ptr<Picture> RowReducer::finish() {
+    flushBand();
+    band_ = -1;
+    return picture_;
+}
+
+}  // namespace pexor

@@ -1,0 +1,102 @@
+#include "tests/picture/tiff_files.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace pexor::test {
+
+std::vector<std::uint8_t> writeTiff(const TiffPicture& picture) {
+    static std::atomic<int> made{0};
+    const std::string path = testing::TempDir() + "pexor_tiff_" + std::to_string(::getpid()) + "_" +
+                             std::to_string(made++) + ".tif";
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr) {
+        ADD_FAILURE() << "libtiff could not write " << path;
+        return {};
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(picture.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(picture.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, picture.samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+                 picture.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, picture.compression);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, picture.orientation);
+    if (picture.tileSide > 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, std::uint32_t(picture.tileSide));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, std::uint32_t(picture.tileSide));
+    } else {
+        TIFFSetField(
+            tiff, TIFFTAG_ROWSPERSTRIP,
+            std::uint32_t(picture.rowsPerStrip > 0 ? picture.rowsPerStrip : picture.height));
+    }
+    if (picture.samples == 4) {
+        const std::uint16_t extra[] = {picture.extraSample};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    if (picture.directoryFirst) {
+        // The directory is written now, its strip arrays filled in at the end.
+        TIFFDeferStrileArrayWriting(tiff);
+        TIFFWriteCheck(tiff, 0, "writeTiff");
+        TIFFWriteDirectory(tiff);
+        TIFFSetDirectory(tiff, 0);
+    }
+    const std::size_t width = std::size_t(picture.width);
+    const std::size_t samples = std::size_t(picture.samples);
+    const std::size_t planes = picture.separatePlanes ? samples : 1;
+    // The sample of `plane` (all of them in one plane) at a pixel, 0 outside.
+    const auto sample = [&](std::size_t x, std::size_t y, std::size_t index) -> std::uint8_t {
+        if (x >= width || y >= std::size_t(picture.height)) return 0;
+        return picture.data[(y * width + x) * samples + index];
+    };
+    const std::size_t perPlane = samples / planes;
+    if (picture.tileSide > 0) {
+        const std::size_t side = std::size_t(picture.tileSide);
+        std::vector<std::uint8_t> tile(side * side * perPlane);
+        for (std::size_t plane = 0; plane < planes; ++plane) {
+            for (std::size_t top = 0; top < std::size_t(picture.height); top += side) {
+                for (std::size_t left = 0; left < width; left += side) {
+                    for (std::size_t i = 0; i < tile.size(); ++i) {
+                        const std::size_t pixel = i / perPlane;
+                        tile[i] = sample(left + pixel % side, top + pixel / side,
+                                         planes == 1 ? i % perPlane : plane);
+                    }
+                    EXPECT_GE(TIFFWriteTile(tiff, tile.data(), std::uint32_t(left),
+                                            std::uint32_t(top), 0, std::uint16_t(plane)),
+                              0);
+                }
+            }
+        }
+    } else {
+        std::vector<std::uint8_t> row(width * perPlane);
+        for (std::size_t plane = 0; plane < planes; ++plane) {
+            for (int y = 0; y < picture.height; ++y) {
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    row[i] =
+                        sample(i / perPlane, std::size_t(y), planes == 1 ? i % perPlane : plane);
+                }
+                EXPECT_EQ(
+                    TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), std::uint16_t(plane)), 1);
+            }
+        }
+    }
+    if (picture.directoryFirst) {
+        TIFFFlushData(tiff);  // the last strip, still buffered
+        TIFFForceStrileArrayWriting(tiff);
+    }
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::remove(path.c_str());
+    return bytes;
+}
+
+}  // namespace pexor::test
