@@ -11,6 +11,11 @@
 namespace pexor {
 namespace {
 
+// squareImages of one picture, without the other sizes its file holds.
+std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
+                                                     std::span<const int> sides,
+                                                     const ScaleOptions& scale);
+
 // `cells` resampled onto width x height pixels: across each row, then down
 // each column. Premultiplied RGBA floats out, nothing clamped yet.
 std::vector<float> resample(const CellRows& cells, int width, int height, ScaleFilter filter) {
@@ -111,7 +116,69 @@ Placement placeOnSquare(int width, int height, int side) {
     return wide ? Placement{0, margin, side, band} : Placement{margin, 0, band, side};
 }
 
+namespace {
+
+// The stated size's longer side.
+int statedLongSide(const Picture& picture) {
+    return std::max(picture.fullWidth > 0 ? picture.fullWidth : picture.width,
+                    picture.fullHeight > 0 ? picture.fullHeight : picture.height);
+}
+
+// Of a picture and the other sizes its file holds, the one to draw a side
+// from: the smallest at least as large, or else the largest.
+const Picture& bestFor(const Picture& picture, int side) {
+    const Picture* best = &picture;
+    const auto better = [side](const Picture& candidate, const Picture& than) {
+        const int c = statedLongSide(candidate), t = statedLongSide(than);
+        if ((c >= side) != (t >= side)) return c >= side;
+        return c >= side ? c < t : c > t;
+    };
+    for (const auto& other : picture.otherSizes) {
+        if (other && better(*other, *best)) best = other.get();
+    }
+    return *best;
+}
+
+// Each side drawn afresh from the picture's drawing, exactly onto its band.
+std::vector<std::vector<std::uint32_t>> drawnImages(const Picture& picture,
+                                                    std::span<const int> sides) {
+    const int fullWidth = picture.fullWidth > 0 ? picture.fullWidth : picture.width;
+    const int fullHeight = picture.fullHeight > 0 ? picture.fullHeight : picture.height;
+    std::vector<std::vector<std::uint32_t>> images;
+    for (int side : sides) {
+        const Placement at = placeOnSquare(fullWidth, fullHeight, side);
+        const PictureResult drawn = picture.drawing->draw(at.width, at.height);
+        if (!drawn.ok() || drawn.picture->width != at.width || drawn.picture->height != at.height ||
+            drawn.picture->pixels.size() != std::size_t(at.width) * std::size_t(at.height)) {
+            return {};
+        }
+        images.push_back(placed(drawn.picture->pixels, at, side));
+    }
+    return images;
+}
+
+}  // namespace
+
 std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
+                                                     std::span<const int> sides,
+                                                     const ScaleOptions& scale) {
+    for (int side : sides) {
+        if (side < 1 || side > 256) return {};
+    }
+    if (picture.drawing) return drawnImages(picture, sides);
+    if (picture.otherSizes.empty()) return scaledImages(picture, sides, scale);
+    std::vector<std::vector<std::uint32_t>> images(sides.size());
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        auto one = scaledImages(bestFor(picture, sides[i]), sides.subspan(i, 1), scale);
+        if (one.size() != 1) return {};
+        images[i] = std::move(one.front());
+    }
+    return images;
+}
+
+namespace {
+
+std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
                                                      std::span<const int> sides,
                                                      const ScaleOptions& scale) {
     const int width = picture.width;
@@ -178,5 +245,7 @@ std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
     }
     return images;
 }
+
+}  // namespace
 
 }  // namespace pexor

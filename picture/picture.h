@@ -37,6 +37,19 @@ struct Fault {
     PictureFormat format = PictureFormat::None;
 };
 
+struct Picture;
+struct PictureResult;
+
+// A picture that can be drawn afresh at any size (a vector drawing), so that
+// each size of an icon is drawn at that size instead of scaled from one.
+class VectorDrawing {
+public:
+    virtual ~VectorDrawing() = default;
+    // The drawing filling exactly width x height pixels, within the same
+    // bounds on time and memory as any decode; or the fault that stopped it.
+    virtual PictureResult draw(int width, int height) const = 0;
+};
+
 // A decoded picture: pixels 0xAARRGGBB (straight alpha), rows top-down.
 // Alpha is 255 everywhere except in icon and cursor images, where the AND
 // mask gives 0 and a 32-bit image gives its own alpha.
@@ -69,6 +82,13 @@ struct Picture {
     // window shows such a picture as it always has; pexor-ico refuses it
     // unless asked to go on.
     std::optional<Fault> damage{};
+    // Where the file holds the picture at other sizes too (an icon's other
+    // images): those pictures, without others of their own. An icon of many
+    // sizes draws each size from the best of them.
+    std::vector<std::shared_ptr<const Picture>> otherSizes{};
+    // Where the file is a drawing (pixels are then the drawing at its stated
+    // size): the drawing, which an icon draws at each of its sizes.
+    std::shared_ptr<const VectorDrawing> drawing{};
 };
 
 // The largest size the caller will draw the picture at; 0 means full size.

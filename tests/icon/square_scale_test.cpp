@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -277,6 +278,68 @@ TEST(SquareImages, LanczosKeepsTheContrastTheAreaAverageLoses) {
     };
     EXPECT_GT(contrast(ScaleFilter::Lanczos), 0.96);
     EXPECT_LT(contrast(ScaleFilter::Box), 0.93);
+}
+
+Picture solid(int side, std::uint32_t colour) {
+    Picture p;
+    p.width = p.height = side;
+    p.pixels.assign(std::size_t(side) * std::size_t(side), colour);
+    return p;
+}
+
+// An icon file's images: each side is drawn from the smallest image at least
+// as large, or else from the largest, never the 256 from the 16.
+TEST(SquareImages, DrawsEachSideFromTheBestOfTheFilesSizes) {
+    Picture sixteen = solid(16, 0xFF000010u);
+    sixteen.otherSizes = {std::make_shared<Picture>(solid(256, 0xFF000100u)),
+                          std::make_shared<Picture>(solid(48, 0xFF000048u)),
+                          std::make_shared<Picture>(solid(32, 0xFF000032u))};
+    const std::pair<int, std::uint32_t> cases[] = {
+        {16, 0xFF000010u}, {20, 0xFF000032u}, {32, 0xFF000032u},
+        {48, 0xFF000048u}, {64, 0xFF000100u}, {256, 0xFF000100u},
+    };
+    for (const auto& [side, colour] : cases) {
+        const auto images = squareImages(sixteen, std::vector<int>{side});
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0][std::size_t(side * side / 2)], colour) << side;
+    }
+    Picture small = solid(16, 0xFF000010u);
+    small.otherSizes = {std::make_shared<Picture>(solid(32, 0xFF000032u))};
+    EXPECT_EQ(squareImages(small, std::vector<int>{48})[0][48 * 24], 0xFF000032u);
+}
+
+// A drawing is drawn at each side's band, never scaled: the band's pixels
+// are what it drew at that size.
+class Stripes : public VectorDrawing {
+public:
+    PictureResult draw(int width, int height) const override {
+        auto p = std::make_shared<Picture>();
+        p->width = width;
+        p->height = height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) p->pixels.push_back(x % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+        return std::shared_ptr<const Picture>(p);
+    }
+};
+
+TEST(SquareImages, DrawsADrawingAtEachSide) {
+    Picture wide;  // its pixels at the stated size are not used
+    wide.width = 200;
+    wide.height = 100;
+    wide.pixels.assign(200u * 100u, 0xFF808080u);
+    wide.drawing = std::make_shared<Stripes>();
+    const auto images = squareImages(wide, std::vector<int>{16, 24, 48});
+    ASSERT_EQ(images.size(), 3u);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const int side = std::vector<int>{16, 24, 48}[i];
+        const Placement at = placeOnSquare(200, 100, side);
+        for (int x = 0; x < side; ++x) {
+            EXPECT_EQ(images[i][std::size_t((at.y + 1) * side + x)],
+                      x % 2 ? 0xFF000000u : 0xFFFFFFFFu)
+                << side << " " << x;
+        }
+        EXPECT_EQ(images[i][0], 0u);
+    }
 }
 
 TEST(SquareImages, RefusesSidesOutsideOneTo256) {
