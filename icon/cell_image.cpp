@@ -98,39 +98,54 @@ CellRows rowsOfCells(const CellImage& cells) {
     return rows;
 }
 
-CellImage reducedCells(const CellRows& rows, int factor) {
-    factor = std::max(factor, 1);
-    CellImage out;
-    out.xEdges = everyNth(rows.xEdges, factor);
-    out.yEdges = everyNth(rows.yEdges, factor);
-    out.width = int(out.xEdges.size()) - 1;
-    out.height = int(out.yEdges.size()) - 1;
-    const std::size_t outRow = std::size_t(out.width) * 4;
-    out.rgba.assign(outRow * std::size_t(out.height), 0.0f);
-    std::vector<float> widths(std::size_t(rows.width));
-    for (std::size_t x = 0; x < widths.size(); ++x) {
-        widths[x] = float(rows.xEdges[x + 1] - rows.xEdges[x]);
+BlockReducer::BlockReducer(const CellRows& geometry, int factor)
+    : factor_(std::max(factor, 1)), yEdges_(geometry.yEdges) {
+    out_.xEdges = everyNth(geometry.xEdges, factor_);
+    out_.yEdges = everyNth(geometry.yEdges, factor_);
+    out_.width = int(out_.xEdges.size()) - 1;
+    out_.height = int(out_.yEdges.size()) - 1;
+    out_.rgba.assign(std::size_t(out_.width) * std::size_t(out_.height) * 4, 0.0f);
+    widths_.resize(std::size_t(geometry.width));
+    for (std::size_t x = 0; x < widths_.size(); ++x) {
+        widths_[x] = float(geometry.xEdges[x + 1] - geometry.xEdges[x]);
     }
+}
+
+void BlockReducer::addRow(int y, const float* p) {
+    const float wy = float(yEdges_[std::size_t(y) + 1] - yEdges_[std::size_t(y)]);
+    float* o = out_.rgba.data() + std::size_t(y / factor_) * std::size_t(out_.width) * 4;
+    for (std::size_t x = 0; x < widths_.size(); ++x, p += 4) {
+        float* q = o + x / std::size_t(factor_) * 4;
+        storeCell(q, loadCell(q) + wy * widths_[x] * loadCell(p));
+    }
+}
+
+CellImage BlockReducer::finish() {
+    const std::size_t outRow = std::size_t(out_.width) * 4;
+    for (int y = 0; y < out_.height; ++y) {
+        const double h = out_.yEdges[std::size_t(y) + 1] - out_.yEdges[std::size_t(y)];
+        float* o = out_.rgba.data() + std::size_t(y) * outRow;
+        for (int x = 0; x < out_.width; ++x) {
+            const double area = h * (out_.xEdges[std::size_t(x) + 1] - out_.xEdges[std::size_t(x)]);
+            const float scale = area > 0 ? float(1.0 / area) : 0.0f;
+            storeCell(o + std::size_t(x) * 4, scale * loadCell(o + std::size_t(x) * 4));
+        }
+    }
+    return std::move(out_);
+}
+
+void sweep(const CellRows& rows, const std::vector<RowSink*>& sinks) {
     std::vector<float> scratch(std::size_t(rows.width) * 4);
     for (int y = 0; y < rows.height; ++y) {
-        const float* p = rows.row(y, scratch.data());
-        const float wy = float(rows.yEdges[std::size_t(y) + 1] - rows.yEdges[std::size_t(y)]);
-        float* o = out.rgba.data() + std::size_t(y / factor) * outRow;
-        for (int x = 0; x < rows.width; ++x, p += 4) {
-            float* q = o + std::size_t(x / factor) * 4;
-            storeCell(q, loadCell(q) + wy * widths[std::size_t(x)] * loadCell(p));
-        }
+        const float* row = rows.row(y, scratch.data());
+        for (RowSink* sink : sinks) sink->addRow(y, row);
     }
-    for (int y = 0; y < out.height; ++y) {
-        const double h = out.yEdges[std::size_t(y) + 1] - out.yEdges[std::size_t(y)];
-        float* o = out.rgba.data() + std::size_t(y) * outRow;
-        for (int x = 0; x < out.width; ++x) {
-            const double area = h * (out.xEdges[std::size_t(x) + 1] - out.xEdges[std::size_t(x)]);
-            const float scale = area > 0 ? float(1.0 / area) : 0.0f;
-            for (int c = 0; c < 4; ++c) o[std::size_t(x) * 4 + std::size_t(c)] *= scale;
-        }
-    }
-    return out;
+}
+
+CellImage reducedCells(const CellRows& rows, int factor) {
+    BlockReducer reducer(rows, factor);
+    sweep(rows, {&reducer});
+    return reducer.finish();
 }
 
 std::vector<std::uint32_t> pixelsOfCells(const std::vector<float>& rgba, bool linear) {

@@ -56,9 +56,33 @@ struct CellRows {
 CellRows rowsOfPicture(const Picture& picture, bool linear);
 CellRows rowsOfCells(const CellImage& cells);
 
-// The cells averaged over blocks of `factor` x `factor` (the last ones
-// smaller where the size isn't a multiple), each cell weighed by the area it
-// stands for.
+// Takes the rows of cells one at a time, top to bottom.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void addRow(int y, const float* row) = 0;
+};
+
+// Averages the cells of `geometry` over blocks of `factor` x `factor` as
+// their rows arrive (the last blocks smaller where the size isn't a
+// multiple), each cell weighed by the area it stands for.
+class BlockReducer : public RowSink {
+public:
+    BlockReducer(const CellRows& geometry, int factor);
+    void addRow(int y, const float* row) override;
+    CellImage finish();
+
+private:
+    int factor_;
+    std::vector<float> widths_;
+    Edges yEdges_;
+    CellImage out_;
+};
+
+// Reads every row of `rows` once, handing it to each sink in turn.
+void sweep(const CellRows& rows, const std::vector<RowSink*>& sinks);
+
+// The cells averaged over blocks: a BlockReducer over one sweep.
 CellImage reducedCells(const CellRows& rows, int factor);
 
 // Premultiplied colour back to 0xAARRGGBB with straight alpha: alpha is

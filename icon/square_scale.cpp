@@ -16,38 +16,53 @@ std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
                                                      std::span<const int> sides,
                                                      const ScaleOptions& scale);
 
-// `cells` resampled onto width x height pixels: across each row, then down
-// each column. Premultiplied RGBA floats out, nothing clamped yet.
-std::vector<float> resample(const CellRows& cells, int width, int height, ScaleFilter filter) {
-    const Taps xs = filterTaps(cells.xEdges, width, filter);
-    const Taps ys = filterTaps(cells.yEdges, height, filter);
-    const std::size_t outRow = std::size_t(width) * 4;
-    std::vector<float> across(outRow * std::size_t(cells.height));
-    std::vector<float> scratch(std::size_t(cells.width) * 4);
-    for (int y = 0; y < cells.height; ++y) {
-        const float* in = cells.row(y, scratch.data());
-        float* out = across.data() + std::size_t(y) * outRow;
-        for (int i = 0; i < width; ++i) {
-            const float* w = xs.weights.data() + xs.at[std::size_t(i)];
-            const float* p = in + std::size_t(xs.first[std::size_t(i)]) * 4;
+// Cells resampled onto width x height pixels as their rows arrive: across
+// each row as it comes, then down each column once all have. Premultiplied
+// RGBA floats out, nothing clamped yet.
+class BandResampler : public RowSink {
+public:
+    BandResampler(const CellRows& cells, int width, int height, ScaleFilter filter)
+        : width_(width),
+          height_(height),
+          xs_(filterTaps(cells.xEdges, width, filter)),
+          ys_(filterTaps(cells.yEdges, height, filter)),
+          across_(std::size_t(width) * 4 * std::size_t(cells.height)) {}
+
+    void addRow(int y, const float* in) override {
+        float* out = across_.data() + std::size_t(y) * std::size_t(width_) * 4;
+        for (int i = 0; i < width_; ++i) {
+            const float* w = xs_.weights.data() + xs_.at[std::size_t(i)];
+            const float* p = in + std::size_t(xs_.first[std::size_t(i)]) * 4;
             CellValue sum{};
-            for (int k = 0; k < xs.count[std::size_t(i)]; ++k, p += 4) sum += w[k] * loadCell(p);
+            for (int k = 0; k < xs_.count[std::size_t(i)]; ++k, p += 4) sum += w[k] * loadCell(p);
             storeCell(out + std::size_t(i) * 4, sum);
         }
     }
-    std::vector<float> out(outRow * std::size_t(height), 0.0f);
-    for (int j = 0; j < height; ++j) {
-        float* o = out.data() + std::size_t(j) * outRow;
-        const float* w = ys.weights.data() + ys.at[std::size_t(j)];
-        for (int k = 0; k < ys.count[std::size_t(j)]; ++k) {
-            const float* in = across.data() + std::size_t(ys.first[std::size_t(j)] + k) * outRow;
-            for (std::size_t i = 0; i < outRow; i += 4) {
-                storeCell(o + i, loadCell(o + i) + w[k] * loadCell(in + i));
+
+    std::vector<float> finish() const {
+        const std::size_t outRow = std::size_t(width_) * 4;
+        std::vector<float> out(outRow * std::size_t(height_), 0.0f);
+        for (int j = 0; j < height_; ++j) {
+            float* o = out.data() + std::size_t(j) * outRow;
+            const float* w = ys_.weights.data() + ys_.at[std::size_t(j)];
+            for (int k = 0; k < ys_.count[std::size_t(j)]; ++k) {
+                const float* in =
+                    across_.data() + std::size_t(ys_.first[std::size_t(j)] + k) * outRow;
+                for (std::size_t i = 0; i < outRow; i += 4) {
+                    storeCell(o + i, loadCell(o + i) + w[k] * loadCell(in + i));
+                }
             }
         }
+        return out;
     }
-    return out;
-}
+
+private:
+    int width_;
+    int height_;
+    Taps xs_;
+    Taps ys_;
+    std::vector<float> across_;
+};
 
 // A full-size picture copied onto its place on the square, each pixel a
 // block of k x k.
@@ -96,10 +111,6 @@ std::vector<std::uint32_t> placed(const std::vector<std::uint32_t>& band, const 
                     square.data() + std::size_t(at.y + y) * std::size_t(side) + std::size_t(at.x));
     }
     return square;
-}
-
-int longSide(const CellRows& cells) {
-    return std::max(cells.width, cells.height);
 }
 
 }  // namespace
@@ -209,39 +220,59 @@ std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
     }
     if (filtered.empty()) return images;
 
-    // The cells each side is resampled from: the picture, or block averages
-    // of it, each level half the last, down to the fewest cells that still
-    // give every side kSourcePixelsPerTarget of them per pixel.
+    // The cells each side is resampled from: levels of block averages, the
+    // first the picture itself or, for a large one, blocks of it down to a
+    // few times the largest side; each further level half the last, down to
+    // the fewest cells that still give every side kSourcePixelsPerTarget of
+    // them per pixel. Each level is read once, feeding the sides drawn from
+    // it and the next level together.
     const int largest = *std::max_element(filtered.begin(), filtered.end());
     const int smallest = *std::min_element(filtered.begin(), filtered.end());
-    const std::int64_t enough = std::int64_t(kSourcePixelsPerTarget) * largest;
-    // Levels of block averages; the rows each level is read through.
-    std::vector<std::unique_ptr<CellImage>> held;
-    std::vector<CellRows> levels;
-    levels.push_back(rowsOfPicture(picture, scale.linear));
-    if (longer >= 2 * enough) {
-        held.push_back(
-            std::make_unique<CellImage>(reducedCells(levels.back(), int(longer / enough))));
-        levels.back() = rowsOfCells(*held.back());
+    const int enough = kSourcePixelsPerTarget * largest;
+    const int firstFactor = longer >= 2 * enough ? longer / enough : 1;
+    std::vector<int> levelSides{(longer + firstFactor - 1) / firstFactor};
+    while (levelSides.back() / 2 >= kSourcePixelsPerTarget * smallest) {
+        levelSides.push_back((levelSides.back() + 1) / 2);
     }
-    while (longSide(levels.back()) / 2 >= kSourcePixelsPerTarget * smallest) {
-        held.push_back(std::make_unique<CellImage>(reducedCells(levels.back(), 2)));
-        levels.push_back(rowsOfCells(*held.back()));
-    }
+    const auto levelOf = [&](int side) {
+        std::size_t level = 0;
+        for (std::size_t k = 0; k < levelSides.size(); ++k) {
+            if (levelSides[k] >= kSourcePixelsPerTarget * side) level = k;
+        }
+        return level;
+    };
 
-    for (std::size_t i = 0; i < sides.size(); ++i) {
-        const int side = sides[i];
-        if (std::find(filtered.begin(), filtered.end(), side) == filtered.end() ||
-            !images[i].empty()) {
-            continue;
+    const CellRows pictureRows = rowsOfPicture(picture, scale.linear);
+    CellImage held;
+    CellRows rows = pictureRows;
+    if (firstFactor > 1) {
+        held = reducedCells(pictureRows, firstFactor);
+        rows = rowsOfCells(held);
+    }
+    for (std::size_t level = 0; level < levelSides.size(); ++level) {
+        std::vector<std::pair<std::size_t, std::unique_ptr<BandResampler>>> bands;
+        std::vector<RowSink*> sinks;
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            if (!images[i].empty() || levelOf(sides[i]) != level) continue;
+            const Placement at = placeOnSquare(fullWidth, fullHeight, sides[i]);
+            bands.emplace_back(
+                i, std::make_unique<BandResampler>(rows, at.width, at.height, scale.filter));
+            sinks.push_back(bands.back().second.get());
         }
-        const CellRows* from = &levels.front();
-        for (const CellRows& level : levels) {
-            if (longSide(level) >= kSourcePixelsPerTarget * side) from = &level;
+        std::unique_ptr<BlockReducer> next;
+        if (level + 1 < levelSides.size()) {
+            next = std::make_unique<BlockReducer>(rows, 2);
+            sinks.push_back(next.get());
         }
-        const Placement at = placeOnSquare(fullWidth, fullHeight, side);
-        const std::vector<float> band = resample(*from, at.width, at.height, scale.filter);
-        images[i] = placed(pixelsOfCells(band, scale.linear), at, side);
+        sweep(rows, sinks);
+        for (const auto& [i, band] : bands) {
+            const Placement at = placeOnSquare(fullWidth, fullHeight, sides[i]);
+            images[i] = placed(pixelsOfCells(band->finish(), scale.linear), at, sides[i]);
+        }
+        if (next) {
+            held = next->finish();
+            rows = rowsOfCells(held);
+        }
     }
     return images;
 }
