@@ -421,8 +421,9 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
 
 std::string helpText() {
     return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER | -o -] [options]
+       pexor-ico PICTURE... --format png|favicon|hicolor -o FOLDER [options]
 
-Makes a Windows icon file from each picture (BMP, JPEG, GIF, ICO, CUR, PCX,
+Makes a Windows icon file (or, with --format, another kind of icon) from each picture (BMP, JPEG, GIF, ICO, CUR, PCX,
 PNG or TIFF, known by its content). A PICTURE of - is read from standard
 input; it needs -o ICON.ico or -o -.
 
@@ -438,8 +439,38 @@ Options:
                           picture; without -o, each icon goes beside its picture
   -o -                    write the one picture's icon to standard output
                           (never to a terminal)
-      --sizes LIST        the sizes to make, from 1 to 256, given once:
-                          --sizes 16,32,48,256
+      --format FORMAT     what to write for each picture (by default what -o's
+                          extension names, .ico or .icns; else ico):
+                            ico      a Windows icon, NAME.ico
+                            icns     an Apple icon, NAME.icns: 16, 32, 64,
+                                     128, 256, 512 and 1024, each a PNG
+                            png      NAME-16.png, NAME-32.png, ... (16, 32,
+                                     48, 64, 128, 256, 512) into -o FOLDER
+                            favicon  favicon.ico (16, 32, 48), apple-touch-
+                                     icon.png (180), icon-192.png, icon-512.png
+                                     and site.webmanifest into -o FOLDER; the
+                                     <link> lines for a page's head on
+                                     standard output
+                            hicolor  hicolor/SIZExSIZE/apps/NAME.png (16, 22,
+                                     24, 32, 48, 64, 128, 256, 512) into -o
+                                     FOLDER, an icon theme's tree
+                          png, favicon and hicolor need -o FOLDER; -o - takes
+                          ico and icns only
+      --sizes LIST        the sizes to make, given once: --sizes 16,32,48,256;
+                          from 1 to 256 for ico, 16, 32, 64, 128, 256, 512 or
+                          1024 for icns, 1 to 1024 for png and hicolor; the
+                          favicon's are fixed
+      --name NAME         name the files NAME instead of after the picture
+                          (one picture only): --name org.example.App
+      --background COLOUR the colour under the favicon's apple-touch-icon:
+                          #rrggbb, white (the default) or black
+      --size-file SIDE=FILE
+                          put the picture FILE in the SIDE entry as it is
+                          (scaled only when it isn't SIDE pixels) instead of
+                          scaling the main picture; may be given for several
+                          sizes: --size-file 16=small.png
+      --png               store every ICO entry as PNG (read by Windows Vista
+                          and later): smaller icons of photos
       --filter NAME       how each size is scaled from the picture:
                             lanczos  the default: sharp
                             cubic    softer
@@ -456,7 +487,8 @@ Options:
                           write exactly what the Pexor window saves for the
                           picture: 16x16, 32x32 or both, 24 bits, 1-bit mask;
                           it takes no --sizes, --filter, --linear,
-                          --keep-orientation or --allow-truncated
+                          --keep-orientation, --allow-truncated or any option
+                          of the other formats
   -j, --jobs N            make at most N icons at once (default: one per core)
   -v, --verbose           name each icon written (on standard error when the
                           icon goes to standard output)
@@ -466,11 +498,12 @@ Options:
 Options may come before or after the pictures, and short ones together
 (-vj2); every argument after -- is a picture.
 
-An icon is written to a temporary file in its folder and renamed, so no
-partial icon is ever left, and a picture given as input is never overwritten.
+Each file is written to a temporary file in its folder and renamed, so no
+partial file is ever left, and a picture given as input is never overwritten.
 A picture that can't be made into an icon is named on standard error with
-the reason; the others are still made. A batch of several pictures ends with
-a line that counts the icons written and the pictures refused; on a terminal,
+the reason; the others are still made. A picture whose files another picture
+of the batch writes is refused too. A batch of several pictures ends with
+a line that counts the icons (or pictures) written and the pictures refused; on a terminal,
 a batch of more than 4 pictures shows its progress.
 
 Exit status: 0 when every icon was written, 1 when a picture was refused or

@@ -364,9 +364,9 @@ TEST(PexorIco, CountsEveryFinishedJobOnceForTheProgressLine) {
     for (int i = 0; i < 9; ++i) {
         const std::string picture =
             copyInto(dir, "png/pngsuite/basn2c08.png", "p" + std::to_string(i) + ".png");
-        jobs.push_back({picture, dir + "/p" + std::to_string(i) + ".ico"});
+        jobs.push_back({picture, dir + "/p" + std::to_string(i) + ".ico", "icon", {}});
     }
-    jobs.push_back({dir + "/missing.png", dir + "/missing.ico"});
+    jobs.push_back({dir + "/missing.png", dir + "/missing.ico", "missing", {}});
     Options options;
     options.sides = {16, 32};
     std::vector<std::size_t> counts;

@@ -48,7 +48,8 @@ Ran runCommand(const std::string& command) {
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        r.out.append(buffer, n);
     r.status = ::pclose(pipe);
     return r;
 }
@@ -158,12 +159,9 @@ TEST(OutputFormats, EachFormatRefusesTheSidesItCannotHold) {
         bool ok;
     };
     const Case cases[] = {
-        {OutputFormat::Ico, {1, 256}, true},
-        {OutputFormat::Ico, {16, 257}, false},
-        {OutputFormat::Icns, {16, 1024}, true},
-        {OutputFormat::Icns, {48}, false},
-        {OutputFormat::Png, {1, 1024}, true},
-        {OutputFormat::Png, {1025}, false},
+        {OutputFormat::Ico, {1, 256}, true},    {OutputFormat::Ico, {16, 257}, false},
+        {OutputFormat::Icns, {16, 1024}, true}, {OutputFormat::Icns, {48}, false},
+        {OutputFormat::Png, {1, 1024}, true},   {OutputFormat::Png, {1025}, false},
         {OutputFormat::Hicolor, {0}, false},
     };
     for (const Case& c : cases) {
@@ -323,10 +321,14 @@ for icon in manifest["icons"]:
         im.convert("RGBA").tobytes() == open("expect-%d.rgba" % side, "rb").read()
     print(("manifest icon " if ok else "wrong icon ") + icon["src"])
 )");
-    const std::set<std::string> want = {
-        "ico sizes 16 32 48",         "same 16", "same 32", "same 48", "touch 180x180 within 1",
-        "name My \"App\"",            "manifest icon /icon-192.png",
-        "manifest icon /icon-512.png"};
+    const std::set<std::string> want = {"ico sizes 16 32 48",
+                                        "same 16",
+                                        "same 32",
+                                        "same 48",
+                                        "touch 180x180 within 1",
+                                        "name My \"App\"",
+                                        "manifest icon /icon-192.png",
+                                        "manifest icon /icon-512.png"};
     EXPECT_EQ(lines, want);
 }
 
@@ -345,10 +347,10 @@ TEST(HicolorOutput, WritesATheme) {
     request.pictureBytes = picture;
     const Output output = writeHicolorOutput(request);
     ASSERT_TRUE(output.ok()) << output.reason;
-    EXPECT_EQ(pathsOf(output), (std::vector<std::string>{
-                                   "hicolor/16x16/apps/org.example.App.png",
-                                   "hicolor/22x22/apps/org.example.App.png",
-                                   "hicolor/512x512/apps/org.example.App.png"}));
+    EXPECT_EQ(pathsOf(output),
+              (std::vector<std::string>{"hicolor/16x16/apps/org.example.App.png",
+                                        "hicolor/22x22/apps/org.example.App.png",
+                                        "hicolor/512x512/apps/org.example.App.png"}));
     if (!havePillow()) GTEST_SKIP() << "python3-pil is not installed";
     const std::string folder = freshFolder("hicolor");
     lay(folder, output, request);
