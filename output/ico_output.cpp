@@ -7,9 +7,11 @@ namespace pexor::output {
 namespace {
 
 // --png: every entry a PNG. Measured on a photo (docs/outputs.md), zlib
-// level 6 with the Paeth filter gives the smallest files that still come
-// within 1.2 times the default icon's time.
-constexpr PngCompression kPngEntryCompression{6, 0x80};
+// level 4 with libpng choosing among all five filters row by row gives the
+// smallest files that still come within 1.2 times the default icon's time:
+// 39 % smaller than the default icon at about 1.1 times its time. Level 6
+// and up save a few hundred bytes more at 1.25 times and over.
+constexpr PngCompression kPngEntryCompression{4, 0xF8};  // PNG_ALL_FILTERS
 
 }  // namespace
 
