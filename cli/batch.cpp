@@ -19,6 +19,7 @@
 #include "cli/standard_input.h"
 #include "icon/classic_icon.h"
 #include "icon/modern_icon.h"
+#include "icon/square_scale.h"
 #include "picture/decode.h"
 #include "runtime/base/files.h"
 
@@ -66,6 +67,24 @@ bool writeToStream(std::ostream& out, const ByteBuffer& icon) {
     return bool(out);
 }
 
+// Writes a job's files, each atomically: a one-file format's to the job's
+// file, the others' under its folder, their folders made. "" when all were
+// written, else why not.
+std::string writeFiles(const Job& job, const std::vector<output::OutputFile>& files, bool oneFile) {
+    for (const output::OutputFile& file : files) {
+        const std::string path = oneFile ? job.icon : (fs::path(job.icon) / file.path).string();
+        if (!oneFile) {
+            std::error_code ec;
+            fs::create_directories(fs::path(path).parent_path(), ec);
+            if (ec) return "cannot make the folder of " + path + ": " + ec.message();
+        }
+        if (!replaceFileAtomically(path, file.bytes)) {
+            return "cannot write " + path + ": " + std::generic_category().message(errno);
+        }
+    }
+    return {};
+}
+
 // "1 icon", "2 icons", "0 icons".
 std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -73,18 +92,34 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-std::string iconName(const std::string& picture) {
+std::string pictureName(const std::string& picture) {
     const fs::path name = fs::path(picture).filename();
     fs::path stem = name.stem();
     if (stem.empty()) stem = name;
-    return stem.string() + ".ico";
+    return stem.string();
+}
+
+std::string iconName(const std::string& picture) {
+    return pictureName(picture) + ".ico";
 }
 
 Plan planIcons(const std::vector<std::string>& pictures, const std::string& output) {
+    Options options;
+    options.pictures = pictures;
+    options.output = output;
+    options.sides.assign(kModernSides.begin(), kModernSides.end());
+    return planOutputs(options);
+}
+
+Plan planOutputs(const Options& options) {
+    const std::vector<std::string>& pictures = options.pictures;
+    const std::string& output = options.output;
+    const output::OutputFormatRow& row = output::outputFormatRow(options.format);
     Plan plan;
     if (output == kStandardStream) {
         // No file is written, so none can be overwritten.
-        for (const std::string& picture : pictures) plan.jobs.push_back({picture, output});
+        for (const std::string& picture : pictures)
+            plan.jobs.push_back({picture, output, pictureName(picture), {}});
         return plan;
     }
     const bool folder = namesFolder(output);
@@ -96,35 +131,52 @@ Plan planIcons(const std::vector<std::string>& pictures, const std::string& outp
         if (fileIdOf(picture, &id)) inputIds.emplace(id, picture);
         inputNames.emplace(normalName(picture), picture);
     }
-    std::map<std::string, std::string> taken;  // icon name -> the picture that makes it
+    // A one-file format's file is its "icon"; a folder format's are "files".
+    const std::string what = row.oneFile ? "its icon " : "its file ";
+    std::map<std::string, std::string> taken;  // file name -> the picture that makes it
     for (const std::string& picture : pictures) {
-        std::string icon;
-        if (output.empty()) {
-            icon = (fs::path(picture).parent_path() / iconName(picture)).string();
+        Job job{picture, {}, options.name.empty() ? pictureName(picture) : options.name, {}};
+        const std::vector<std::string> names = row.names(job.name, options.sides);
+        if (!row.oneFile) {
+            job.icon = output;
+            for (const std::string& n : names) job.files.push_back((fs::path(output) / n).string());
+        } else if (output.empty()) {
+            job.icon = (fs::path(picture).parent_path() / names.at(0)).string();
         } else if (folder) {
-            icon = (fs::path(output) / iconName(picture)).string();
+            job.icon = (fs::path(output) / names.at(0)).string();
         } else {
-            icon = output;
+            job.icon = output;
         }
-        FileId id;
-        const bool exists = fileIdOf(icon, &id);
-        const std::string name = normalName(icon);
-        if ((exists && inputIds.count(id) != 0) || inputNames.count(name) != 0) {
-            plan.refusals.push_back(
-                {picture, "its icon " + icon + " would overwrite a picture given as input"});
+        if (row.oneFile) job.files = {job.icon};
+
+        std::string refusal;
+        std::vector<std::string> claimed;
+        for (const std::string& file : job.files) {
+            FileId id;
+            const bool exists = fileIdOf(file, &id);
+            const std::string name = normalName(file);
+            if ((exists && inputIds.count(id) != 0) || inputNames.count(name) != 0) {
+                refusal = what + file + " would overwrite a picture given as input";
+                break;
+            }
+            if (const auto at = taken.find(name); at != taken.end()) {
+                refusal = what + file + " is made already from " + at->second + " in this run";
+                break;
+            }
+            claimed.push_back(name);
+        }
+        if (!refusal.empty()) {
+            plan.refusals.push_back({picture, std::move(refusal)});
             continue;
         }
-        if (const auto [at, fresh] = taken.emplace(name, picture); !fresh) {
-            plan.refusals.push_back({picture, "its icon " + icon + " is made already from " +
-                                                  at->second + " in this run"});
-            continue;
-        }
-        plan.jobs.push_back({picture, icon});
+        for (const std::string& name : claimed) taken.emplace(name, picture);
+        plan.jobs.push_back(std::move(job));
     }
     return plan;
 }
 
-Made makeIcon(const std::string& picture, const Options& options, std::istream* in) {
+Made makeIcon(const std::string& picture, const Options& options, std::istream* in,
+              const std::string& name) {
     FileRead read;
     if (picture != kStandardStream) {
         read = readWholeFileOrFault(picture);
@@ -133,27 +185,96 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
     } else {
         read.fault = FileFault::ReadError;
     }
-    if (!read.ok()) return {{}, fileFaultText(read), {}};
-    if (read.bytes.empty()) return {{}, "NotAPicture: empty file", {}};
+    if (!read.ok()) return {{}, {}, fileFaultText(read), {}};
+    if (read.bytes.empty()) return {{}, {}, "NotAPicture: empty file", {}};
     ByteBuffer bytes = std::move(read.bytes);
     if (options.classic != IconFormat::None) {
         ClassicIcon classic = classicIcon(std::move(bytes), options.classic);
-        if (classic.fault) return {{}, printedFault(*classic.fault), {}};
-        return {std::move(classic.icon), {}, {}};
+        if (classic.fault) return {{}, {}, printedFault(*classic.fault), {}};
+        return {{{name + ".ico", std::move(classic.icon)}}, {}, {}, {}};
     }
     PictureResult decoded = decodePicture(bytes.span(), modernDecodeHint(options.sides));
-    bytes = ByteBuffer();  // the picture is all that is needed from here
-    if (!decoded.ok()) return {{}, printedFault(decoded.fault), {}};
-    return iconOfPicture(std::move(decoded.picture), options);
+    if (!decoded.ok()) return {{}, {}, printedFault(decoded.fault), {}};
+    // Only a format that keeps the picture itself needs its bytes from here.
+    const PictureFormat format = sniffPicture(bytes.span());
+    if (options.format != output::OutputFormat::Hicolor) bytes = ByteBuffer();
+    return iconOfPicture(std::move(decoded.picture), options, {name, format, bytes.span()});
 }
 
-Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options) {
+namespace {
+
+// The picture of a --size-file, upright and undamaged as the options say,
+// made into the one square of its side.
+std::vector<std::uint32_t> sizeFileSquare(const SizeFile& entry, const Options& options,
+                                          std::string* reason) {
+    const std::string named = "--size-file " + std::to_string(entry.side) + "=" + entry.file + ": ";
+    FileRead read = readWholeFileOrFault(entry.file);
+    if (!read.ok()) {
+        *reason = named + fileFaultText(read);
+        return {};
+    }
+    const int sides[] = {entry.side};
+    PictureResult decoded = decodePicture(read.bytes.span(), modernDecodeHint(sides));
+    if (!decoded.ok()) {
+        *reason = named + printedFault(decoded.fault);
+        return {};
+    }
+    DamageVerdict damage = judgeDamage(*decoded.picture, options.allowTruncated);
+    if (!damage.refusal.empty()) {
+        *reason = named + damage.refusal;
+        return {};
+    }
+    const std::shared_ptr<const Picture> upright =
+        orientedPicture(std::move(decoded.picture), options.keepOrientation);
+    std::vector<std::vector<std::uint32_t>> square = squareImages(*upright, sides, options.scale);
+    if (square.size() != 1) {
+        *reason = named + "its square could not be made";
+        return {};
+    }
+    return std::move(square[0]);
+}
+
+}  // namespace
+
+Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
+                   const Source& source) {
     DamageVerdict damage = judgeDamage(*picture, options.allowTruncated);
-    if (!damage.refusal.empty()) return {{}, std::move(damage.refusal), {}};
+    if (!damage.refusal.empty()) return {{}, {}, std::move(damage.refusal), {}};
     picture = orientedPicture(std::move(picture), options.keepOrientation);
-    ByteBuffer icon = modernIcon(*picture, options.sides, options.scale);
-    if (icon.empty()) return {{}, "the icon could not be made", {}};
-    return {std::move(icon), {}, std::move(damage.warning)};
+
+    // The sides a --size-file gives are not scaled from the picture.
+    std::vector<int> scaled;
+    for (int side : options.sides) {
+        const bool given = std::any_of(options.sizeFiles.begin(), options.sizeFiles.end(),
+                                       [side](const SizeFile& f) { return f.side == side; });
+        if (!given) scaled.push_back(side);
+    }
+    std::vector<std::vector<std::uint32_t>> squares = squareImages(*picture, scaled, options.scale);
+    if (squares.size() != scaled.size()) return {{}, {}, "the icon could not be made", {}};
+
+    output::OutputRequest request;
+    request.name = source.name;
+    request.background = options.background;
+    request.pngEntries = options.pngEntries;
+    request.pictureFormat = source.format;
+    request.pictureBytes = source.bytes;
+    std::size_t next = 0;
+    for (int side : options.sides) {
+        const auto file = std::find_if(options.sizeFiles.begin(), options.sizeFiles.end(),
+                                       [side](const SizeFile& f) { return f.side == side; });
+        if (file == options.sizeFiles.end()) {
+            request.images.push_back({side, std::move(squares[next++])});
+            continue;
+        }
+        std::string reason;
+        std::vector<std::uint32_t> square = sizeFileSquare(*file, options, &reason);
+        if (square.empty()) return {{}, {}, std::move(reason), {}};
+        request.images.push_back({side, std::move(square)});
+    }
+    output::Output written = output::outputFormatRow(options.format).write(request);
+    if (!written.ok()) return {{}, {}, std::move(written.reason), {}};
+    if (written.files.empty()) return {{}, {}, "the icon could not be made", {}};
+    return {std::move(written.files), std::move(written.printed), {}, std::move(damage.warning)};
 }
 
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,
@@ -168,32 +289,33 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
     const std::size_t sizes = options.classic == IconFormat::Pair   ? 2
                               : options.classic != IconFormat::None ? 1
                                                                     : options.sides.size();
+    const bool oneFile = output::outputFormatRow(options.format).oneFile;
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             Outcome& o = outcomes[i];
             Made made;
             {
                 const ByteGate::Pass pass = gate.enter(fileBytes(jobs[i].picture));
-                made = makeIcon(jobs[i].picture, options, streams.in);
+                made = makeIcon(jobs[i].picture, options, streams.in, jobs[i].name);
             }
-            if (made.icon.empty()) {
+            if (!made.made()) {
                 o.reason = std::move(made.reason);
                 o.refused = true;
             } else if (jobs[i].icon == kStandardStream) {
-                if (streams.out != nullptr && writeToStream(*streams.out, made.icon)) {
+                if (streams.out != nullptr && writeToStream(*streams.out, made.files[0].bytes)) {
                     o.written = true;
                 } else {
                     o.reason = "cannot write the icon to standard output";
                 }
-            } else if (replaceFileAtomically(jobs[i].icon, made.icon)) {
-                o.written = true;
             } else {
-                o.reason =
-                    "cannot write " + jobs[i].icon + ": " + std::generic_category().message(errno);
+                o.reason = writeFiles(jobs[i], made.files, oneFile);
+                o.written = o.reason.empty();
             }
             if (o.written) {
                 o.sizes = sizes;
-                o.bytes = made.icon.size();
+                o.files = made.files.size();
+                for (const output::OutputFile& f : made.files) o.bytes += f.bytes.size();
+                o.printed = std::move(made.printed);
                 o.warning = std::move(made.warning);
             }
             const std::lock_guard<std::mutex> hold(lock);
@@ -235,7 +357,8 @@ int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostrea
             return 1;
         }
     }
-    const Plan plan = planIcons(options.pictures, options.output);
+    const Plan plan = planOutputs(options);
+    const bool oneFile = output::outputFormatRow(options.format).oneFile;
     const std::size_t total = options.pictures.size();
     const bool batch = total > 1;
 
@@ -277,14 +400,20 @@ int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostrea
         for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
             const Outcome& o = outcomes[i];
             if (!o.written) continue;
-            list << plan.jobs[i].icon << ": " << counted(o.sizes, "size", "sizes") << ", "
-                 << o.bytes << " bytes, from " << plan.jobs[i].picture << "\n";
+            list << plan.jobs[i].icon << ": ";
+            if (!oneFile) list << counted(o.files, "file", "files") << ", ";
+            list << counted(o.sizes, "size", "sizes") << ", " << o.bytes << " bytes, from "
+                 << plan.jobs[i].picture << "\n";
         }
     }
+    for (const Outcome& o : outcomes) out << o.printed;
     if (batch) {
-        err << "pexor-ico: " << counted(total - refused - notWritten, "icon", "icons")
-            << " written, " << counted(refused, "picture", "pictures") << " refused";
-        if (notWritten > 0) err << ", " << counted(notWritten, "icon", "icons") << " not written";
+        // An icon file per picture, or a picture's set of files.
+        const char* one = oneFile ? "icon" : "picture";
+        const char* many = oneFile ? "icons" : "pictures";
+        err << "pexor-ico: " << counted(total - refused - notWritten, one, many) << " written, "
+            << counted(refused, "picture", "pictures") << " refused";
+        if (notWritten > 0) err << ", " << counted(notWritten, one, many) << " not written";
         err << "\n";
     }
     return refused == 0 && notWritten == 0 ? 0 : 1;

@@ -8,15 +8,20 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "output/output_format.h"
 #include "picture/picture.h"
 #include "runtime/base/bytes.h"
 
 namespace pexor::cli {
 
-// One picture and the icon it makes.
+// One picture and the files it makes.
 struct Job {
     std::string picture;
+    // The one file of a one-file format (ico, icns), or "-"; the folder the
+    // files of the other formats go into.
     std::string icon;
+    std::string name;                // the files' name, for the formats that name them
+    std::vector<std::string> files;  // every path it may write, as planned
 };
 
 // Where each picture's icon goes. `refusals` holds, in the pictures' order,
@@ -36,27 +41,50 @@ struct Plan {
 // replaced by ".ico" ("photo.jpeg" -> "photo.ico", ".hidden" -> ".hidden.ico").
 std::string iconName(const std::string& picture);
 
+// A picture's file name without its last extension ("photo.jpeg" ->
+// "photo", ".hidden" -> ".hidden"): the name of the files it makes.
+std::string pictureName(const std::string& picture);
+
 // Without an output each icon goes beside its picture; an output ending in
 // '/' or naming an existing folder takes every icon under its picture's
 // name; "-" is standard output; any other output is the one picture's icon
 // file. The picture "-" is standard input, no file of the batch.
 Plan planIcons(const std::vector<std::string>& pictures, const std::string& output);
+// The same for the options' format: a folder format's files go into the
+// output folder under --name or the picture's name. A picture is refused
+// when any of its files would overwrite a picture given, or a file another
+// picture of the batch writes.
+Plan planOutputs(const Options& options);
 
 // The icon file's bytes for one picture, or the reason it has none: the
 // picture's fault ("Truncated: PNG image data cut short") or why the file
 // couldn't be read. `warning` is set when the icon was made of a damaged
 // picture.
 struct Made {
-    ByteBuffer icon;
+    // The files of the options' format, paths relative to the output
+    // folder (a one-file format's one file goes where the job says).
+    std::vector<output::OutputFile> files;
+    std::string printed;  // for standard output (a favicon's <link> lines)
     std::string reason;
     std::string warning;
+    bool made() const { return !files.empty(); }
 };
-// The picture "-" is read from `in`.
-Made makeIcon(const std::string& picture, const Options& options, std::istream* in = nullptr);
-// The icon of a decoded picture: refused when the picture is damaged (unless
-// --allow-truncated), turned upright (unless --keep-orientation), scaled
-// with the options' filter.
-Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options);
+// The picture "-" is read from `in`; `name` names the files.
+Made makeIcon(const std::string& picture, const Options& options, std::istream* in = nullptr,
+              const std::string& name = "icon");
+// Where a decoded picture came from: the files' name, and its bytes and
+// format for a format that keeps a copy of the picture itself.
+struct Source {
+    std::string name = "icon";
+    PictureFormat format = PictureFormat::None;
+    std::span<const std::uint8_t> bytes;
+};
+// The files of a decoded picture: refused when the picture is damaged
+// (unless --allow-truncated), turned upright (unless --keep-orientation),
+// scaled with the options' filter; each --size-file read and put in its
+// size instead.
+Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
+                   const Source& source = {});
 
 // What became of one job.
 struct Outcome {
@@ -65,7 +93,9 @@ struct Outcome {
     bool refused = false;  // not written because the picture gave no icon
     std::string warning;   // written, of a damaged picture
     std::size_t sizes = 0;
+    std::size_t files = 0;
     std::size_t bytes = 0;
+    std::string printed;  // the writer's text for standard output
 };
 
 // Standard input and output, for the picture "-" and the icon "-".

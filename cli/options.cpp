@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "icon/modern_icon.h"
+#include "icon/square_scale.h"
 
 #ifndef PEXOR_VERSION
 #define PEXOR_VERSION "unknown"
@@ -39,6 +40,11 @@ enum LongOption : int {
     kLinear,
     kKeepOrientation,
     kAllowTruncated,
+    kFormat,
+    kBackground,
+    kName,
+    kSizeFile,
+    kPng,
 };
 
 // '-' first: each picture comes back in its place as code 1, so options
@@ -58,6 +64,11 @@ constexpr option kLongOptions[] = {
     {"linear", no_argument, nullptr, kLinear},
     {"keep-orientation", no_argument, nullptr, kKeepOrientation},
     {"allow-truncated", no_argument, nullptr, kAllowTruncated},
+    {"format", required_argument, nullptr, kFormat},
+    {"background", required_argument, nullptr, kBackground},
+    {"name", required_argument, nullptr, kName},
+    {"size-file", required_argument, nullptr, kSizeFile},
+    {"png", no_argument, nullptr, kPng},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -85,6 +96,14 @@ std::string valueWanted(int code) {
             return "a number of pictures to make at once, 1 or more";
         case kFilter:
             return "lanczos, cubic, box or nearest";
+        case kFormat:
+            return output::outputFormatNames();
+        case kBackground:
+            return "a colour: #rrggbb, white or black";
+        case kName:
+            return "a file name without a folder";
+        case kSizeFile:
+            return "SIDE=FILE, such as 16=small.png";
         default:
             return "a value";
     }
@@ -112,15 +131,15 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::vector<int> parseSides(const std::string& list, std::string* error) {
+std::vector<int> parseSides(const std::string& list, std::string* error, int largest) {
     std::vector<int> sides;
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
         const std::string item = trimmed(list.substr(start, comma - start));
         int side = 0;
-        if (!parseInt(item, &side) || side < 1 || side > 256) {
-            *error = "--sizes: \"" + item + "\" is not a size from 1 to 256";
+        if (!parseInt(item, &side) || side < 1 || side > largest) {
+            *error = "--sizes: \"" + item + "\" is not a size from 1 to " + std::to_string(largest);
             return {};
         }
         if (std::find(sides.begin(), sides.end(), side) != sides.end()) {
@@ -132,6 +151,16 @@ std::vector<int> parseSides(const std::string& list, std::string* error) {
     }
     std::sort(sides.begin(), sides.end());
     return sides;
+}
+
+std::optional<std::uint32_t> parseColour(const std::string& text) {
+    if (text == "white") return 0xFFFFFFFFu;
+    if (text == "black") return 0xFF000000u;
+    if (text.size() != 7 || text[0] != '#') return std::nullopt;
+    std::uint32_t rgb = 0;
+    const auto [ptr, ec] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
+    if (ec != std::errc() || ptr != text.data() + 7) return std::nullopt;
+    return 0xFF000000u | rgb;
 }
 
 bool namesFolder(const std::string& output) {
@@ -159,6 +188,10 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
 
     bool outputGiven = false;
     bool sizesGiven = false;
+    std::string sizesList;
+    std::optional<output::OutputFormat> format;
+    bool backgroundGiven = false;
+    bool nameGiven = false;
     std::vector<std::string> notForClassic;  // options --classic takes none of, as spelled
     optind = 0;                              // glibc starts afresh, permutation state included
     opterr = 0;                              // the messages are ours
@@ -195,15 +228,68 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
                 o.output = value;
                 outputGiven = true;
                 break;
-            case kSizes: {
+            case kSizes:
+                // Read once the format, and so the largest size, is known.
                 if (sizesGiven) return fail("--sizes is given twice");
-                std::string error;
-                o.sides = parseSides(value, &error);
-                if (o.sides.empty()) return fail(error);
+                sizesList = value;
                 sizesGiven = true;
                 notForClassic.push_back("--sizes");
                 break;
+            case kFormat:
+                if (format) return fail("--format is given twice");
+                format = output::outputFormatNamed(value);
+                if (!format) {
+                    return fail("--format takes " + output::outputFormatNames() + ", not \"" +
+                                value + "\"");
+                }
+                notForClassic.push_back("--format");
+                break;
+            case kBackground: {
+                if (backgroundGiven) return fail("--background is given twice");
+                const std::optional<std::uint32_t> colour = parseColour(value);
+                if (!colour) {
+                    return fail("--background takes #rrggbb, white or black, not \"" + value +
+                                "\"");
+                }
+                o.background = *colour;
+                backgroundGiven = true;
+                notForClassic.push_back("--background");
+                break;
             }
+            case kName:
+                if (nameGiven) return fail("--name is given twice");
+                if (value.empty() || value == "." || value == ".." ||
+                    value.find('/') != std::string::npos) {
+                    return fail("--name takes a file name without a folder, not \"" + value + "\"");
+                }
+                o.name = value;
+                nameGiven = true;
+                notForClassic.push_back("--name");
+                break;
+            case kSizeFile: {
+                const std::size_t equals = value.find('=');
+                SizeFile entry;
+                if (equals == std::string::npos ||
+                    !parseInt(value.substr(0, equals), &entry.side) || entry.side < 1 ||
+                    entry.side > kLargestSquareSide || equals + 1 == value.size()) {
+                    return fail("--size-file takes SIDE=FILE with a size from 1 to " +
+                                std::to_string(kLargestSquareSide) + ", not \"" + value + "\"");
+                }
+                entry.file = value.substr(equals + 1);
+                for (const SizeFile& other : o.sizeFiles) {
+                    if (other.side == entry.side) {
+                        return fail("--size-file: the size " + std::to_string(entry.side) +
+                                    " is given twice");
+                    }
+                }
+                o.sizeFiles.push_back(std::move(entry));
+                notForClassic.push_back("--size-file");
+                break;
+            }
+            case kPng:
+                o.pngEntries = true;
+                notForClassic.push_back("--png");
+                break;
             case kClassic:
                 if (value == "16") {
                     o.classic = IconFormat::Single16;
@@ -252,15 +338,72 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
     if (o.classic != IconFormat::None && !notForClassic.empty()) {
         return fail("--classic writes what the window saves; it takes no " + notForClassic[0]);
     }
-    if (!sizesGiven) o.sides.assign(kModernSides.begin(), kModernSides.end());
     if (o.pictures.empty()) return fail("no picture given");
     const auto fromInput = std::count(o.pictures.begin(), o.pictures.end(), kStandardStream);
     if (fromInput > 1) return fail("- (standard input) is given twice");
     const bool folder = namesFolder(o.output);
-    if (fromInput == 1 && (o.output.empty() || folder)) {
+
+    // The format: as asked, or what -o's extension names, or an ICO.
+    if (format) {
+        o.format = *format;
+    } else if (!o.output.empty() && !folder && !o.toStandardOutput()) {
+        o.format = output::outputFormatOfFile(o.output).value_or(output::OutputFormat::Ico);
+    }
+    const output::OutputFormatRow& row = output::outputFormatRow(o.format);
+    const std::string asked = std::string("--format ") + row.name;
+    if (o.classic != IconFormat::None && o.format != output::OutputFormat::Ico) {
+        return fail("--classic writes an ICO file, not " + std::string(row.name));
+    }
+    if (!row.oneFile) {
+        if (o.toStandardOutput()) {
+            return fail("-o - writes one file; " + asked +
+                        " writes several: give -o FOLDER (one that exists, or a name ending in /)");
+        }
+        if (!folder) {
+            return fail(asked +
+                        " writes several files: give -o FOLDER (one that exists, or a name ending "
+                        "in /)");
+        }
+    }
+
+    if (sizesGiven) {
+        if (row.checkSides == nullptr) {
+            return fail("--sizes: " + asked + " makes the sizes it needs; it takes no --sizes");
+        }
+        std::string error;
+        o.sides = parseSides(sizesList, &error, row.largestSide);
+        if (o.sides.empty()) return fail(error);
+        if (std::string wrong = row.checkSides(o.sides); !wrong.empty()) return fail(wrong);
+    } else {
+        o.sides.assign(row.defaultSides.begin(), row.defaultSides.end());
+    }
+    for (const SizeFile& entry : o.sizeFiles) {
+        if (std::find(o.sides.begin(), o.sides.end(), entry.side) == o.sides.end()) {
+            std::string made;
+            for (int side : o.sides) made += (made.empty() ? "" : ", ") + std::to_string(side);
+            return fail("--size-file " + std::to_string(entry.side) + "=" + entry.file +
+                        ": the icon has no size " + std::to_string(entry.side) + " (it has " +
+                        made + ")");
+        }
+    }
+    if (o.pngEntries && o.format != output::OutputFormat::Ico &&
+        o.format != output::OutputFormat::Favicon) {
+        return fail("--png stores ICO entries as PNG; " + asked + " writes no ICO");
+    }
+    if (backgroundGiven && o.format != output::OutputFormat::Favicon) {
+        return fail("--background is the apple-touch-icon's; it takes --format favicon");
+    }
+    if (nameGiven && o.pictures.size() > 1) {
+        return fail("--name names the files of one picture; give one picture");
+    }
+
+    if (fromInput == 1 && row.oneFile && (o.output.empty() || folder)) {
         return fail(
             "- (standard input) has no name to make the icon's name from; give -o ICON.ico or "
             "-o -");
+    }
+    if (fromInput == 1 && !row.oneFile && !nameGiven) {
+        return fail("- (standard input) has no name to make the files' names from; give --name");
     }
     if (o.toStandardOutput()) {
         if (o.pictures.size() > 1) return fail("-o - writes one icon; give one picture");
@@ -278,8 +421,9 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
 
 std::string helpText() {
     return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER | -o -] [options]
+       pexor-ico PICTURE... --format png|favicon|hicolor -o FOLDER [options]
 
-Makes a Windows icon file from each picture (BMP, JPEG, GIF, ICO, CUR, PCX,
+Makes a Windows icon file (or, with --format, another kind of icon) from each picture (BMP, JPEG, GIF, ICO, CUR, PCX,
 PNG or TIFF, known by its content). A PICTURE of - is read from standard
 input; it needs -o ICON.ico or -o -.
 
@@ -295,8 +439,38 @@ Options:
                           picture; without -o, each icon goes beside its picture
   -o -                    write the one picture's icon to standard output
                           (never to a terminal)
-      --sizes LIST        the sizes to make, from 1 to 256, given once:
-                          --sizes 16,32,48,256
+      --format FORMAT     what to write for each picture (by default what -o's
+                          extension names, .ico or .icns; else ico):
+                            ico      a Windows icon, NAME.ico
+                            icns     an Apple icon, NAME.icns: 16, 32, 64,
+                                     128, 256, 512 and 1024, each a PNG
+                            png      NAME-16.png, NAME-32.png, ... (16, 32,
+                                     48, 64, 128, 256, 512) into -o FOLDER
+                            favicon  favicon.ico (16, 32, 48), apple-touch-
+                                     icon.png (180), icon-192.png, icon-512.png
+                                     and site.webmanifest into -o FOLDER; the
+                                     <link> lines for a page's head on
+                                     standard output
+                            hicolor  hicolor/SIZExSIZE/apps/NAME.png (16, 22,
+                                     24, 32, 48, 64, 128, 256, 512) into -o
+                                     FOLDER, an icon theme's tree
+                          png, favicon and hicolor need -o FOLDER; -o - takes
+                          ico and icns only
+      --sizes LIST        the sizes to make, given once: --sizes 16,32,48,256;
+                          from 1 to 256 for ico, 16, 32, 64, 128, 256, 512 or
+                          1024 for icns, 1 to 1024 for png and hicolor; the
+                          favicon's are fixed
+      --name NAME         name the files NAME instead of after the picture
+                          (one picture only): --name org.example.App
+      --background COLOUR the colour under the favicon's apple-touch-icon:
+                          #rrggbb, white (the default) or black
+      --size-file SIDE=FILE
+                          put the picture FILE in the SIDE entry as it is
+                          (scaled only when it isn't SIDE pixels) instead of
+                          scaling the main picture; may be given for several
+                          sizes: --size-file 16=small.png
+      --png               store every ICO entry as PNG (read by Windows Vista
+                          and later): smaller icons of photos
       --filter NAME       how each size is scaled from the picture:
                             lanczos  the default: sharp
                             cubic    softer
@@ -313,7 +487,8 @@ Options:
                           write exactly what the Pexor window saves for the
                           picture: 16x16, 32x32 or both, 24 bits, 1-bit mask;
                           it takes no --sizes, --filter, --linear,
-                          --keep-orientation or --allow-truncated
+                          --keep-orientation, --allow-truncated or any option
+                          of the other formats
   -j, --jobs N            make at most N icons at once (default: one per core)
   -v, --verbose           name each icon written (on standard error when the
                           icon goes to standard output)
@@ -323,11 +498,12 @@ Options:
 Options may come before or after the pictures, and short ones together
 (-vj2); every argument after -- is a picture.
 
-An icon is written to a temporary file in its folder and renamed, so no
-partial icon is ever left, and a picture given as input is never overwritten.
+Each file is written to a temporary file in its folder and renamed, so no
+partial file is ever left, and a picture given as input is never overwritten.
 A picture that can't be made into an icon is named on standard error with
-the reason; the others are still made. A batch of several pictures ends with
-a line that counts the icons written and the pictures refused; on a terminal,
+the reason; the others are still made. A picture whose files another picture
+of the batch writes is refused too. A batch of several pictures ends with
+a line that counts the icons (or pictures) written and the pictures refused; on a terminal,
 a batch of more than 4 pictures shows its progress.
 
 Exit status: 0 when every icon was written, 1 when a picture was refused or

@@ -1,17 +1,27 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "icon/icon_format.h"
 #include "icon/scale_filter.h"
+#include "output/output_format.h"
 
 namespace pexor::cli {
 
 // The name that stands for standard input as a picture and for standard
 // output as the icon.
 inline constexpr const char* kStandardStream = "-";
+
+// --size-file SIDE=FILE: the picture in FILE stands for the SIDE entry.
+struct SizeFile {
+    int side = 0;
+    std::string file;
+    bool operator==(const SizeFile&) const = default;
+};
 
 // What a command line asks pexor-ico to do.
 struct Options {
@@ -21,11 +31,17 @@ struct Options {
     // -o: one icon file; a folder when it ends in '/' or names one that
     // exists; "-": standard output; empty: beside each picture.
     std::string output;
-    std::vector<int> sides;  // ascending; the default sides unless --sizes gave others
-    IconFormat classic = IconFormat::None;  // --classic: the window's bytes instead
-    ScaleOptions scale;                     // --filter, --linear
-    bool keepOrientation = false;           // the pixels as stored, not turned upright
-    bool allowTruncated = false;            // make an icon of a damaged picture too
+    // --format, or what -o's extension names; ico otherwise.
+    output::OutputFormat format = output::OutputFormat::Ico;
+    std::vector<int> sides;  // ascending; the format's default sides unless --sizes gave others
+    std::string name;        // --name: the files' name instead of the picture's
+    std::uint32_t background = 0xFFFFFFFFu;  // --background, 0xAARRGGBB, opaque
+    std::vector<SizeFile> sizeFiles;         // --size-file, each side once
+    bool pngEntries = false;                 // --png: every ICO entry a PNG
+    IconFormat classic = IconFormat::None;   // --classic: the window's bytes instead
+    ScaleOptions scale;                      // --filter, --linear
+    bool keepOrientation = false;            // the pixels as stored, not turned upright
+    bool allowTruncated = false;             // make an icon of a damaged picture too
     bool verbose = false;
     int jobs = 0;  // 0: one per core
 
@@ -47,9 +63,12 @@ struct ParsedArguments {
 // getopt's state is global: one parse at a time.
 ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsTerminal = false);
 
-// "16,32,48,256" or "16, 32": sides from 1 to 256, each once, sorted; empty
-// with `error` set when the list isn't one.
-std::vector<int> parseSides(const std::string& list, std::string* error);
+// "16,32,48,256" or "16, 32": sides from 1 to `largest`, each once, sorted;
+// empty with `error` set when the list isn't one.
+std::vector<int> parseSides(const std::string& list, std::string* error, int largest = 256);
+
+// "#rrggbb" (either case), "white" or "black" as 0xFFRRGGBB.
+std::optional<std::uint32_t> parseColour(const std::string& text);
 
 std::string helpText();
 std::string versionText();

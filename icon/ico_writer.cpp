@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "icon/icon_layout.h"
+#include "icon/square_scale.h"
 #include "runtime/base/little_endian.h"
 
 namespace pexor {
@@ -79,16 +80,14 @@ void flushSink(png_structp) {}
 
 // libpng's errors come back here by longjmp; only plain data lives in this
 // frame.
-bool writePng(png_structp png, png_infop info, PngSink* sink, int side, png_bytepp rows) {
+bool writePng(png_structp png, png_infop info, PngSink* sink, int side, png_bytepp rows,
+              PngCompression compression) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, sink, writeToSink, flushSink);
     png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // The Paeth filter alone and a light compression: a photo's 256 x 256
-    // entry comes out a few per cent larger than libpng's defaults make it
-    // (which try every filter on every row at level 6), in a fifth of the time.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
-    png_set_compression_level(png, 2);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.filters);
+    png_set_compression_level(png, compression.zlibLevel);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -97,9 +96,12 @@ bool writePng(png_structp png, png_infop info, PngSink* sink, int side, png_byte
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t> pixels) {
-    if (side < 1 || side > kLargestIcoSide ||
-        pixels.size() != std::size_t(side) * std::size_t(side)) {
+std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t> pixels,
+                                        PngCompression compression) {
+    static_assert(PNG_FILTER_PAETH == PngCompression{}.filters);
+    if (side < 1 || side > kLargestSquareSide || compression.zlibLevel < 0 ||
+        compression.zlibLevel > 9 || (compression.filters & ~PNG_ALL_FILTERS) != 0 ||
+        compression.filters == 0 || pixels.size() != std::size_t(side) * std::size_t(side)) {
         return {};
     }
     std::vector<std::uint8_t> rgba(pixels.size() * 4);
@@ -117,7 +119,7 @@ std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t>
     PngSink sink{&out};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    const bool ok = info != nullptr && writePng(png, info, &sink, side, rows.data());
+    const bool ok = info != nullptr && writePng(png, info, &sink, side, rows.data(), compression);
     png_destroy_write_struct(&png, &info);
     if (!ok) return {};
     return out;
@@ -129,8 +131,9 @@ ByteBuffer writeIco(std::span<const IcoImage> images, IcoDirectoryStyle style) {
     data.reserve(images.size());
     for (const IcoImage& image : images) {
         if (!validImage(image)) return {};
-        data.push_back(image.kind == IcoEntryKind::Png ? encodePngRgba(image.side, image.pixels)
-                                                       : dibOf(image));
+        data.push_back(image.kind == IcoEntryKind::Png
+                           ? encodePngRgba(image.side, image.pixels, image.compression)
+                           : dibOf(image));
         if (data.back().empty()) return {};
     }
 

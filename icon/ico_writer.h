@@ -20,12 +20,23 @@ enum class IcoEntryKind {
 // them (only the BITMAPINFOHEADER states the depth there).
 enum class IcoDirectoryStyle { Standard, ZeroPlanesAndBits };
 
+// How hard libpng works on a PNG: the zlib level (0 to 9) and the row
+// filters it may choose from (PNG_FILTER_* bits; one bit: that filter on
+// every row). The defaults are the ICO's 256 entry's: the Paeth filter alone
+// and a light compression, a few per cent larger than libpng's own defaults
+// (which try every filter on every row at level 6) in a fifth of the time.
+struct PngCompression {
+    int zlibLevel = 2;
+    int filters = 0x80;  // PNG_FILTER_PAETH
+};
+
 // An image to write: a square of `side` pixels (1 to 256), 0xAARRGGBB with
 // straight alpha, rows top-down.
 struct IcoImage {
     int side = 0;
     IcoEntryKind kind = IcoEntryKind::Dib32;
     std::vector<std::uint32_t> pixels;
+    PngCompression compression{};  // for a Png entry
 };
 
 inline constexpr int kLargestIcoSide = 256;
@@ -38,7 +49,9 @@ inline constexpr int kLargestIcoSide = 256;
 ByteBuffer writeIco(std::span<const IcoImage> images,
                     IcoDirectoryStyle style = IcoDirectoryStyle::Standard);
 
-// A PNG file of a square image (RGBA, 8 bits a channel); empty on failure.
-std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t> pixels);
+// A PNG file of a square image (RGBA, 8 bits a channel) of a side from 1 to
+// kLargestSquareSide; empty on failure.
+std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t> pixels,
+                                        PngCompression compression = {});
 
 }  // namespace pexor

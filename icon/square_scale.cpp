@@ -199,7 +199,7 @@ std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
         return {};
     }
     for (int side : sides) {
-        if (side < 1 || side > 256) return {};
+        if (side < 1 || side > kLargestSquareSide) return {};
     }
     const int fullWidth = picture.fullWidth > 0 ? picture.fullWidth : width;
     const int fullHeight = picture.fullHeight > 0 ? picture.fullHeight : height;

@@ -9,12 +9,15 @@
 
 namespace pexor {
 
-// Square images of a picture, one per side (each from 1 to 256), for icons
-// of today's sizes. The picture is centred on a transparent square, never
-// squashed: its longer side spans the square and its shorter side a band of
-// a whole number of pixels (the nearest to the picture's proportion, at least
-// one), with margins that differ by at most one pixel, so that no edge row is
-// half transparent.
+// The largest side a square image is made at: an Apple icon's 512@2x entry.
+// An ICO entry stops at 256 (kLargestIcoSide); other outputs go on to this.
+inline constexpr int kLargestSquareSide = 1024;
+
+// Square images of a picture, one per side (each from 1 to
+// kLargestSquareSide), for icons of today's sizes. The picture is centred on a transparent square,
+// never squashed: its longer side spans the square and its shorter side a band of a whole number of
+// pixels (the nearest to the picture's proportion, at least one), with margins that differ by at
+// most one pixel, so that no edge row is half transparent.
 //
 // A side that is a whole multiple of a full-size picture's longer side
 // copies each pixel as a block (once: the picture unchanged); so does every

@@ -364,9 +364,9 @@ TEST(PexorIco, CountsEveryFinishedJobOnceForTheProgressLine) {
     for (int i = 0; i < 9; ++i) {
         const std::string picture =
             copyInto(dir, "png/pngsuite/basn2c08.png", "p" + std::to_string(i) + ".png");
-        jobs.push_back({picture, dir + "/p" + std::to_string(i) + ".ico"});
+        jobs.push_back({picture, dir + "/p" + std::to_string(i) + ".ico", "icon", {}});
     }
-    jobs.push_back({dir + "/missing.png", dir + "/missing.ico"});
+    jobs.push_back({dir + "/missing.png", dir + "/missing.ico", "missing", {}});
     Options options;
     options.sides = {16, 32};
     std::vector<std::size_t> counts;
@@ -505,7 +505,7 @@ TEST(PexorIcoDamage, RefusesADamagedPictureUnlessAllowed) {
     EXPECT_EQ(judgeDamage(*picture, false).refusal, "");
     EXPECT_EQ(judgeDamage(*picture, true).warning, "");
     const Made undamaged = iconOfPicture(picture, options);
-    EXPECT_EQ(undamaged.icon, whole);
+    EXPECT_EQ(undamaged.files.at(0).bytes, whole);
     EXPECT_EQ(undamaged.warning, "");
 
     picture->damage = fault;
@@ -517,12 +517,12 @@ TEST(PexorIcoDamage, RefusesADamagedPictureUnlessAllowed) {
         if (allow) {
             EXPECT_EQ(verdict.refusal, "");
             EXPECT_EQ(verdict.warning.rfind(printed, 0), 0u) << verdict.warning;
-            EXPECT_EQ(made.icon, whole);
+            EXPECT_EQ(made.files.at(0).bytes, whole);
             EXPECT_EQ(made.warning, verdict.warning);
         } else {
             EXPECT_EQ(verdict.refusal, printed + "; use --allow-truncated to make the icon anyway");
             EXPECT_EQ(verdict.warning, "");
-            EXPECT_TRUE(made.icon.empty());
+            EXPECT_FALSE(made.made());
             EXPECT_EQ(made.reason, verdict.refusal);
         }
     }
@@ -549,10 +549,10 @@ TEST(PexorIcoOrientation, TurnsThePictureUprightUnlessKept) {
     Options options;
     options.sides = {16, 48};
     options.scale = {ScaleFilter::Nearest, true};
-    EXPECT_EQ(iconOfPicture(turned, options).icon,
+    EXPECT_EQ(iconOfPicture(turned, options).files.at(0).bytes,
               modernIcon(uprightPicture(*turned), options.sides, options.scale));
     options.keepOrientation = true;
-    EXPECT_EQ(iconOfPicture(turned, options).icon,
+    EXPECT_EQ(iconOfPicture(turned, options).files.at(0).bytes,
               modernIcon(*turned, options.sides, options.scale));
 }
 

@@ -119,6 +119,75 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
         {{"-", "-o", "-"}, {"-"}, [](Options& o) { o.output = "-"; }},
         {{"-o-", "a.png"}, {"a.png"}, [](Options& o) { o.output = "-"; }},
         {{"a.png", "-o", "x.ico"}, {"a.png"}, [](Options& o) { o.output = "x.ico"; }, true},
+        // The output formats: from -o's extension, or --format with a folder.
+        {{"a.png", "-o", "A.ICNS"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "A.ICNS";
+             o.format = output::OutputFormat::Icns;
+             o.sides = {16, 32, 64, 128, 256, 512, 1024};
+         }},
+        {{"a.png", "-o", "x.icns", "--sizes", "1024,16"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "x.icns";
+             o.format = output::OutputFormat::Icns;
+             o.sides = {16, 1024};
+         }},
+        {{"a.png", "--format=icns", "-o", "-"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "-";
+             o.format = output::OutputFormat::Icns;
+             o.sides = {16, 32, 64, 128, 256, 512, 1024};
+         }},
+        {{"a.png", "-o", "x.png"}, {"a.png"}, [](Options& o) { o.output = "x.png"; }},
+        {{"a.png", "--format", "png", "-o", "icons/", "--sizes", "20,600", "--name", "tool"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "icons/";
+             o.format = output::OutputFormat::Png;
+             o.sides = {20, 600};
+             o.name = "tool";
+         }},
+        {{"a.png", "b.png", "--format", "hicolor", "-o", folder},
+         {"a.png", "b.png"},
+         [folder](Options& o) {
+             o.output = folder;
+             o.format = output::OutputFormat::Hicolor;
+             o.sides = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+         }},
+        {{"--format", "favicon", "-o", "site/", "--background", "#1a2B3c", "--png", "a.png"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "site/";
+             o.format = output::OutputFormat::Favicon;
+             o.sides = {16, 32, 48, 180, 192, 512};
+             o.background = 0xFF1A2B3Cu;
+             o.pngEntries = true;
+         }},
+        {{"a.png", "--format", "favicon", "-o", "site/", "--background=black"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "site/";
+             o.format = output::OutputFormat::Favicon;
+             o.sides = {16, 32, 48, 180, 192, 512};
+             o.background = 0xFF000000u;
+         }},
+        {{"a.png", "--size-file", "16=small.png", "--size-file=32=dir/x=y.png", "--png"},
+         {"a.png"},
+         [](Options& o) {
+             o.sizeFiles = {{16, "small.png"}, {32, "dir/x=y.png"}};
+             o.pngEntries = true;
+         }},
+        {{"-", "--format", "png", "-o", "out/", "--name", "from-input"},
+         {"-"},
+         [](Options& o) {
+             o.output = "out/";
+             o.format = output::OutputFormat::Png;
+             o.sides = {16, 32, 48, 64, 128, 256, 512};
+             o.name = "from-input";
+         }},
     };
     // POSIXLY_CORRECT would stop getopt at the first picture unless told
     // to return each one in its place.
@@ -144,6 +213,11 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
             EXPECT_EQ(got.allowTruncated, want.allowTruncated);
             EXPECT_EQ(got.verbose, want.verbose);
             EXPECT_EQ(got.jobs, want.jobs);
+            EXPECT_EQ(got.format, want.format);
+            EXPECT_EQ(got.name, want.name);
+            EXPECT_EQ(got.background, want.background);
+            EXPECT_EQ(got.sizeFiles, want.sizeFiles);
+            EXPECT_EQ(got.pngEntries, want.pngEntries);
         }
     }
     ::unsetenv("POSIXLY_CORRECT");
@@ -157,10 +231,31 @@ TEST(PexorIcoOptions, HelpAndVersionNeedNoPicture) {
     EXPECT_TRUE(parse({"--version"}).ok());
     EXPECT_EQ(versionText().rfind("pexor-ico ", 0), 0u);
     // Every option and filter is in the help.
-    for (const char* named :
-         {"--output", "--sizes", "--filter", "lanczos", "cubic", "box", "nearest", "--linear",
-          "--keep-orientation", "--allow-truncated", "--classic 16|32|both", "--jobs", "--verbose",
-          "--help", "--version", "-o -", "A PICTURE of - is read from standard"}) {
+    for (const char* named : {"--output",
+                              "--sizes",
+                              "--filter",
+                              "lanczos",
+                              "cubic",
+                              "box",
+                              "nearest",
+                              "--linear",
+                              "--keep-orientation",
+                              "--allow-truncated",
+                              "--classic 16|32|both",
+                              "--jobs",
+                              "--verbose",
+                              "--help",
+                              "--version",
+                              "-o -",
+                              "A PICTURE of - is read from standard",
+                              "--format",
+                              "icns",
+                              "favicon",
+                              "hicolor",
+                              "--background",
+                              "--name",
+                              "--size-file",
+                              "--png"}) {
         EXPECT_NE(helpText().find(named), std::string::npos) << named;
     }
 }
@@ -212,6 +307,53 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
         {{"a.png", "-x"}, "unknown option -x"},
         {{"a.png", "-vx"}, "unknown option -x"},
         {{"-"}, noName},
+        {{"a.png", "--format", "svg"},
+         "--format takes ico, icns, png, favicon or hicolor, not \"svg\""},
+        {{"a.png", "--format"}, "--format needs ico, icns, png, favicon or hicolor"},
+        {{"a.png", "--format", "ico", "--format", "ico"}, "--format is given twice"},
+        {{"a.png", "--format", "png"},
+         "--format png writes several files: give -o FOLDER (one that exists, or a name ending "
+         "in /)"},
+        {{"a.png", "--format", "hicolor", "-o", "x.ico"},
+         "--format hicolor writes several files: give -o FOLDER (one that exists, or a name "
+         "ending in /)"},
+        {{"a.png", "--format", "favicon", "-o", "-"},
+         "-o - writes one file; --format favicon writes several: give -o FOLDER (one that "
+         "exists, or a name ending in /)"},
+        {{"a.png", "-o", "x.icns", "--sizes", "48"},
+         "--sizes: an Apple icon holds 16, 32, 64, 128, 256, 512 and 1024, not 48"},
+        {{"a.png", "--format", "png", "-o", "d/", "--sizes", "1025"},
+         "--sizes: \"1025\" is not a size from 1 to 1024"},
+        {{"a.png", "--format", "favicon", "-o", "d/", "--sizes", "16"},
+         "--sizes: --format favicon makes the sizes it needs; it takes no --sizes"},
+        {{"a.png", "--background", "white"},
+         "--background is the apple-touch-icon's; it takes --format favicon"},
+        {{"a.png", "--format", "favicon", "-o", "d/", "--background", "#12345"},
+         "--background takes #rrggbb, white or black, not \"#12345\""},
+        {{"a.png", "--format", "favicon", "-o", "d/", "--background", "red"},
+         "--background takes #rrggbb, white or black, not \"red\""},
+        {{"a.png", "b.png", "--name", "x", "-o", "d/"},
+         "--name names the files of one picture; give one picture"},
+        {{"a.png", "--name", "d/x"}, "--name takes a file name without a folder, not \"d/x\""},
+        {{"a.png", "--name", ".."}, "--name takes a file name without a folder, not \"..\""},
+        {{"a.png", "--size-file", "16"},
+         "--size-file takes SIDE=FILE with a size from 1 to 1024, not \"16\""},
+        {{"a.png", "--size-file", "x=a.png"},
+         "--size-file takes SIDE=FILE with a size from 1 to 1024, not \"x=a.png\""},
+        {{"a.png", "--size-file", "16="},
+         "--size-file takes SIDE=FILE with a size from 1 to 1024, not \"16=\""},
+        {{"a.png", "--size-file", "16=a", "--size-file", "16=b"},
+         "--size-file: the size 16 is given twice"},
+        {{"a.png", "--size-file", "20=s.png"},
+         "--size-file 20=s.png: the icon has no size 20 (it has 16, 24, 32, 48, 64, 128, 256)"},
+        {{"a.png", "--size-file", "16=s.png", "--sizes", "32"},
+         "--size-file 16=s.png: the icon has no size 16 (it has 32)"},
+        {{"a.png", "-o", "x.icns", "--png"},
+         "--png stores ICO entries as PNG; --format icns writes no ICO"},
+        {{"a.png", "--classic", "16", "--png"}, classic + "--png"},
+        {{"a.png", "--classic", "16", "-o", "x.icns"}, "--classic writes an ICO file, not icns"},
+        {{"-", "--format", "png", "-o", "d/"},
+         "- (standard input) has no name to make the files' names from; give --name"},
         {{"-", "-o", "out/"}, noName},
         {{"-", "-", "-o", "x.ico"}, "- (standard input) is given twice"},
         {{"a.png", "b.png", "-o", "-"}, "-o - writes one icon; give one picture"},

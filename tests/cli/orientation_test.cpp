@@ -141,7 +141,7 @@ std::shared_ptr<const Picture> iconOf(const std::string& picture, bool keep) {
     EXPECT_TRUE(made.reason.empty()) << made.reason;
     DecodeHint hint;
     hint.keepAlpha = true;
-    const PictureResult read = decodePicture(made.icon.span(), hint);
+    const PictureResult read = decodePicture(made.files.at(0).bytes.span(), hint);
     EXPECT_TRUE(read.ok());
     return read.picture;
 }

@@ -1,0 +1,120 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "icon/ico_writer.h"
+#include "output/writers.h"
+
+namespace pexor::output {
+namespace {
+
+constexpr int kFaviconIcoSides[] = {16, 32, 48};
+constexpr int kAppleTouchSide = 180;
+constexpr int kManifestSides[] = {192, 512};
+
+// The pixels over an opaque background: iOS shows a touch icon's
+// transparency black, so it gets the page's colour instead.
+std::vector<std::uint32_t> onBackground(const std::vector<std::uint32_t>& pixels,
+                                        std::uint32_t background) {
+    std::vector<std::uint32_t> out(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i];
+        const std::uint32_t a = p >> 24;
+        std::uint32_t mixed = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t over = (p >> shift) & 0xFFu;
+            const std::uint32_t under = (background >> shift) & 0xFFu;
+            mixed |= ((over * a + under * (255 - a) + 127) / 255) << shift;
+        }
+        out[i] = mixed;
+    }
+    return out;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; other
+// bytes (UTF-8 included) as they are.
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string manifestIconName(int side) {
+    return "icon-" + std::to_string(side) + ".png";
+}
+
+}  // namespace
+
+std::vector<std::string> faviconNames(const std::string&, std::span<const int>) {
+    std::vector<std::string> names{"favicon.ico", "apple-touch-icon.png"};
+    for (int side : kManifestSides) names.push_back(manifestIconName(side));
+    names.push_back("site.webmanifest");
+    return names;
+}
+
+// What a web site's root wants: favicon.ico (16, 32, 48), the touch icon on
+// its background, the manifest's icons and the manifest, and the <link>
+// lines for the page's head.
+Output writeFaviconOutput(const OutputRequest& request) {
+    const auto missing = [](int side) {
+        return Output{{}, {}, "the favicon's size " + std::to_string(side) + " is missing"};
+    };
+    Output out;
+    OutputRequest ico = request;
+    ico.images.clear();
+    ico.name = "favicon";
+    for (int side : kFaviconIcoSides) {
+        const SquareImage* image = request.image(side);
+        if (image == nullptr) return missing(side);
+        ico.images.push_back(*image);
+    }
+    Output icoFile = writeIcoOutput(ico);
+    if (!icoFile.ok()) return icoFile;
+    out.files.push_back(std::move(icoFile.files.at(0)));
+
+    const SquareImage* touch = request.image(kAppleTouchSide);
+    if (touch == nullptr) return missing(kAppleTouchSide);
+    ByteBuffer touchPng =
+        pngFileOf({kAppleTouchSide, onBackground(touch->pixels, request.background)});
+    if (touchPng.empty()) return {{}, {}, "the apple-touch-icon could not be made"};
+    out.files.push_back({"apple-touch-icon.png", std::move(touchPng)});
+
+    std::string icons;
+    for (int side : kManifestSides) {
+        const SquareImage* image = request.image(side);
+        if (image == nullptr) return missing(side);
+        ByteBuffer png = pngFileOf(*image);
+        if (png.empty())
+            return {{}, {}, "the icon of " + std::to_string(side) + " could not be made"};
+        out.files.push_back({manifestIconName(side), std::move(png)});
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        icons += std::string(icons.empty() ? "" : ",\n") +
+                 "    {\"src\": " + jsonString("/" + manifestIconName(side)) + ", \"sizes\": \"" +
+                 size + "\", \"type\": \"image/png\"}";
+    }
+    const std::string manifest =
+        "{\n  \"name\": " + jsonString(request.name) + ",\n  \"icons\": [\n" + icons + "\n  ]\n}\n";
+    out.files.push_back({"site.webmanifest",
+                         ByteBuffer(std::vector<std::uint8_t>(manifest.begin(), manifest.end()))});
+
+    out.printed =
+        "<link rel=\"icon\" href=\"/favicon.ico\" sizes=\"32x32\">\n"
+        "<link rel=\"apple-touch-icon\" href=\"/apple-touch-icon.png\">\n"
+        "<link rel=\"manifest\" href=\"/site.webmanifest\">\n";
+    return out;
+}
+
+}  // namespace pexor::output

@@ -1,0 +1,87 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "output/writers.h"
+
+namespace pexor::output {
+namespace {
+
+// One PNG entry type per side: the types both Pillow and libicns's
+// icns2png list, and Pillow reads them all. (icns2png extracts only the
+// PNGs of ic08, ic09 and ic10; it names the smaller types without reading
+// them. ic04 and ic05, Apple's ARGB types for 16 and 32, are left out:
+// Pillow skips them.) The @2x types (ic11 to ic14) would repeat the same
+// pixels under a second name, so each side is written once.
+struct IcnsType {
+    int side;
+    std::array<char, 4> type;
+};
+constexpr IcnsType kTypes[] = {
+    {16, {'i', 'c', 'p', '4'}},   {32, {'i', 'c', 'p', '5'}},  {64, {'i', 'c', 'p', '6'}},
+    {128, {'i', 'c', '0', '7'}},  {256, {'i', 'c', '0', '8'}}, {512, {'i', 'c', '0', '9'}},
+    {1024, {'i', 'c', '1', '0'}},
+};
+
+const IcnsType* typeOf(int side) {
+    for (const IcnsType& t : kTypes) {
+        if (t.side == side) return &t;
+    }
+    return nullptr;
+}
+
+// The file's header and each element's: a type, then a big-endian length
+// that counts its own 8 bytes.
+constexpr std::size_t kHeaderBytes = 8;
+
+void putTag(ByteBuffer::Storage& out, const std::array<char, 4>& tag, std::uint32_t length) {
+    out.insert(out.end(), tag.begin(), tag.end());
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(length >> shift));
+}
+
+}  // namespace
+
+std::string checkIcnsSides(std::span<const int> sides) {
+    for (int side : sides) {
+        if (typeOf(side) == nullptr) {
+            return "--sizes: an Apple icon holds 16, 32, 64, 128, 256, 512 and 1024, not " +
+                   std::to_string(side);
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> icnsNames(const std::string& name, std::span<const int>) {
+    return {name + ".icns"};
+}
+
+Output writeIcnsOutput(const OutputRequest& request) {
+    if (request.images.empty()) return {{}, {}, "the icon could not be made"};
+    std::vector<std::pair<const IcnsType*, ByteBuffer>> entries;
+    std::uint64_t total = kHeaderBytes;
+    for (const SquareImage& image : request.images) {
+        const IcnsType* type = typeOf(image.side);
+        if (type == nullptr) {
+            return {{}, {}, "an Apple icon has no entry of " + std::to_string(image.side)};
+        }
+        ByteBuffer png = pngFileOf(image);
+        if (png.empty()) return {{}, {}, "the icon could not be made"};
+        total += kHeaderBytes + png.size();
+        entries.emplace_back(type, std::move(png));
+    }
+    if (total > std::numeric_limits<std::uint32_t>::max()) {
+        return {{}, {}, "the icon would be larger than an Apple icon can be"};
+    }
+    ByteBuffer::Storage file;
+    file.reserve(std::size_t(total));
+    putTag(file, {'i', 'c', 'n', 's'}, std::uint32_t(total));
+    for (const auto& [type, png] : entries) {
+        putTag(file, type->type, std::uint32_t(kHeaderBytes + png.size()));
+        file.insert(file.end(), png.span().begin(), png.span().end());
+    }
+    return {{{request.name + ".icns", ByteBuffer(std::move(file))}}, {}, {}};
+}
+
+}  // namespace pexor::output

@@ -1,0 +1,50 @@
+#include <vector>
+
+#include "icon/ico_writer.h"
+#include "output/writers.h"
+
+namespace pexor::output {
+namespace {
+
+// --png: every entry a PNG. Measured on a photo (docs/outputs.md), zlib
+// level 4 with libpng choosing among all five filters row by row gives the
+// smallest files that still come within 1.2 times the default icon's time:
+// 39 % smaller than the default icon at about 1.1 times its time. Level 6
+// and up save a few hundred bytes more at 1.25 times and over.
+constexpr PngCompression kPngEntryCompression{4, 0xF8};  // PNG_ALL_FILTERS
+
+}  // namespace
+
+std::string checkIcoSides(std::span<const int> sides) {
+    for (int side : sides) {
+        if (side < 1 || side > kLargestIcoSide) {
+            return "--sizes: \"" + std::to_string(side) + "\" is not a size from 1 to " +
+                   std::to_string(kLargestIcoSide);
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> icoNames(const std::string& name, std::span<const int>) {
+    return {name + ".ico"};
+}
+
+// The entries as pexor-ico has always written them: 32-bit DIBs with their
+// mask, 256 as a PNG; with --png all of them PNGs.
+Output writeIcoOutput(const OutputRequest& request) {
+    std::vector<IcoImage> images;
+    images.reserve(request.images.size());
+    for (const SquareImage& image : request.images) {
+        if (request.pngEntries) {
+            images.push_back({image.side, IcoEntryKind::Png, image.pixels, kPngEntryCompression});
+        } else {
+            const IcoEntryKind kind = image.side == 256 ? IcoEntryKind::Png : IcoEntryKind::Dib32;
+            images.push_back({image.side, kind, image.pixels});
+        }
+    }
+    ByteBuffer ico = writeIco(images);
+    if (ico.empty()) return {{}, {}, "the icon could not be made"};
+    return {{{request.name + ".ico", std::move(ico)}}, {}, {}};
+}
+
+}  // namespace pexor::output

@@ -1,0 +1,122 @@
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+#include "icon/ico_writer.h"
+#include "icon/modern_icon.h"
+#include "icon/square_scale.h"
+#include "output/output_format.h"
+#include "output/writers.h"
+
+namespace pexor::output {
+namespace {
+
+constexpr std::array<const char*, 1> kIcoExtensions{".ico"};
+constexpr std::array<const char*, 1> kIcnsExtensions{".icns"};
+constexpr std::array<int, 7> kIcnsSides{16, 32, 64, 128, 256, 512, 1024};
+constexpr std::array<int, 7> kPngSides{16, 32, 48, 64, 128, 256, 512};
+// favicon.ico's three, the apple-touch-icon and the manifest's two.
+constexpr std::array<int, 6> kFaviconSides{16, 32, 48, 180, 192, 512};
+constexpr std::array<int, 9> kHicolorSides{16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+// A new output format is one row here and one file of its writer.
+const OutputFormatRow kFormats[] = {
+    {OutputFormat::Ico, "ico", kIcoExtensions, true, kModernSides, kLargestIcoSide, checkIcoSides,
+     writeIcoOutput, icoNames},
+    {OutputFormat::Icns, "icns", kIcnsExtensions, true, kIcnsSides, kLargestSquareSide,
+     checkIcnsSides, writeIcnsOutput, icnsNames},
+    {OutputFormat::Png,
+     "png",
+     {},
+     false,
+     kPngSides,
+     kLargestSquareSide,
+     checkSquareSides,
+     writePngOutput,
+     pngNames},
+    {OutputFormat::Favicon,
+     "favicon",
+     {},
+     false,
+     kFaviconSides,
+     kLargestSquareSide,
+     nullptr,
+     writeFaviconOutput,
+     faviconNames},
+    {OutputFormat::Hicolor,
+     "hicolor",
+     {},
+     false,
+     kHicolorSides,
+     kLargestSquareSide,
+     checkSquareSides,
+     writeHicolorOutput,
+     hicolorNames},
+};
+
+}  // namespace
+
+const SquareImage* OutputRequest::image(int side) const {
+    for (const SquareImage& i : images) {
+        if (i.side == side) return &i;
+    }
+    return nullptr;
+}
+
+std::span<const OutputFormatRow> outputFormats() {
+    return kFormats;
+}
+
+const OutputFormatRow& outputFormatRow(OutputFormat format) {
+    for (const OutputFormatRow& row : kFormats) {
+        if (row.format == format) return row;
+    }
+    return kFormats[0];
+}
+
+std::optional<OutputFormat> outputFormatNamed(const std::string& name) {
+    for (const OutputFormatRow& row : kFormats) {
+        if (name == row.name) return row.format;
+    }
+    return std::nullopt;
+}
+
+std::optional<OutputFormat> outputFormatOfFile(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const OutputFormatRow& row : kFormats) {
+        for (const char* e : row.extensions) {
+            if (extension == e) return row.format;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string outputFormatNames() {
+    std::string names;
+    const std::size_t count = std::size(kFormats);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) names += i + 1 == count ? " or " : ", ";
+        names += kFormats[i].name;
+    }
+    return names;
+}
+
+std::string checkSquareSides(std::span<const int> sides) {
+    for (int side : sides) {
+        if (side < 1 || side > kLargestSquareSide) {
+            return "--sizes: \"" + std::to_string(side) + "\" is not a size from 1 to " +
+                   std::to_string(kLargestSquareSide);
+        }
+    }
+    return {};
+}
+
+ByteBuffer pngFileOf(const SquareImage& image) {
+    const std::vector<std::uint8_t> png = encodePngRgba(image.side, image.pixels);
+    return ByteBuffer(png);
+}
+
+}  // namespace pexor::output

@@ -1,0 +1,387 @@
+// pexor-ico's output formats through the batch: --size-file, --png, the
+// files a batch plans and refuses, and the built program end to end.
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "icon/ico_writer.h"
+#include "icon/modern_icon.h"
+#include "icon/square_scale.h"
+#include "picture/decode.h"
+#include "runtime/base/files.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/test_data.h"
+
+namespace pexor::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+std::string freshFolder(const std::string& name) {
+    const std::string path = test::tempFolder() + "/outputs-" + name;
+    fs::remove_all(path);
+    fs::create_directories(path);
+    return path;
+}
+
+std::string copyPicture(const std::string& folder, const std::string& relative,
+                        const std::string& name) {
+    const std::string path = folder + "/" + name;
+    fs::create_directories(fs::path(path).parent_path());
+    fs::copy_file(test::dataPath("pictures/" + relative), path,
+                  fs::copy_options::overwrite_existing);
+    return path;
+}
+
+struct Ran {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+Ran run(std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    Ran r;
+    r.status = runPexorIco(args, in, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+Ran runShell(const std::string& command) {
+    Ran r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "", "popen failed"};
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        r.out.append(buffer, n);
+    r.status = ::pclose(pipe);
+    return r;
+}
+
+bool havePillow() {
+    return fs::exists(kPython) &&
+           std::system((std::string(kPython) + " -c 'import PIL' 2>/dev/null").c_str()) == 0;
+}
+
+ByteBuffer readFile(const std::string& path) {
+    FileRead read = readWholeFileOrFault(path);
+    EXPECT_TRUE(read.ok()) << path;
+    return std::move(read.bytes);
+}
+
+// A hand-made picture: each pixel its own colour, some half transparent.
+std::vector<std::uint32_t> handMade(int side) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::uint32_t a = (x + y) % 3 == 0 ? 0x80u : 0xFFu;
+            pixels.push_back(a << 24 | std::uint32_t(x * 15) << 16 | std::uint32_t(y * 15) << 8 |
+                             std::uint32_t((x * y) % 256));
+        }
+    }
+    return pixels;
+}
+
+std::string writeHandMade(const std::string& folder, int side) {
+    const std::string path = folder + "/hand-" + std::to_string(side) + ".png";
+    const std::vector<std::uint8_t> png = encodePngRgba(side, handMade(side));
+    EXPECT_TRUE(replaceFileAtomically(path, ByteBuffer(png)));
+    return path;
+}
+
+// The pixels as 0xAARRGGBB, straight alpha.
+std::vector<std::uint32_t> pixelsOf(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y));
+        pixels.insert(pixels.end(), row, row + argb.width());
+    }
+    return pixels;
+}
+
+// Each entry of an icon file as Qt reads it, by side.
+std::map<int, std::vector<std::uint32_t>> entriesByQt(const ByteBuffer& icon) {
+    QByteArray data(reinterpret_cast<const char*>(icon.data()), int(icon.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "ico");
+    std::map<int, std::vector<std::uint32_t>> entries;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        if (!reader.jumpToImage(i)) break;
+        const QImage image = reader.read();
+        EXPECT_EQ(image.width(), image.height());
+        entries[image.width()] = pixelsOf(image);
+    }
+    return entries;
+}
+
+// Whether every ICONDIRENTRY's data starts with the PNG signature.
+bool everyEntryIsPng(const ByteBuffer& icon) {
+    const std::span<const std::uint8_t> b = icon.span();
+    if (b.size() < 6) return false;
+    const std::size_t count = b[4] | std::size_t(b[5]) << 8;
+    if (b.size() < 6 + 16 * count) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t e = 6 + 16 * i;
+        const std::size_t offset = b[e + 12] | std::size_t(b[e + 13]) << 8 |
+                                   std::size_t(b[e + 14]) << 16 | std::size_t(b[e + 15]) << 24;
+        static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (offset + 8 > b.size() || !std::equal(kSignature, kSignature + 8, b.begin() + offset)) {
+            return false;
+        }
+    }
+    return count > 0;
+}
+
+// One entry of an icon file as Pillow reads it (exactly, where Qt's ICO
+// reader premultiplies a 32-bit entry's colours on the way); empty when
+// Pillow can't.
+std::vector<std::uint32_t> entryByPillow(const std::string& icon, int side) {
+    const std::string raw = icon + "." + std::to_string(side) + ".rgba";
+    fs::remove(raw);
+    runShell(std::string(kPython) + " -c \"from PIL import Image\nim = Image.open('" + icon +
+             "')\nopen('" + raw + "', 'wb').write(im.ico.getimage((" + std::to_string(side) + ", " +
+             std::to_string(side) + ")).convert('RGBA').tobytes())\" 2>&1");
+    std::vector<std::uint32_t> pixels;
+    if (!fs::exists(raw)) return pixels;
+    const ByteBuffer bytes = readFile(raw);
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        const std::span<const std::uint8_t> b = bytes.span();
+        pixels.push_back(std::uint32_t(b[i + 3]) << 24 | std::uint32_t(b[i]) << 16 |
+                         std::uint32_t(b[i + 1]) << 8 | b[i + 2]);
+    }
+    return pixels;
+}
+
+TEST(PexorIcoSizeFile, PutsTheHandMadePictureInExactlyItsEntry) {
+    const std::string dir = freshFolder("size-file");
+    const std::string picture = copyPicture(dir, "png/pngsuite/basn6a08.png", "photo.png");
+    const std::string hand16 = writeHandMade(dir, 16);
+    const std::string hand20 = writeHandMade(dir, 20);
+
+    // What 16 becomes when the hand-made picture is not 16: the same
+    // scaling as any picture, for that one side.
+    const ByteBuffer hand20Bytes = readFile(hand20);
+    const PictureResult decoded20 = decodePicture(hand20Bytes.span());
+    ASSERT_TRUE(decoded20.ok());
+    const int sixteen[] = {16};
+    const std::vector<std::uint32_t> scaled20 = squareImages(*decoded20.picture, sixteen).at(0);
+
+    ASSERT_EQ(run({picture, "--sizes", "16,32", "-o", dir + "/plain.ico"}).status, 0);
+    const auto plain = entriesByQt(readFile(dir + "/plain.ico"));
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(run({picture, "--format", "png", "--sizes", "16,32", "-o", dir + "/plain/"}).status,
+              0);
+    const std::vector<std::uint32_t> plainPng32 =
+        pixelsOf(QImage(QString::fromStdString(dir + "/plain/photo-32.png")));
+    const bool pillow = havePillow();
+
+    struct Case {
+        const char* name;
+        std::string handFile;
+        std::vector<std::uint32_t> want16;
+    };
+    const Case cases[] = {
+        {"the entry's size: the pixels as they are", hand16, handMade(16)},
+        {"another size: scaled to the entry", hand20, scaled20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ico = dir + "/with.ico";
+        const Ran r =
+            run({picture, "--sizes", "16,32", "--size-file", "16=" + c.handFile, "-o", ico});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto entries = entriesByQt(readFile(ico));
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries.at(32), plain.at(32));  // the other entry as without it
+        if (pillow) EXPECT_EQ(entryByPillow(ico, 16), c.want16);
+
+        const std::string pngs = dir + "/pngs/";
+        const Ran p = run({picture, "--format", "png", "--sizes", "16,32", "--size-file",
+                           "16=" + c.handFile, "-o", pngs});
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(pixelsOf(QImage(QString::fromStdString(pngs + "photo-16.png"))), c.want16);
+        EXPECT_EQ(pixelsOf(QImage(QString::fromStdString(pngs + "photo-32.png"))), plainPng32);
+    }
+
+    // A size file that can't be read refuses the picture and says which.
+    const Ran missing =
+        run({picture, "--size-file", "16=" + dir + "/none.png", "-o", dir + "/none.ico"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("--size-file 16=" + dir + "/none.png: "), std::string::npos)
+        << missing.err;
+    EXPECT_FALSE(fs::exists(dir + "/none.ico"));
+}
+
+TEST(PexorIcoPngEntries, EveryEntryIsAPngOfTheSamePixels) {
+    const std::string dir = freshFolder("png-entries");
+    const std::string picture = copyPicture(dir, "png/pngsuite/basn6a08.png", "photo.png");
+    ASSERT_EQ(run({picture, "-o", dir + "/dib.ico"}).status, 0);
+    const Ran r = run({picture, "--png", "-o", dir + "/png.ico"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ByteBuffer dib = readFile(dir + "/dib.ico");
+    const ByteBuffer png = readFile(dir + "/png.ico");
+    EXPECT_FALSE(everyEntryIsPng(dib));
+    EXPECT_TRUE(everyEntryIsPng(png));
+    // Qt reads every entry at its size; the 256 entry, a PNG in both, is
+    // the same.
+    const auto fromDib = entriesByQt(dib);
+    const auto fromPng = entriesByQt(png);
+    ASSERT_EQ(fromPng.size(), 7u);
+    for (const auto& [side, pixels] : fromPng) {
+        EXPECT_EQ(pixels.size(), std::size_t(side) * std::size_t(side)) << side;
+    }
+    EXPECT_EQ(fromPng.at(256), fromDib.at(256));
+
+    // Pillow reads both exactly: the same pixels in every entry.
+    if (!havePillow()) GTEST_SKIP() << "python3-pil is not installed";
+    for (int side : kModernSides) {
+        const std::vector<std::uint32_t> want = entryByPillow(dir + "/dib.ico", side);
+        EXPECT_EQ(want.size(), std::size_t(side) * std::size_t(side)) << side;
+        EXPECT_EQ(entryByPillow(dir + "/png.ico", side), want) << side;
+    }
+    const Ran pillow =
+        runShell(std::string(kPython) + " -c \"\nfrom PIL import Image\n" + "im = Image.open('" +
+                 dir + "/png.ico')\n" + "for s in sorted(im.info['sizes']):\n" +
+                 "    print(s[0], im.ico.getimage(s).size[0])\n\"");
+    EXPECT_EQ(pillow.out, "16 16\n24 24\n32 32\n48 48\n64 64\n128 128\n256 256\n");
+}
+
+TEST(PexorIcoOutputs, ABatchRefusesAPictureWhoseFilesAnotherWritesOrThatWouldOverwriteAnInput) {
+    const std::string dir = freshFolder("collide");
+    const std::string a = copyPicture(dir, "png/pngsuite/basn6a08.png", "a.png");
+    const std::string b = copyPicture(dir, "png/pngsuite/basn2c08.png", "b.png");
+    const std::string sameName = copyPicture(dir, "png/pngsuite/basn2c08.png", "sub/a.png");
+    const std::string out = dir + "/out/";
+    // A picture already in the output folder under a name a's files take.
+    const std::string inOut = copyPicture(dir, "png/pngsuite/basn2c08.png", "out/a-16.png");
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::set<std::string> refused;  // the pictures
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"png: two pictures of one name",
+         {a, sameName, "--format", "png", "-o", dir + "/pngs/"},
+         {sameName},
+         "its file " + dir + "/pngs/a-16.png is made already from " + a + " in this run"},
+        {"favicon: the same names for every picture",
+         {a, b, "--format", "favicon", "-o", dir + "/site/"},
+         {b},
+         "its file " + dir + "/site/favicon.ico is made already from " + a + " in this run"},
+        {"hicolor: two pictures of one name",
+         {a, sameName, "--format", "hicolor", "-o", dir + "/theme/"},
+         {sameName},
+         "its file " + dir + "/theme/hicolor/16x16/apps/a.png is made already from " + a +
+             " in this run"},
+        {"png: a file would overwrite a picture given",
+         {a, inOut, "--format", "png", "-o", out},
+         {a},
+         "its file " + out + "a-16.png would overwrite a picture given as input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ran r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        for (const std::string& picture : c.refused) {
+            EXPECT_NE(r.err.find("pexor-ico: " + picture + ": " + c.reason + "\n"),
+                      std::string::npos)
+                << r.err;
+        }
+        // The batch counts pictures, each picture's files together.
+        EXPECT_NE(r.err.find("pexor-ico: 1 picture written, 1 picture refused\n"),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_TRUE(fs::exists(dir + "/pngs/a-512.png"));
+    EXPECT_EQ(readFile(inOut), readFile(test::dataPath("pictures/png/pngsuite/basn2c08.png")));
+}
+
+TEST(PexorIcoOutputs, WritesAThemeTreeAndCountsItsFiles) {
+    const std::string dir = freshFolder("theme");
+    const std::string a = copyPicture(dir, "png/pngsuite/basn6a08.png", "a.png");
+    const Ran r = run({a, "--format", "hicolor", "--sizes", "16,48", "--name", "org.example.A",
+                       "-o", dir + "/share/icons", "-v"});
+    // share/icons doesn't exist and has no '/': it is no folder.
+    EXPECT_EQ(r.status, 2);
+    fs::create_directories(dir + "/share/icons");
+    const Ran ok = run({a, "--format", "hicolor", "--sizes", "16,48", "--name", "org.example.A",
+                        "-o", dir + "/share/icons", "-v"});
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir + "/share/icons")) {
+        if (e.is_regular_file()) files.insert(fs::relative(e.path(), dir + "/share/icons"));
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"hicolor/16x16/apps/org.example.A.png",
+                                            "hicolor/48x48/apps/org.example.A.png"}));
+    EXPECT_EQ(
+        QImage(QString::fromStdString(dir + "/share/icons/hicolor/48x48/apps/org.example.A.png"))
+            .size(),
+        QSize(48, 48));
+    EXPECT_NE(ok.out.find(": 2 files, 2 sizes, "), std::string::npos) << ok.out;
+}
+
+TEST(PexorIcoOutputs, TheBuiltProgramWritesAFaviconSetAndAnAppleIconToAPipe) {
+    const std::string program = std::string(PEXOR_BINARY_DIR) + "/pexor-ico";
+    if (!fs::exists(program)) GTEST_SKIP() << "pexor-ico is not built";
+    const std::string dir = freshFolder("end-to-end");
+    const std::string a = copyPicture(dir, "png/pngsuite/basn6a08.png", "a.png");
+
+    const Ran favicon = runShell("'" + program + "' '" + a + "' --format favicon -o '" + dir +
+                                 "/site/' --background '#ff0000' 2>&1");
+    EXPECT_EQ(favicon.status, 0) << favicon.out;
+    EXPECT_EQ(favicon.out,
+              "<link rel=\"icon\" href=\"/favicon.ico\" sizes=\"32x32\">\n"
+              "<link rel=\"apple-touch-icon\" href=\"/apple-touch-icon.png\">\n"
+              "<link rel=\"manifest\" href=\"/site.webmanifest\">\n");
+    std::set<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir + "/site")) files.insert(e.path().filename());
+    EXPECT_EQ(files, (std::set<std::string>{"favicon.ico", "apple-touch-icon.png", "icon-192.png",
+                                            "icon-512.png", "site.webmanifest"}));
+    // The manifest is JSON to Python's reader and names files that are there.
+    if (fs::exists(kPython)) {
+        const Ran json =
+            runShell(std::string(kPython) + " -c \"import json, os\nm = json.load(open('" + dir +
+                     "/site/site.webmanifest'))\nprint(m['name'])\nfor i in m['icons']:\n"
+                     "    print(i['src'], i['sizes'], i['type'], os.path.exists('" +
+                     dir + "/site' + i['src']))\"");
+        EXPECT_EQ(
+            json.out,
+            "a\n/icon-192.png 192x192 image/png True\n/icon-512.png 512x512 image/png True\n");
+    }
+    // The touch icon is opaque: the red shows where the picture is clear.
+    const QImage touch(QString::fromStdString(dir + "/site/apple-touch-icon.png"));
+    EXPECT_EQ(touch.size(), QSize(180, 180));
+    bool opaque = true;
+    for (std::uint32_t p : pixelsOf(touch)) opaque = opaque && (p >> 24) == 0xFF;
+    EXPECT_TRUE(opaque);
+
+    const Ran icns =
+        runShell("'" + program + "' '" + a + "' -o - --format icns --sizes 16,1024 > '" + dir +
+                 "/a.icns'; echo $?");
+    EXPECT_EQ(icns.out, "0\n");
+    if (!fs::exists("/usr/bin/icns2png")) GTEST_SKIP() << "icnsutils is not installed";
+    const Ran listed = runShell("icns2png -l '" + dir + "/a.icns' 2>&1");
+    EXPECT_NE(listed.out.find("'icp4'"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("'ic10' 1024x1024 32-bit icon"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("2 elements total"), std::string::npos) << listed.out;
+}
+
+}  // namespace
+}  // namespace pexor::cli

@@ -1,0 +1,369 @@
+// Each output format's writer, its files read back by readers we did not
+// write: Pillow (Debian's python3-pil), libicns's icns2png and Python's json.
+// A test whose reader is missing is skipped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "icon/modern_icon.h"
+#include "icon/square_scale.h"
+#include "output/output_format.h"
+#include "output/writers.h"
+#include "tests/support/fixtures.h"
+
+namespace pexor::output {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+std::string freshFolder(const std::string& name) {
+    const std::string path = test::tempFolder() + "/output-" + name;
+    fs::remove_all(path);
+    fs::create_directories(path);
+    return path;
+}
+
+// Whether Debian's Python has Pillow.
+bool havePillow() {
+    return fs::exists(kPython) &&
+           std::system((std::string(kPython) + " -c 'import PIL' 2>/dev/null").c_str()) == 0;
+}
+
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+Ran runCommand(const std::string& command) {
+    Ran r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        r.out.append(buffer, n);
+    r.status = ::pclose(pipe);
+    return r;
+}
+
+// A picture whose every pixel differs from its neighbours in colour and
+// alpha, alpha 0 and 255 included, so a reader that drops, reorders or
+// premultiplies anything is caught.
+std::vector<std::uint32_t> pattern(int side) {
+    std::vector<std::uint32_t> pixels(std::size_t(side) * std::size_t(side));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::uint32_t a = std::uint32_t((x * 37 + y * 11) % 256);
+            const std::uint32_t r = std::uint32_t((x * 7 + side) % 256);
+            const std::uint32_t g = std::uint32_t((y * 13) % 256);
+            const std::uint32_t b = std::uint32_t((x ^ y) % 256);
+            pixels[std::size_t(y) * std::size_t(side) + std::size_t(x)] =
+                (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return pixels;
+}
+
+OutputRequest requestOf(std::span<const int> sides, const std::string& name = "app") {
+    OutputRequest request;
+    request.name = name;
+    for (int side : sides) request.images.push_back({side, pattern(side)});
+    return request;
+}
+
+void writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Writes the files under `folder`, and each side's pixels as RGBA bytes
+// (what Pillow's tobytes() gives for an RGBA image) as expect-SIDE.rgba.
+void lay(const std::string& folder, const Output& output, const OutputRequest& request) {
+    for (const OutputFile& f : output.files) writeFile(folder + "/" + f.path, f.bytes.span());
+    for (const SquareImage& image : request.images) {
+        std::vector<std::uint8_t> rgba;
+        for (std::uint32_t p : image.pixels) {
+            rgba.insert(rgba.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
+                                     std::uint8_t(p >> 24)});
+        }
+        writeFile(folder + "/expect-" + std::to_string(image.side) + ".rgba", rgba);
+    }
+}
+
+// Runs a Python script in `folder`; its lines out.
+std::set<std::string> pythonLines(const std::string& folder, const std::string& script) {
+    const std::string path = folder + "/check.py";
+    std::ofstream(path) << script;
+    const Ran r = runCommand("cd '" + folder + "' && " + kPython + " check.py 2>&1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::set<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.insert(line);
+    return lines;
+}
+
+// "same SIDE" for each side whose pixels the reader gave exactly as made.
+std::set<std::string> sameLines(std::span<const int> sides) {
+    std::set<std::string> lines;
+    for (int side : sides) lines.insert("same " + std::to_string(side));
+    return lines;
+}
+
+std::vector<std::string> pathsOf(const Output& output) {
+    std::vector<std::string> paths;
+    for (const OutputFile& f : output.files) paths.push_back(f.path);
+    return paths;
+}
+
+TEST(OutputFormats, TheTableNamesEachFormatAndItsFilesBeforeTheyAreWritten) {
+    EXPECT_EQ(outputFormatNames(), "ico, icns, png, favicon or hicolor");
+    for (const OutputFormatRow& row : outputFormats()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(outputFormatNamed(row.name), row.format);
+        EXPECT_EQ(&outputFormatRow(row.format), &row);
+        for (const char* e : row.extensions) {
+            EXPECT_EQ(outputFormatOfFile(std::string("dir/x") + e), row.format);
+        }
+        // Every default side can be made, and the writer writes exactly the
+        // files the batch plans with (hicolor plans its scalable copy too,
+        // written only for a vector picture).
+        if (row.checkSides != nullptr) EXPECT_EQ(row.checkSides(row.defaultSides), "");
+        const Output output = row.write(requestOf(row.defaultSides));
+        ASSERT_TRUE(output.ok()) << output.reason;
+        std::vector<std::string> planned = row.names("app", row.defaultSides);
+        if (row.format == OutputFormat::Hicolor) {
+            EXPECT_EQ(planned.back(), "hicolor/scalable/apps/app.svg");
+            planned.pop_back();
+        }
+        EXPECT_EQ(pathsOf(output), planned);
+        EXPECT_EQ(row.oneFile, output.files.size() == 1);
+    }
+    EXPECT_EQ(outputFormatOfFile("X.ICNS"), OutputFormat::Icns);
+    EXPECT_EQ(outputFormatOfFile("x.png"), std::nullopt);
+    EXPECT_EQ(outputFormatNamed("svg"), std::nullopt);
+}
+
+TEST(OutputFormats, EachFormatRefusesTheSidesItCannotHold) {
+    struct Case {
+        OutputFormat format;
+        std::vector<int> sides;
+        bool ok;
+    };
+    const Case cases[] = {
+        {OutputFormat::Ico, {1, 256}, true},    {OutputFormat::Ico, {16, 257}, false},
+        {OutputFormat::Icns, {16, 1024}, true}, {OutputFormat::Icns, {48}, false},
+        {OutputFormat::Png, {1, 1024}, true},   {OutputFormat::Png, {1025}, false},
+        {OutputFormat::Hicolor, {0}, false},
+    };
+    for (const Case& c : cases) {
+        const OutputFormatRow& row = outputFormatRow(c.format);
+        EXPECT_EQ(row.checkSides(c.sides).empty(), c.ok) << row.name << " " << c.sides.back();
+    }
+    EXPECT_EQ(outputFormatRow(OutputFormat::Favicon).checkSides, nullptr);
+}
+
+TEST(IcoOutput, WritesTheBytesPexorIcoHasAlwaysWritten) {
+    // The same squares as modernIcon scales, from a picture of its own.
+    Picture picture;
+    picture.width = 40;
+    picture.height = 30;
+    picture.pixels = pattern(40);
+    picture.pixels.resize(40 * 30);
+    const std::vector<int> sides(kModernSides.begin(), kModernSides.end());
+    OutputRequest request;
+    request.name = "photo";
+    std::vector<std::vector<std::uint32_t>> squares = squareImages(picture, sides);
+    ASSERT_EQ(squares.size(), sides.size());
+    for (std::size_t i = 0; i < sides.size(); ++i) request.images.push_back({sides[i], squares[i]});
+    const Output output = writeIcoOutput(request);
+    ASSERT_EQ(output.files.size(), 1u);
+    EXPECT_EQ(output.files[0].path, "photo.ico");
+    EXPECT_EQ(output.files[0].bytes, modernIcon(picture, sides));
+}
+
+TEST(IcnsOutput, PillowReadsEverySizeAndIcns2pngListsEveryEntry) {
+    const std::vector<int> sides(outputFormatRow(OutputFormat::Icns).defaultSides.begin(),
+                                 outputFormatRow(OutputFormat::Icns).defaultSides.end());
+    const OutputRequest request = requestOf(sides);
+    const Output output = writeIcnsOutput(request);
+    ASSERT_TRUE(output.ok()) << output.reason;
+    ASSERT_EQ(pathsOf(output), std::vector<std::string>{"app.icns"});
+    const std::string folder = freshFolder("icns");
+    lay(folder, output, request);
+
+    // The header's big-endian length is the file's.
+    const std::span<const std::uint8_t> bytes = output.files[0].bytes.span();
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "icns");
+    EXPECT_EQ(std::size_t(bytes[4]) << 24 | std::size_t(bytes[5]) << 16 |
+                  std::size_t(bytes[6]) << 8 | bytes[7],
+              bytes.size());
+
+    if (!havePillow()) {
+        GTEST_SKIP() << "python3-pil is not installed";
+    } else {
+        // Pillow names 1024 as 512 at scale 2 (ic10).
+        const std::set<std::string> lines = pythonLines(folder, R"(
+from PIL import Image
+im = Image.open("app.icns")
+for w, h, scale in im.info["sizes"]:
+    side = w * scale
+    px = im.icns.getimage((w, h, scale)).convert("RGBA")
+    same = px.size == (side, side) and px.tobytes() == open("expect-%d.rgba" % side, "rb").read()
+    print(("same " if same else "differs ") + str(side))
+)");
+        EXPECT_EQ(lines, sameLines(sides));
+    }
+
+    if (!fs::exists("/usr/bin/icns2png")) GTEST_SKIP() << "icnsutils is not installed";
+    const Ran listed = runCommand("icns2png -l '" + folder + "/app.icns' 2>&1");
+    for (const char* type : {"icp4", "icp5", "icp6", "ic07", "ic08", "ic09", "ic10"}) {
+        EXPECT_NE(listed.out.find(std::string("'") + type + "'"), std::string::npos) << type;
+    }
+    EXPECT_NE(listed.out.find("7 elements total"), std::string::npos) << listed.out;
+    // icns2png decodes the PNGs of the types it knows: 256, 512 and 1024.
+    const Ran extracted =
+        runCommand("cd '" + folder + "' && icns2png -x app.icns >/dev/null 2>&1; echo $?");
+    EXPECT_EQ(extracted.out, "0\n");
+    if (!havePillow()) return;
+    const std::set<std::string> lines = pythonLines(folder, R"(
+from PIL import Image
+for side in (256, 512, 1024):
+    px = Image.open("app_%dx%dx32.png" % (side, side)).convert("RGBA")
+    print(("same " if px.tobytes() == open("expect-%d.rgba" % side, "rb").read() else "differs ") + str(side))
+)");
+    EXPECT_EQ(lines, sameLines(std::vector<int>{256, 512, 1024}));
+}
+
+TEST(IcnsOutput, RefusesASideWithNoEntryType) {
+    const int sides[] = {16, 48};
+    const Output output = writeIcnsOutput(requestOf(sides));
+    EXPECT_FALSE(output.ok());
+    EXPECT_NE(output.reason.find("48"), std::string::npos) << output.reason;
+    EXPECT_TRUE(output.files.empty());
+}
+
+TEST(PngOutput, PillowReadsEachFileAtItsSide) {
+    const int sides[] = {1, 16, 100, 1024};
+    const OutputRequest request = requestOf(sides, "tool");
+    const Output output = writePngOutput(request);
+    ASSERT_TRUE(output.ok()) << output.reason;
+    EXPECT_EQ(pathsOf(output), (std::vector<std::string>{"tool-1.png", "tool-16.png",
+                                                         "tool-100.png", "tool-1024.png"}));
+    if (!havePillow()) GTEST_SKIP() << "python3-pil is not installed";
+    const std::string folder = freshFolder("png");
+    lay(folder, output, request);
+    const std::set<std::string> lines = pythonLines(folder, R"(
+import glob
+from PIL import Image
+for name in glob.glob("tool-*.png"):
+    side = int(name[5:-4])
+    im = Image.open(name)
+    same = im.format == "PNG" and im.mode == "RGBA" and im.size == (side, side) and \
+        im.tobytes() == open("expect-%d.rgba" % side, "rb").read()
+    print(("same " if same else "differs ") + str(side))
+)");
+    EXPECT_EQ(lines, sameLines(sides));
+}
+
+TEST(FaviconOutput, WritesWhatASiteRootWantsAndTheLinksToIt) {
+    const std::vector<int> sides(outputFormatRow(OutputFormat::Favicon).defaultSides.begin(),
+                                 outputFormatRow(OutputFormat::Favicon).defaultSides.end());
+    OutputRequest request = requestOf(sides, "My \"App\"");
+    request.background = 0xFF336699u;
+    const Output output = writeFaviconOutput(request);
+    ASSERT_TRUE(output.ok()) << output.reason;
+    EXPECT_EQ(output.printed,
+              "<link rel=\"icon\" href=\"/favicon.ico\" sizes=\"32x32\">\n"
+              "<link rel=\"apple-touch-icon\" href=\"/apple-touch-icon.png\">\n"
+              "<link rel=\"manifest\" href=\"/site.webmanifest\">\n");
+    if (!havePillow()) GTEST_SKIP() << "python3-pil is not installed";
+    const std::string folder = freshFolder("favicon");
+    lay(folder, output, request);
+    // The touch icon is the 180 square over #336699, each channel
+    // c * a + background * (255 - a), rounded, and opaque.
+    const std::set<std::string> lines = pythonLines(folder, R"(
+import json, os
+from PIL import Image
+ico = Image.open("favicon.ico")
+print("ico sizes " + " ".join(str(w) for w, h in sorted(ico.info["sizes"])))
+for w, h in sorted(ico.info["sizes"]):
+    px = ico.ico.getimage((w, h)).convert("RGBA")
+    print(("same " if px.tobytes() == open("expect-%d.rgba" % w, "rb").read() else "differs ") + str(w))
+touch = Image.open("apple-touch-icon.png").convert("RGBA")
+want = open("expect-180.rgba", "rb").read()
+got = touch.tobytes()
+bg = (0x33, 0x66, 0x99)
+worst = 0
+for i in range(0, len(want), 4):
+    a = want[i + 3]
+    for c in range(3):
+        mixed = (want[i + c] * a + bg[c] * (255 - a)) / 255
+        worst = max(worst, abs(got[i + c] - mixed))
+    worst = max(worst, 255 - got[i + 3])
+print("touch %dx%d within %d" % (touch.size[0], touch.size[1], round(worst + 0.49)))
+manifest = json.loads(open("site.webmanifest").read())
+print("name " + manifest["name"])
+for icon in manifest["icons"]:
+    im = Image.open(icon["src"].lstrip("/"))
+    side = int(icon["sizes"].split("x")[0])
+    ok = icon["type"] == "image/png" and im.format == "PNG" and im.size == (side, side) and \
+        icon["sizes"] == "%dx%d" % (side, side) and \
+        im.convert("RGBA").tobytes() == open("expect-%d.rgba" % side, "rb").read()
+    print(("manifest icon " if ok else "wrong icon ") + icon["src"])
+)");
+    const std::set<std::string> want = {"ico sizes 16 32 48",
+                                        "same 16",
+                                        "same 32",
+                                        "same 48",
+                                        "touch 180x180 within 1",
+                                        "name My \"App\"",
+                                        "manifest icon /icon-192.png",
+                                        "manifest icon /icon-512.png"};
+    EXPECT_EQ(lines, want);
+}
+
+TEST(FaviconOutput, SaysWhichSizeIsMissing) {
+    const int sides[] = {16, 32, 48, 192, 512};
+    const Output output = writeFaviconOutput(requestOf(sides));
+    EXPECT_FALSE(output.ok());
+    EXPECT_NE(output.reason.find("180"), std::string::npos) << output.reason;
+}
+
+TEST(HicolorOutput, WritesATheme) {
+    const int sides[] = {16, 22, 512};
+    OutputRequest request = requestOf(sides, "org.example.App");
+    const std::uint8_t picture[] = {'<', 's', 'v', 'g', '/', '>'};
+    request.pictureFormat = PictureFormat::Png;  // no vector picture: no scalable copy
+    request.pictureBytes = picture;
+    const Output output = writeHicolorOutput(request);
+    ASSERT_TRUE(output.ok()) << output.reason;
+    EXPECT_EQ(pathsOf(output),
+              (std::vector<std::string>{"hicolor/16x16/apps/org.example.App.png",
+                                        "hicolor/22x22/apps/org.example.App.png",
+                                        "hicolor/512x512/apps/org.example.App.png"}));
+    if (!havePillow()) GTEST_SKIP() << "python3-pil is not installed";
+    const std::string folder = freshFolder("hicolor");
+    lay(folder, output, request);
+    const std::set<std::string> lines = pythonLines(folder, R"(
+import glob
+from PIL import Image
+for name in glob.glob("hicolor/*/apps/org.example.App.png"):
+    side = int(name.split("/")[1].split("x")[0])
+    same = Image.open(name).convert("RGBA").tobytes() == open("expect-%d.rgba" % side, "rb").read()
+    print(("same " if same else "differs ") + str(side))
+)");
+    EXPECT_EQ(lines, sameLines(sides));
+}
+
+}  // namespace
+}  // namespace pexor::output
