@@ -423,9 +423,10 @@ std::string helpText() {
     return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER | -o -] [options]
        pexor-ico PICTURE... --format png|favicon|hicolor -o FOLDER [options]
 
-Makes a Windows icon file (or, with --format, another kind of icon) from each picture (BMP, JPEG, GIF, ICO, CUR, PCX,
-PNG or TIFF, known by its content). A PICTURE of - is read from standard
-input; it needs -o ICON.ico or -o -.
+Makes a Windows icon file (or, with --format, an Apple icon, PNGs, a web
+site's favicons or an icon theme) from each picture (BMP, JPEG, GIF, ICO, CUR,
+PCX, PNG or TIFF, known by its content). A PICTURE of - is read from standard
+input; it needs -o ICON.ico or -o - (or --name for a folder format).
 
 By default an icon holds the sizes 16, 24, 32, 48, 64, 128 and 256, each a
 32-bit image with soft edges and its transparency mask, 256 stored as PNG.

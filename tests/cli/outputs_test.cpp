@@ -51,8 +51,8 @@ struct Ran {
     std::string out;
     std::string err;
 };
-Ran run(std::vector<std::string> args) {
-    std::istringstream in;
+Ran run(std::vector<std::string> args, const std::string& input = {}) {
+    std::istringstream in(input);
     std::ostringstream out, err;
     Ran r;
     r.status = runPexorIco(args, in, out, err);
@@ -335,6 +335,26 @@ TEST(PexorIcoOutputs, WritesAThemeTreeAndCountsItsFiles) {
             .size(),
         QSize(48, 48));
     EXPECT_NE(ok.out.find(": 2 files, 2 sizes, "), std::string::npos) << ok.out;
+}
+
+TEST(PexorIcoOutputs, APictureFromStandardInputTakesItsFilesNameFromName) {
+    const std::string dir = freshFolder("input");
+    const ByteBuffer picture = readFile(test::dataPath("pictures/png/pngsuite/basn6a08.png"));
+    const std::string bytes(picture.span().begin(), picture.span().end());
+    const Ran r = run(
+        {"-", "--format", "png", "--sizes", "16,600", "--name", "piped", "-o", dir + "/"}, bytes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(QImage(QString::fromStdString(dir + "/piped-16.png")).size(), QSize(16, 16));
+    EXPECT_EQ(QImage(QString::fromStdString(dir + "/piped-600.png")).size(), QSize(600, 600));
+    // --png reaches the favicon's ICO too.
+    const Ran favicon =
+        run({"-", "--format", "favicon", "--png", "--name", "site", "-o", dir + "/site/"}, bytes);
+    ASSERT_EQ(favicon.status, 0) << favicon.err;
+    const ByteBuffer ico = readFile(dir + "/site/favicon.ico");
+    EXPECT_TRUE(everyEntryIsPng(ico));
+    const auto entries = entriesByQt(ico);
+    EXPECT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries.count(48), 1u);
 }
 
 TEST(PexorIcoOutputs, TheBuiltProgramWritesAFaviconSetAndAnAppleIconToAPipe) {
