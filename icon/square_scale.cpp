@@ -174,7 +174,7 @@ std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
                                                      std::span<const int> sides,
                                                      const ScaleOptions& scale) {
     for (int side : sides) {
-        if (side < 1 || side > 256) return {};
+        if (side < 1 || side > kLargestSquareSide) return {};
     }
     if (picture.drawing) return drawnImages(picture, sides);
     if (picture.otherSizes.empty()) return scaledImages(picture, sides, scale);

@@ -342,20 +342,19 @@ TEST(SquareImages, DrawsADrawingAtEachSide) {
     }
 }
 
-TEST(SquareImages, RefusesSidesOutsideOneTo256) {
-    TEST(SquareImages, RefusesSidesOutsideOneTo1024) {
-        const Picture picture = makePicture(4, 4, opaqueWhite);
-        EXPECT_TRUE(squareImages(picture, std::vector<int>{16, 0}).empty());
-        EXPECT_TRUE(squareImages(picture, std::vector<int>{kLargestSquareSide + 1}).empty());
-        // Past an ICO's 256, as far as an Apple icon's 1024, every side is made
-        // at its size; 1024 is a whole multiple of 4, so the picture's pixels
-        // are copied as blocks.
-        const std::vector<std::vector<std::uint32_t>> made =
-            squareImages(picture, std::vector<int>{1, 256, 257, kLargestSquareSide});
-        ASSERT_EQ(made.size(), 4u);
-        EXPECT_EQ(made[2].size(), 257u * 257u);
-        EXPECT_EQ(made[3], std::vector<std::uint32_t>(1024u * 1024u, picture.pixels[0]));
-    }
+TEST(SquareImages, RefusesSidesOutsideOneTo1024) {
+    const Picture picture = makePicture(4, 4, opaqueWhite);
+    EXPECT_TRUE(squareImages(picture, std::vector<int>{16, 0}).empty());
+    EXPECT_TRUE(squareImages(picture, std::vector<int>{kLargestSquareSide + 1}).empty());
+    // Past an ICO's 256, as far as an Apple icon's 1024, every side is made
+    // at its size; 1024 is a whole multiple of 4, so the picture's pixels
+    // are copied as blocks.
+    const std::vector<std::vector<std::uint32_t>> made =
+        squareImages(picture, std::vector<int>{1, 256, 257, kLargestSquareSide});
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[2].size(), 257u * 257u);
+    EXPECT_EQ(made[3], std::vector<std::uint32_t>(1024u * 1024u, picture.pixels[0]));
+}
 
 }  // namespace
 }  // namespace pexor
