@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the program into a scratch prefix, and its Debian package into a
+# Installs the program into a scratch prefix, and its Debian packages into a
 # scratch root, and checks that each gives a menu entry, an icon and metadata
-# that validate, with the executable where the entry says.
+# that validate, with the executable where the entry says. The packages are
+# two: pexor, the window, and pexor-ico, the command line, which must install
+# without the window's dependencies.
 #   check_install.sh <build-dir> <app-id>
 set -euo pipefail
 build=$1
@@ -46,24 +48,51 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 check_tree "$scratch/prefix" "" "${@:3}"
 
 (cd "$build" && cpack -G DEB -B "$scratch/deb" >/dev/null)
-deb=$(ls "$scratch"/deb/*.deb)
+debs=("$scratch"/deb/*.deb)
+[[ ${#debs[@]} -eq 2 ]] || { echo "packages: ${debs[*]##*/}"; exit 1; }
+deb=$(ls "$scratch"/deb/pexor_*.deb)
+ico_deb=$(ls "$scratch"/deb/pexor-ico_*.deb)
+[[ $(dpkg-deb -f "$deb" Package) == pexor ]] || { echo "no package pexor"; exit 1; }
+[[ $(dpkg-deb -f "$ico_deb" Package) == pexor-ico ]] || { echo "no package pexor-ico"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "no Qt dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q fonts-wqy-microhei || { echo "no font dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libjpeg || { echo "no libjpeg dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libgif || { echo "no giflib dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libqt6webenginewidgets6 || { echo "no WebEngine dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q "libespeak-ng1.*espeak-ng-data" || { echo "no speech dependency"; exit 1; }
+# pexor-ico: its decoders' libraries and nothing of the window's.
+ico_depends=$(dpkg-deb -f "$ico_deb" Depends)
+for lib in libjpeg libgif libpng libtiff; do
+    grep -q "$lib" <<<"$ico_depends" || { echo "pexor-ico: no $lib dependency"; exit 1; }
+done
+if grep -Eq 'libqt6|fonts-wqy|espeak' <<<"$ico_depends"; then
+    echo "pexor-ico depends on the window's packages: $ico_depends"; exit 1
+fi
+# Each command in its own package: pexor-ico and its manual page only there.
+dpkg-deb -c "$ico_deb" | grep -q ' \./usr/bin/pexor-ico$' || { echo "pexor-ico: no bin/pexor-ico"; exit 1; }
+dpkg-deb -c "$ico_deb" | grep -q 'man1/pexor-ico\.1\.gz$' || { echo "pexor-ico: no manual page"; exit 1; }
+if dpkg-deb -c "$ico_deb" | grep -Eq 'lib/pexor|applications|man1/pexor\.1'; then
+    echo "pexor-ico holds the window's files"; exit 1
+fi
+if dpkg-deb -c "$deb" | grep -q 'pexor-ico'; then
+    echo "pexor holds pexor-ico's files"; exit 1
+fi
 dpkg -x "$deb" "$scratch/root"
 check_tree "$scratch/root" /usr "${@:3}"
+dpkg -x "$ico_deb" "$scratch/ico-root"
+"$scratch/ico-root/usr/bin/pexor-ico" --version >/dev/null || { echo "the packaged pexor-ico does not run"; exit 1; }
 
 # lintian: no errors and no warnings (its informational tags are not held
-# against the package).
-if ! lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1; then
-    cat "$scratch/lintian"
-    echo "lintian finds fault with the package"
-    exit 1
-fi
+# against the packages).
+for package in "$deb" "$ico_deb"; do
+    if ! lintian --fail-on error,warning "$package" >"$scratch/lintian" 2>&1; then
+        cat "$scratch/lintian"
+        echo "lintian finds fault with ${package##*/}"
+        exit 1
+    fi
+done
 # Every ELF file stripped, and a manual page for every command.
+dpkg -x "$ico_deb" "$scratch/root"
 while IFS= read -r -d '' f; do
     if file "$f" | grep -q ELF; then
         file "$f" | grep -q ", stripped" || { echo "not stripped: $f"; exit 1; }
@@ -76,11 +105,15 @@ done
 # Installed-Size: the files' sizes in KiB, each rounded up, and 1 for each
 # directory and link, much as dpkg-gencontrol counts, not a link at its
 # target's size.
-claimed=$(dpkg-deb -f "$deb" Installed-Size)
-dpkg -x "$deb" "$scratch/files"  # $scratch/root now holds the page the program wrote
-counted=$(cd "$scratch/files" && find . -mindepth 1 \( -type f -printf '%s\n' \) -o -printf '1024\n' |
-          awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
-[[ "$claimed" == "$counted" ]] || { echo "Installed-Size $claimed, files $counted KiB"; exit 1; }
+for package in "$deb" "$ico_deb"; do
+    claimed=$(dpkg-deb -f "$package" Installed-Size)
+    rm -rf "$scratch/files"
+    dpkg -x "$package" "$scratch/files"  # $scratch/root now holds the page the program wrote
+    counted=$(cd "$scratch/files" && find . -mindepth 1 \( -type f -printf '%s\n' \) -o -printf '1024\n' |
+              awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
+    [[ "$claimed" == "$counted" ]] ||
+        { echo "${package##*/}: Installed-Size $claimed, files $counted KiB"; exit 1; }
+done
 
 # Installed into a root of its own, started there (it writes its welcome page
 # into its folder, as it does for root), then purged: nothing is left.
@@ -89,13 +122,14 @@ mkdir -p "$sysroot/var/lib/dpkg/info" "$sysroot/var/lib/dpkg/updates"
 touch "$sysroot/var/lib/dpkg/status"
 dpkg_here=(dpkg --root="$sysroot" --force-script-chrootless --force-not-root --force-depends
            --log=/dev/null)
-"${dpkg_here[@]}" -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; exit 1; }
+"${dpkg_here[@]}" -i "$deb" "$ico_deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; exit 1; }
+"$sysroot/usr/bin/pexor-ico" --version >/dev/null || { echo "the installed pexor-ico does not run"; exit 1; }
 run_dir=$sysroot/usr/lib/pexor
 rc=0
 QT_QPA_PLATFORM=offscreen timeout 4 "$run_dir/pexor" >/dev/null 2>&1 || rc=$?
 [[ $rc -eq 124 ]] || { echo "the installed program ended early with $rc"; exit 1; }
 [[ -f "$run_dir/woxl.htm" ]] || { echo "the program wrote no welcome page"; exit 1; }
-"${dpkg_here[@]}" --purge pexor >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; exit 1; }
+"${dpkg_here[@]}" --purge pexor pexor-ico >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; exit 1; }
 [[ ! -e "$run_dir" ]] || { echo "left behind: $(ls -A "$run_dir")"; exit 1; }
 left=$(cd "$sysroot" && find . -mindepth 1 -not -path './var/lib/dpkg*' -not -path './var' \
        -not -path './var/lib' -type f)

@@ -59,8 +59,10 @@ TEST(FormatFacts, EveryTextThatListsThePictureFormatsNamesEachOfTheTable) {
     } places[] = {
         {"README", firstMatch(readme, "It reads [^.]*pictures")},
         {"AppStream description", firstMatch(metainfo, "Pexor reads [^<]*picture")},
-        {"package description",
-         firstMatch(packaging, "CPACK_PACKAGE_DESCRIPTION \"Pexor reads [^\"]*picture")},
+        {"window package description",
+         firstMatch(packaging, "CPACK_DEBIAN_PEXOR_DESCRIPTION \"[^\"]*Pexor reads [^\"]*picture")},
+        {"pexor-ico package description",
+         firstMatch(packaging, "CPACK_DEBIAN_PEXOR-ICO_DESCRIPTION \"[^\"]*reads [^\"]*pictures")},
         {"manual page", firstMatch(manual, "It reads [^.]*pictures")},
         {"welcome text", kWelcomeText},
     };
