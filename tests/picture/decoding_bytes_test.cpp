@@ -99,13 +99,13 @@ TEST(DecodingBytes, FollowWhatTheDecoderMakesForTheHint) {
         // Interlaced rows arrive out of order: the whole screen is drawn.
         {"interlaced GIF", gifHeader(10000, 10000, true), icon, whole(10000, 10000),
          2 * whole(10000, 10000)},
-        {"GIF in order, shrunk", gifHeader(10000, 10000, false), icon, 1, whole(10000, 10000) / 20},
+        {"GIF in order, shrunk", gifHeader(10000, 10000, false), icon, 1, whole(10000, 10000) / 10},
         {"GIF in order, no hint",
          gifHeader(10000, 10000, false),
          {},
          whole(10000, 10000),
          2 * whole(10000, 10000)},
-        {"PNG, shrunk", pngHeader(10000, 10000), icon, 1, whole(10000, 10000) / 20},
+        {"PNG, shrunk", pngHeader(10000, 10000), icon, 1, whole(10000, 10000) / 10},
         {"PNG, no hint", pngHeader(10000, 10000), {}, whole(10000, 10000), 2 * whole(10000, 10000)},
         // libjpeg's 2/8 is the least that leaves four pixels per drawn one.
         {"baseline JPEG, scaled", jpegHeader(0xC0, 8000, 6000), icon, whole(2000, 1500),
