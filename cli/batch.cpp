@@ -14,8 +14,12 @@
 #include <thread>
 #include <utility>
 
+#include "cli/batch_bounds.h"
 #include "cli/byte_gate.h"
 #include "cli/decoded_picture.h"
+#include "cli/icon_file.h"
+#include "cli/picture_need.h"
+#include "cli/printed_name.h"
 #include "cli/standard_input.h"
 #include "icon/classic_icon.h"
 #include "icon/modern_icon.h"
@@ -51,15 +55,6 @@ std::string normalName(const std::string& path) {
     return (ec ? fs::path(path) : absolute).lexically_normal().string();
 }
 
-// What reading a picture will hold: its file's size, within what a read
-// ever takes; 0 for what isn't read at all.
-std::uint64_t fileBytes(const std::string& picture) {
-    if (picture == kStandardStream) return 0;
-    struct stat st {};
-    if (::stat(picture.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return std::min<std::uint64_t>(std::uint64_t(st.st_size), kMaxWholeFileBytes);
-}
-
 // Writes the icon onto the stream, in binary; true when every byte went.
 bool writeToStream(std::ostream& out, const ByteBuffer& icon) {
     out.write(reinterpret_cast<const char*>(icon.data()), std::streamsize(icon.size()));
@@ -76,11 +71,9 @@ std::string writeFiles(const Job& job, const std::vector<output::OutputFile>& fi
         if (!oneFile) {
             std::error_code ec;
             fs::create_directories(fs::path(path).parent_path(), ec);
-            if (ec) return "cannot make the folder of " + path + ": " + ec.message();
+            if (ec) return "cannot make the folder of " + printedName(path) + ": " + ec.message();
         }
-        if (!replaceFileAtomically(path, file.bytes)) {
-            return "cannot write " + path + ": " + std::generic_category().message(errno);
-        }
+        if (std::string why = writeIconFile(path, file.bytes); !why.empty()) return why;
     }
     return {};
 }
@@ -156,11 +149,12 @@ Plan planOutputs(const Options& options) {
             const bool exists = fileIdOf(file, &id);
             const std::string name = normalName(file);
             if ((exists && inputIds.count(id) != 0) || inputNames.count(name) != 0) {
-                refusal = what + file + " would overwrite a picture given as input";
+                refusal = what + printedName(file) + " would overwrite a picture given as input";
                 break;
             }
             if (const auto at = taken.find(name); at != taken.end()) {
-                refusal = what + file + " is made already from " + at->second + " in this run";
+                refusal = what + printedName(file) + " is made already from " +
+                          printedName(at->second) + " in this run";
                 break;
             }
             claimed.push_back(name);
@@ -281,9 +275,9 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
                              const JobDone& done, StandardStreams streams) {
     std::vector<Outcome> outcomes(jobs.size());
     std::atomic<std::size_t> next{0};
-    // The threads together hold at most the bytes of the largest file a
-    // picture may be, or one file of any size alone.
-    ByteGate gate(kMaxWholeFileBytes);
+    // The threads together hold at most what one picture may take today
+    // (its file and its decoding), or one picture of any need alone.
+    ByteGate gate(kBatchBudgetBytes);
     std::mutex lock;
     std::size_t finished = 0;
     const std::size_t sizes = options.classic == IconFormat::Pair   ? 2
@@ -295,7 +289,7 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
             Outcome& o = outcomes[i];
             Made made;
             {
-                const ByteGate::Pass pass = gate.enter(fileBytes(jobs[i].picture));
+                const ByteGate::Pass pass = gate.enter(pictureNeed(jobs[i].picture, options));
                 made = makeIcon(jobs[i].picture, options, streams.in, jobs[i].name);
             }
             if (!made.made()) {
@@ -323,7 +317,7 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
             if (done) done(finished, jobs[i], o);
         }
     };
-    const int count = std::clamp<int>(threads, 1, int(std::max<std::size_t>(jobs.size(), 1)));
+    const int count = batchThreads(threads, jobs.size(), std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
     for (int t = 1; t < count; ++t) pool.emplace_back(work);
     work();
@@ -352,8 +346,8 @@ int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostrea
         std::error_code ec;
         fs::create_directories(options.output, ec);
         if (ec && !fs::is_directory(options.output)) {
-            err << "pexor-ico: cannot make the folder " << options.output << ": " << ec.message()
-                << "\n";
+            err << "pexor-ico: cannot make the folder " << printedName(options.output) << ": "
+                << ec.message() << "\n";
             return 1;
         }
     }
@@ -365,7 +359,7 @@ int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostrea
     // Refusals as they happen, the ones of the plan first; on a terminal a
     // larger batch keeps a count on one line below them.
     for (const Refusal& r : plan.refusals)
-        err << "pexor-ico: " << r.picture << ": " << r.reason << "\n";
+        err << "pexor-ico: " << printedName(r.picture) << ": " << r.reason << "\n";
     const bool showProgress = terminals.err && total > 4;
     bool progressShown = false;
     auto eraseProgress = [&] {
@@ -377,10 +371,10 @@ int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostrea
     auto done = [&](std::size_t finished, const Job& job, const Outcome& o) {
         if (!o.written || !o.warning.empty()) eraseProgress();
         if (!o.written) {
-            err << "pexor-ico: " << job.picture << ": " << o.reason << "\n";
+            err << "pexor-ico: " << printedName(job.picture) << ": " << o.reason << "\n";
             ++(o.refused ? refused : notWritten);
         } else if (!o.warning.empty()) {
-            err << "pexor-ico: " << job.picture << ": warning: " << o.warning << "\n";
+            err << "pexor-ico: " << printedName(job.picture) << ": warning: " << o.warning << "\n";
         }
         if (showProgress) {
             err << "\rpexor-ico: " << plan.refusals.size() + finished << " of " << total
@@ -400,10 +394,10 @@ int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostrea
         for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
             const Outcome& o = outcomes[i];
             if (!o.written) continue;
-            list << plan.jobs[i].icon << ": ";
+            list << printedName(plan.jobs[i].icon) << ": ";
             if (!oneFile) list << counted(o.files, "file", "files") << ", ";
             list << counted(o.sizes, "size", "sizes") << ", " << o.bytes << " bytes, from "
-                 << plan.jobs[i].picture << "\n";
+                 << printedName(plan.jobs[i].picture) << "\n";
         }
     }
     for (const Outcome& o : outcomes) out << o.printed;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <random>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "runtime/base/huge_pages.h"
+#include "runtime/base/temporary_names.h"
 
 namespace pexor {
 namespace {
@@ -238,12 +240,134 @@ int syncDeferredWrites() {
     return static_cast<int>(paths.size());
 }
 
+namespace {
+
+// A name in the folder for a file being written: ".pexor-" and six letters
+// or digits, short whatever the name of the file it will replace, so that a
+// name of 255 bytes can still be written.
+std::string temporaryNameIn(const std::string& folder) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}() ^
+                                        std::hash<std::thread::id>{}(std::this_thread::get_id())};
+    std::string name = folder + "/.pexor-";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    return name;
+}
+
+// Gives the temporary name a try at most this many times before giving up.
+constexpr int kNameTries = 100;
+
+// A name `link` makes for the file: true when it made it; false with errno
+// EEXIST when the name is taken.
+using MakeName = bool (*)(int fd, const char* name);
+
+// The file, once written, gets a temporary name in the folder that a signal
+// removes, and is renamed over the target.
+bool renameIntoPlace(int fd, const std::string& folder, const std::string& target,
+                     MakeName makeName) {
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        const std::string temp = temporaryNameIn(folder);
+        const int slot = rememberTemporaryName(temp.c_str());
+        if (!makeName(fd, temp.c_str())) {
+            const int why = errno;
+            forgetTemporaryName(slot);
+            errno = why;
+            if (why == EEXIST) continue;
+            return false;
+        }
+        const bool renamed = ::rename(temp.c_str(), target.c_str()) == 0;
+        const int why = errno;
+        if (!renamed) ::unlink(temp.c_str());
+        forgetTemporaryName(slot);
+        errno = why;
+        return renamed;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// A name for an unnamed file (O_TMPFILE), through its /proc link.
+bool linkUnnamed(int fd, const char* name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool writeAndSync(int fd, const ByteBuffer& bytes, mode_t mode, Durability durability) {
+    if (::fchmod(fd, mode) != 0) return false;
+    return writeAll(fd, bytes) && (durability != Durability::Now || ::fsync(fd) == 0);
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Through a file that has no name until it is whole: nothing is left behind
+// when the process ends, however it ends, while it is written. -1 with errno
+// EOPNOTSUPP when the file system can't make such files.
+int replaceThroughUnnamed(const std::string& folder, const std::string& target, bool exists,
+                          const ByteBuffer& bytes, mode_t mode, Durability durability) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // Kernels and file systems without unnamed files say so in these ways.
+        if (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL) errno = EOPNOTSUPP;
+        return -1;
+    }
+    const FdCloser closer{fd};
+    if (!writeAndSync(fd, bytes, mode, durability)) return 0;
+    // A new file is named at once; an existing one is replaced by renaming.
+    if (!exists && linkUnnamed(fd, target.c_str())) return 1;
+    if (!exists && errno != EEXIST) {
+        // Without /proc the unnamed file can't be named: write a named one.
+        if (errno == ENOENT) errno = EOPNOTSUPP;
+        return errno == EOPNOTSUPP ? -1 : 0;
+    }
+    return renameIntoPlace(fd, folder, target, linkUnnamed) ? 1 : 0;
+}
+
+// Through a named temporary file, where unnamed ones can't be made. The
+// name is held for the signal handler from before the file exists until
+// after it is renamed or removed.
+bool replaceThroughNamed(const std::string& folder, const std::string& target,
+                         const ByteBuffer& bytes, mode_t mode, Durability durability) {
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        const std::string temp = temporaryNameIn(folder);
+        const int slot = rememberTemporaryName(temp.c_str());
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int why = errno;
+            forgetTemporaryName(slot);
+            errno = why;
+            if (why == EEXIST) continue;
+            return false;
+        }
+        bool ok = writeAndSync(fd, bytes, mode, durability);
+        ok = (::close(fd) == 0) && ok;
+        ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+        // The caller reports why the write failed; removing the temporary
+        // file mustn't change that.
+        const int why = errno;
+        if (!ok) ::unlink(temp.c_str());
+        forgetTemporaryName(slot);
+        errno = why;
+        return ok;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+}  // namespace
+
 bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
                            Durability durability) {
     std::string target = path;
     mode_t mode = 0;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists) {
         // A device or pipe can't be replaced by renaming: write to it.
         if (!S_ISREG(st.st_mode)) return writeWholeFile(path, bytes);
         // A file the user may not write stays as it is.
@@ -257,22 +381,11 @@ bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    ::fchmod(fd, mode);  // mkstemp creates 0600
-    bool ok = writeAll(fd, bytes) && (durability != Durability::Now || ::fsync(fd) == 0);
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
-        if (durability == Durability::AfterStart) deferredSyncs().push_back(target);
-        return true;
-    }
-    // The caller reports why the write failed; removing the temporary file
-    // mustn't change that.
-    const int why = errno;
-    ::unlink(temp.c_str());
-    errno = why;
-    return false;
+    const std::string folder = folderOf(target);
+    int done = replaceThroughUnnamed(folder, target, exists, bytes, mode, durability);
+    if (done < 0) done = replaceThroughNamed(folder, target, bytes, mode, durability) ? 1 : 0;
+    if (done == 1 && durability == Durability::AfterStart) deferredSyncs().push_back(target);
+    return done == 1;
 }
 
 bool fileExists(const std::string& path) {

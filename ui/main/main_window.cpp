@@ -11,6 +11,10 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "icon/extraction.h"
 #include "picture/decode.h"
 #include "runtime/base/fatal.h"
@@ -30,6 +34,18 @@ const char* const kWelcomeText =
     "Windows图标文件 还可以逐个像素地编辑图标";
 
 namespace {
+
+// The window shows texts of its own where a file fails; why it failed goes
+// to standard error, for whoever runs the program from a terminal.
+ByteBuffer readPictureFile(const std::string& path) {
+    FileRead read = readWholeFileOrFault(path);
+    if (!read.ok())
+        std::fprintf(stderr, "pexor: %s: %s\n", path.c_str(), fileFaultText(read).c_str());
+    return std::move(read.bytes);
+}
+void logWriteFailure(const std::string& path, int error) {
+    std::fprintf(stderr, "pexor: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+}
 
 constexpr const char* kCaptionWarning = "警告";
 constexpr const char* kCaptionOpenFile = "打开文件";
@@ -193,15 +209,15 @@ void MainWindow::selectPictures() {
         prompts_.messageBox("即将打开欲转换为16x16格式的图像文件。", box::kIconInformation,
                             kCaptionOpenFile);
         if (prompts_.runFileDialog(fileDialog_, this))
-            firstPicture_->setBackgroundPicture(readWholeFile(fileDialog_.fileName));
+            firstPicture_->setBackgroundPicture(readPictureFile(fileDialog_.fileName));
         prompts_.messageBox("即将打开欲转换为32x32格式的图像文件。", box::kIconInformation,
                             kCaptionOpenFile);
         if (prompts_.runFileDialog(fileDialog_, this))
-            secondPicture_->setBackgroundPicture(readWholeFile(fileDialog_.fileName));
+            secondPicture_->setBackgroundPicture(readPictureFile(fileDialog_.fileName));
         return;
     }
     if (prompts_.runFileDialog(fileDialog_, this))
-        firstPicture_->setBackgroundPicture(readWholeFile(fileDialog_.fileName));
+        firstPicture_->setBackgroundPicture(readPictureFile(fileDialog_.fileName));
 }
 
 void MainWindow::extractIcon() {
@@ -281,6 +297,7 @@ void MainWindow::saveIcon() {
         if (fileName.empty()) {
             prompts_.messageBox("文件名称不能为空！", box::kIconExclamation, kCaptionWarning);
         } else if (!replaceFileAtomically(fileName, document_.outputIcon)) {
+            logWriteFailure(fileName, errno);
             // The icon stays so that it can be saved elsewhere.
             prompts_.messageBox("图标文件无法写入，请选择其他位置重新保存。", box::kIconExclamation,
                                 kCaptionWarning);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/base/files.h"
+
+namespace pexor::cli {
+
+// What a batch's pictures may hold at once, files and decoding together:
+// what one picture may take alone (a file read whole is bounded by
+// kMaxWholeFileBytes, a decode with its file by kMostDecodeBytes), so a
+// batch on any number of threads peaks where a single picture may.
+inline constexpr std::uint64_t kBatchBudgetBytes = kMaxWholeFileBytes;
+
+// The threads a batch runs on: what was asked, but no more than there are
+// pictures or cores (more threads only wait on each other), and at least one.
+// `cores` 0 is a count the system doesn't know, taken as 1.
+inline int batchThreads(int asked, std::size_t pictures, unsigned cores) {
+    const std::uint64_t most =
+        std::min<std::uint64_t>(std::max<std::size_t>(pictures, 1), std::max(cores, 1u));
+    return int(std::clamp<std::uint64_t>(std::uint64_t(std::max(asked, 1)), 1, most));
+}
+
+}  // namespace pexor::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "picture/picture.h"
+
+namespace pexor {
+
+// The memory decoding these bytes with this hint takes besides the file's
+// own bytes: the decoded picture at the size the decoder makes for the hint
+// (rows shrunk as they come, libjpeg's scaling) and the decoder's working
+// buffers, read from the header alone, as each decoder reckons it before it
+// allocates. `bytes` may be only the start of the file. A picture whose
+// header is beyond those bytes, or of a format not reckoned here, counts as
+// the most one decode may hold (kMostDecodeBytes); bytes of no format, or a
+// header no decoder accepts, count 0, since their decoding stops at the
+// header.
+std::uint64_t decodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
+
+}  // namespace pexor
