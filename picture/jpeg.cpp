@@ -93,11 +93,12 @@ void onMessage(j_common_ptr info, int level) {
 // those passes do, not how many there are: a script that splits the spectrum
 // into a hundred thin bands costs what ten wide ones do. Each scan counts, for
 // every block of its components, the coefficients of its band (Se - Ss + 1,
-// 1 for a DC scan) plus kBlockWork for the block itself, which a scan pays
+// 1 for a DC scan, 64 for a sequential one) plus kBlockWork for the block itself, which a scan pays
 // whatever its band holds: a DC scan of a file with the least data costs some
 // 12 ns a block, a refinement of the whole AC band some 50 (it looks at every
 // coefficient of its band), some 0.5 ns a unit either way. The bound is
-// 2^31: the costliest script of least data stops after about 1 s of CPU;
+// 2^31: the costliest script of least data measured (refinements over a
+// 65500 x 1526 grey picture read at 2/8) stops after 1.2 s of CPU;
 // libjpeg's own script over a 24-megapixel colour picture at 4:2:0 counts
 // 192 million, 768 million arithmetic-coded, and one sequential scan over a
 // 100-megapixel colour picture at 4:4:4 counts 1.8 billion arithmetic-coded.
