@@ -125,7 +125,8 @@ std::uint64_t pixelsOf(const Picture& picture) {
 // from the best of them. Each distinct image (by its offset) is decoded
 // while the pixels of all of them together, the shown one's with them,
 // stay within the picture cap and, with the file's bytes, within what one
-// decode may hold; the others, and any that fail to decode, are left out.
+// decode may hold; the others, and any that fail to decode or decode
+// damaged, are left out.
 // The pixels are counted from each image's header before it is decoded, so
 // no file makes more work than one picture at the cap.
 void addOtherSizes(Picture& shown, std::span<const std::uint8_t> bytes,
@@ -145,7 +146,9 @@ void addOtherSizes(Picture& shown, std::span<const std::uint8_t> bytes,
             continue;
         }
         PictureResult other = decodeEntry(data);
-        if (!other.ok()) continue;
+        // A damaged image is left out too: only the one shown carries its
+        // damage to the caller, who may refuse it.
+        if (!other.ok() || other.picture->damage) continue;
         // The header is the image's own, so a decoder holds to it; should
         // one not, the count still holds.
         pixels += std::max(*stated, pixelsOf(*other.picture));

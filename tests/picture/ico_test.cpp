@@ -156,6 +156,12 @@ TEST(IcoDecoder, GivesTheOtherImagesWhenAlphaIsKept) {
                                  {16, 0, solidSquare(16, kWhite)}});
     const auto withHuge = iconFile(
         {{0, 0, huge}, {48, 0, solidSquare(48, kGreen)}, {16, 0, solidSquare(16, kWhite)}});
+    // The 32-pixel 16-colour entry is shown; the last one's mask is cut short.
+    const auto damaged = iconFile({{32, 16, solidSquare(32, kBlue)},
+                                   {48, 0, solidSquare(48, kGreen)},
+                                   {16, 0,
+                                    iconBitmap(16, 16, 24, std::vector<std::uint32_t>(256, kWhite),
+                                               {std::string(16, '.')})}});
     auto repeated = iconFile({{48, 0, solidSquare(48, kGreen)}, {16, 0, solidSquare(16, kWhite)}});
     // The second entry's offset: the first's.
     std::copy_n(repeated.begin() + 6 + 12, 4, repeated.begin() + 6 + 16 + 12);
@@ -172,6 +178,7 @@ TEST(IcoDecoder, GivesTheOtherImagesWhenAlphaIsKept) {
         {"256, 48, 32, 16 for the window", sizes, {256, 256}, 16, {}},
         {"an image past the cap is left out", withHuge, icon, 16, {{48, kGreen}}},
         {"an image repeated is read once", repeated, icon, 48, {}},
+        {"a damaged image is left out", damaged, icon, 32, {{48, kGreen}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
