@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,19 @@ struct GifHandle {
     }
 };
 
-// Colours past the end of the table, or all of them without a table, are
-// black, so any index a broken file holds is safe to look up.
+// Colours past the end of the table are black, so any index a broken file
+// holds is safe to look up. A file with no table at all, neither the
+// screen's nor the frame's, is shown in the palette readers have long given
+// such files: index 0 black, index 1 white (the two colours of the
+// monochrome pictures that are the usual reason for leaving the table out),
+// every other index black.
 Palette paletteOf(const ColorMapObject* map) {
     Palette palette;
     palette.fill(kOpaqueBlack);
-    if (map == nullptr || map->Colors == nullptr) return palette;
+    if (map == nullptr || map->Colors == nullptr) {
+        palette[1] = 0xFFFFFFFFu;
+        return palette;
+    }
     const int count = std::clamp(map->ColorCount, 0, int(palette.size()));
     for (int i = 0; i < count; ++i) {
         const GifColorType& c = map->Colors[i];
@@ -96,41 +104,129 @@ std::vector<int> rowOrder(int height, bool interlaced) {
 // (a flat 10000 x 10000 picture takes about 1500 pixels per byte).
 constexpr std::uint64_t kMostPixelsPerByte = 2730;
 
-// The bytes of LZW data in the first image's sub-blocks, found by walking the
-// blocks before giflib reads them. Comments, application data and whatever
-// follows the image don't count: they fill no pixel.
-std::uint64_t firstImageDataBytes(std::span<const std::uint8_t> bytes) {
+// Where the first image's LZW minimum code size byte is, found by walking
+// the blocks before giflib reads them; nothing where there is no image.
+std::optional<std::size_t> firstImageData(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes, 6);
     in.skip(4);  // screen width and height
     const std::uint8_t screenFlags = in.u8();
     in.skip(2);  // background index, aspect ratio
     if (screenFlags & 0x80) in.skip(3u << ((screenFlags & 7) + 1));
-    auto skipSubBlocks = [&in] {
-        std::uint64_t total = 0;
-        while (in.ok()) {
-            const std::uint8_t length = in.u8();
-            if (length == 0) break;
-            in.skip(std::min<std::size_t>(length, in.remaining()));
-            total += length;
-        }
-        return total;
-    };
     while (in.ok()) {
         const std::uint8_t introducer = in.u8();
         if (introducer == 0x21) {
             in.skip(1);  // label
-            skipSubBlocks();
+            while (in.ok()) {
+                const std::uint8_t length = in.u8();
+                if (length == 0) break;
+                in.skip(std::min<std::size_t>(length, in.remaining()));
+            }
         } else if (introducer == 0x2C) {
             in.skip(8);  // left, top, width, height
             const std::uint8_t imageFlags = in.u8();
             if (imageFlags & 0x80) in.skip(3u << ((imageFlags & 7) + 1));
-            in.skip(1);  // LZW minimum code size
-            return skipSubBlocks();
+            if (!in.ok()) return std::nullopt;
+            return in.position();
         } else {
             break;
         }
     }
-    return 0;
+    return std::nullopt;
+}
+
+// The first image's LZW data, its sub-blocks one after another, byte by
+// byte; 0 past the end.
+class SubBlocks {
+public:
+    SubBlocks(std::span<const std::uint8_t> bytes, std::size_t at) : in_(bytes, at) {}
+    bool next(std::uint8_t& byte) {
+        if (left_ == 0) {
+            left_ = in_.u8();
+            if (left_ == 0 || !in_.ok()) return false;
+        }
+        byte = in_.u8();
+        --left_;
+        return in_.ok();
+    }
+    std::uint64_t skipAll() {
+        std::uint64_t total = 0;
+        while (in_.ok()) {
+            const std::uint8_t length = in_.u8();
+            if (length == 0) break;
+            in_.skip(std::min<std::size_t>(length, in_.remaining()));
+            total += length;
+        }
+        return total;
+    }
+
+private:
+    ByteReader in_;
+    std::size_t left_ = 0;
+};
+
+// The bytes of LZW data in the first image's sub-blocks. Comments,
+// application data and whatever follows the image don't count: they fill
+// no pixel.
+std::uint64_t firstImageDataBytes(std::span<const std::uint8_t> bytes) {
+    const auto at = firstImageData(bytes);
+    if (!at) return 0;
+    return SubBlocks(bytes, *at + 1).skipAll();
+}
+
+// Whether the first image's LZW codes name, before its `pixels` are all
+// given, a code the string table doesn't hold yet (one past the next entry
+// to be made). giflib decodes such a code without a word, into whatever its
+// table's unused entries make, so the codes are walked here, as a decoder
+// would walk them but without making pixels. A linear pass over the data.
+bool codePastTable(std::span<const std::uint8_t> bytes, std::uint64_t pixels) {
+    const auto at = firstImageData(bytes);
+    if (!at || *at >= bytes.size()) return false;
+    const unsigned rootBits = bytes[*at];
+    if (rootBits > 11) return false;  // giflib refuses it before any pixel
+    constexpr unsigned kMostCodes = 4096;
+    const unsigned clear = 1u << rootBits;
+    const unsigned end = clear + 1;
+    std::array<std::uint16_t, kMostCodes> length{};  // pixels each entry stands for
+    unsigned nextCode = clear + 2;
+    unsigned width = rootBits + 1;
+    unsigned previous = kMostCodes;  // none, after a clear code
+    std::uint64_t given = 0;
+    std::uint32_t bits = 0;
+    unsigned bitCount = 0;
+    SubBlocks data(bytes, *at + 1);
+    while (given < pixels) {
+        while (bitCount < width) {
+            std::uint8_t byte = 0;
+            if (!data.next(byte)) return false;
+            bits |= std::uint32_t(byte) << bitCount;
+            bitCount += 8;
+        }
+        const unsigned code = bits & ((1u << width) - 1);
+        bits >>= width;
+        bitCount -= width;
+        if (code == clear) {
+            nextCode = clear + 2;
+            width = rootBits + 1;
+            previous = kMostCodes;
+            continue;
+        }
+        if (code == end) return false;
+        if (code > nextCode ||
+            (code == nextCode && (previous == kMostCodes || nextCode == kMostCodes))) {
+            return true;
+        }
+        const auto lengthOf = [&](unsigned c) -> std::uint64_t {
+            return c < clear ? 1 : length[c];
+        };
+        if (previous != kMostCodes && nextCode < kMostCodes) {
+            length[nextCode] = std::uint16_t(lengthOf(previous) + 1);
+            ++nextCode;
+            if (nextCode == (1u << width) && width < 12) ++width;
+        }
+        given += lengthOf(code);
+        previous = code;
+    }
+    return false;
 }
 
 // giflib's error codes name where reading stopped; running out of bytes is
@@ -169,6 +265,10 @@ bool skipExtension(GifFileType* gif, int* transparent) {
     return true;
 }
 
+Fault pastTableDamage() {
+    return Fault{PictureFault::Corrupt, "image data holds LZW codes past its string table"};
+}
+
 // Where the first image lies on the screen, and what is drawn around it.
 struct Placement {
     int screenWidth, screenHeight;
@@ -183,7 +283,7 @@ struct Placement {
 // screen never exists at full size. Only for a frame that isn't interlaced:
 // its rows arrive in screen order.
 PictureResult decodeReduced(GifFileType* gif, const Source& source, const Placement& at,
-                            const Palette& palette, int factor) {
+                            const Palette& palette, int factor, bool pastTable) {
     RowReducer reducer(at.screenWidth, at.screenHeight, factor);
     std::vector<GifPixelType> line(std::size_t(std::max(at.width, 1)));
     const bool coversRow = at.left == 0 && at.visibleWidth == at.screenWidth;
@@ -214,6 +314,7 @@ PictureResult decodeReduced(GifFileType* gif, const Source& source, const Placem
     }
     auto picture = reducer.finish();
     picture->damage = std::move(damage);
+    if (!picture->damage && pastTable) picture->damage = pastTableDamage();
     return pictureDone(std::move(picture));
 }
 
@@ -232,13 +333,20 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (gif == nullptr)
         return Fault{gifFaultKind(source, openError), "header or screen descriptor unreadable"};
 
-    const int screenWidth = gif->SWidth;
-    const int screenHeight = gif->SHeight;
-    PEXOR_TRY(pictureSizeFault(screenWidth, screenHeight));
-    if (!dataCouldFill(std::uint64_t(screenWidth) * std::uint64_t(screenHeight),
-                       firstImageDataBytes(bytes), kMostPixelsPerByte)) {
-        return Fault{PictureFault::Truncated, "data far too short for the screen size"};
-    }
+    int screenWidth = gif->SWidth;
+    int screenHeight = gif->SHeight;
+    // A screen of no size (which some writers leave, and other readers take
+    // as the first frame's) is given the first frame's size, once it is read.
+    const bool screenEmpty = screenWidth == 0 || screenHeight == 0;
+    const auto screenFault = [&]() -> FaultCheck {
+        PEXOR_TRY(pictureSizeFault(screenWidth, screenHeight));
+        if (!dataCouldFill(std::uint64_t(screenWidth) * std::uint64_t(screenHeight),
+                           firstImageDataBytes(bytes), kMostPixelsPerByte)) {
+            return Fault{PictureFault::Truncated, "data far too short for the screen size"};
+        }
+        return std::nullopt;
+    };
+    if (!screenEmpty) PEXOR_TRY(screenFault());
 
     // Walk the records up to the first image.
     int transparent = -1;
@@ -262,7 +370,14 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return Fault{gifFaultKind(source, gif->Error), "image descriptor unreadable"};
     }
 
-    const GifImageDesc& frame = gif->Image;
+    GifImageDesc frame = gif->Image;
+    if (screenEmpty) {
+        screenWidth = frame.Width;
+        screenHeight = frame.Height;
+        frame.Left = 0;
+        frame.Top = 0;
+        PEXOR_TRY(screenFault());
+    }
     // Every row of a frame is decoded at its full width, whatever part of it
     // the screen shows, so a frame is held to the same cap as a screen.
     if (std::int64_t(frame.Width) * frame.Height > kMaxPicturePixels) {
@@ -281,6 +396,9 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         background = 0;
     }
 
+    const bool pastTable =
+        codePastTable(bytes, std::uint64_t(frame.Width) * std::uint64_t(frame.Height));
+
     // Only what lands on the screen is drawn; reading stops after the last
     // row that does, so a frame reaching far past the screen costs nothing.
     const int visibleWidth = std::clamp(screenWidth - frame.Left, 0, frame.Width);
@@ -295,7 +413,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         factor > 1 && !frame.Interlace && !withAlpha) {
         const Placement at{screenWidth, screenHeight, frame.Left, frame.Top,
                            frame.Width, visibleWidth, rowsToRead, background};
-        return decodeReduced(gif, source, at, palette, factor);
+        return decodeReduced(gif, source, at, palette, factor, pastTable);
     }
 
     // The whole screen is held with the file's bytes (comments and padding
@@ -325,6 +443,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!picture) picture = makePicture(screenWidth, screenHeight, background);
     picture->hasTransparency = withAlpha;
     picture->damage = std::move(damage);
+    if (!picture->damage && pastTable) picture->damage = pastTableDamage();
     return pictureDone(std::move(picture));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,74 @@ PictureResult decodePngEntry(std::span<const std::uint8_t> data) {
     return result;
 }
 
+PictureResult decodeEntry(std::span<const std::uint8_t> data) {
+    return sniffPng(data) ? decodePngEntry(data) : decodeBitmapEntry(data);
+}
+
+// The pixels an entry's own header says its image has, before it is
+// decoded: a PNG's IHDR, or a bitmap header's width and height (which
+// counts the mask's rows too). Nothing where the header can't be read.
+std::optional<std::uint64_t> statedPixels(std::span<const std::uint8_t> data) {
+    ByteReader in(data);
+    std::int64_t width = 0, height = 0;
+    if (sniffPng(data)) {
+        in.seek(16);
+        width = in.be32();
+        height = in.be32();
+    } else {
+        const std::uint32_t headerBytes = in.le32();
+        if (headerBytes == 12) {
+            width = in.le16();
+            height = in.le16() / 2;
+        } else {
+            width = in.le32Signed();
+            const std::int64_t stacked = in.le32Signed();
+            height = (stacked < 0 ? -stacked : stacked) / 2;
+        }
+    }
+    if (!in.ok() || width <= 0 || height <= 0) return std::nullopt;
+    return checkedMul(std::uint64_t(width), std::uint64_t(height));
+}
+
+std::uint64_t pixelsOf(const Picture& picture) {
+    return std::uint64_t(picture.width) * std::uint64_t(picture.height);
+}
+
+// The file's other images, for a caller that draws each size of an icon
+// from the best of them. Each distinct image (by its offset) is decoded
+// while the pixels of all of them together, the shown one's with them,
+// stay within the picture cap and, with the file's bytes, within what one
+// decode may hold; the others, and any that fail to decode or decode
+// damaged, are left out.
+// The pixels are counted from each image's header before it is decoded, so
+// no file makes more work than one picture at the cap.
+void addOtherSizes(Picture& shown, std::span<const std::uint8_t> bytes,
+                   const std::vector<DirectoryEntry>& entries, std::size_t chosen) {
+    std::uint64_t pixels = pixelsOf(shown);
+    std::vector<std::uint32_t> done = {entries[chosen].offset};
+    for (const DirectoryEntry& entry : entries) {
+        if (entry.offset >= bytes.size()) continue;
+        if (std::find(done.begin(), done.end(), entry.offset) != done.end()) continue;
+        done.push_back(entry.offset);
+        const auto data = bytes.subspan(entry.offset);
+        const auto stated = statedPixels(data);
+        if (!stated) continue;
+        const auto total = checkedAdd(pixels, *stated);
+        if (!total || *total > std::uint64_t(kMaxPicturePixels) ||
+            decodeMemoryFault(bytes.size(), *total * sizeof(std::uint32_t))) {
+            continue;
+        }
+        PictureResult other = decodeEntry(data);
+        // A damaged image is left out too: only the one shown carries its
+        // damage to the caller, who may refuse it.
+        if (!other.ok() || other.picture->damage) continue;
+        // The header is the image's own, so a decoder holds to it; should
+        // one not, the count still holds.
+        pixels += std::max(*stated, pixelsOf(*other.picture));
+        shown.otherSizes.push_back(std::move(other.picture));
+    }
+}
+
 }  // namespace
 
 // A directory that lists no image is no picture.
@@ -98,7 +167,7 @@ bool sniffCur(std::span<const std::uint8_t> bytes) {
     return hasSignature(bytes, {0, 0, 2, 0, kAnyByte, kAnyByte}) && (bytes[4] | bytes[5]) != 0;
 }
 
-PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint) {
+PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     ByteReader in(bytes);
     const std::uint16_t reserved = in.le16();
     const std::uint16_t type = in.le16();
@@ -120,7 +189,8 @@ PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint) {
         in.le32();           // data size: often wrong; the bitmap header says how much to read
         entry.offset = in.le32();
     }
-    const DirectoryEntry& chosen = entries[chooseEntry(entries)];
+    const std::size_t chosenIndex = chooseEntry(entries);
+    const DirectoryEntry& chosen = entries[chosenIndex];
     if (chosen.offset >= bytes.size()) {
         return Fault{PictureFault::Truncated, "image offset past end of file"};
     }
@@ -128,8 +198,13 @@ PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint) {
     // The entry's data reaches to the end of the file: the size in the
     // directory is wrong in many hand-made icons, and what is read is bounded
     // by the file anyway.
-    const auto data = bytes.subspan(chosen.offset);
-    return sniffPng(data) ? decodePngEntry(data) : decodeBitmapEntry(data);
+    PictureResult shown = decodeEntry(bytes.subspan(chosen.offset));
+    // Only a caller that keeps alpha (pexor-ico) draws icons of many sizes
+    // from the file's images; the window shows the one chosen alone.
+    if (!shown.ok() || !hint.keepAlpha || entries.size() == 1) return shown;
+    // The entry's decoder has just made the picture; nothing else holds it.
+    addOtherSizes(*std::const_pointer_cast<Picture>(shown.picture), bytes, entries, chosenIndex);
+    return shown;
 }
 
 }  // namespace pexor

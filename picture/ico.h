@@ -16,7 +16,9 @@ bool sniffCur(std::span<const std::uint8_t> bytes);
 // is shown: the first 32 pixels wide with 16 to 255 colours, else the last.
 // Its data is a bitmap with an AND mask, or a PNG file. The picture keeps its
 // transparency and says so in hasTransparency. A bitmap whose mask is cut
-// short is shown opaque, and says so in the picture's damage.
+// short is shown opaque, and says so in the picture's damage. Where the hint
+// keeps alpha (an icon is made of it), the file's other images come too, in
+// the picture's otherSizes, as many as the picture cap holds together.
 PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

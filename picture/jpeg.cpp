@@ -89,27 +89,32 @@ void onMessage(j_common_ptr info, int level) {
 }
 
 // A progressive file may repeat scans without end, and every scan is a pass
-// over all the blocks of its components. Encoders write 6 (grey) to 18
-// (CMYK) scans with libjpeg's default script, and searched scripts such as
-// mozjpeg's stay near that; 64 leaves room for any script that splits the
-// spectrum finely. The passes are bounded too, in blocks, since one pass
-// over a 100-megapixel picture costs what thousands over a small one do. A
-// refinement scan that is decoded counts each block 4 times: it looks at
-// every coefficient of its band, some 50 ns a block against 10 to 15 for
-// the other kinds. At 2^25 the worst file measured (1000 refinement scans
-// over a 65500 x 1526 grey picture, read at 2/8) is refused after 0.6 s of
-// CPU, and the bound is well above the 24 million that libjpeg's own
-// script costs the largest colour picture the cap and the memory bound let
-// through at that scale (65500 x 1526 at 4:2:0), or the 31 million the DC
-// path reads of a 100-megapixel CMYK one.
-constexpr int kMostScans = 64;
-constexpr std::uint64_t kMostScanBlocks = std::uint64_t(1) << 25;
-constexpr std::uint64_t kRefinementWeight = 4;
-// An arithmetic-coded scan that is decoded costs several times a
-// Huffman-coded one: its decoder works bit by bit through a probability
-// model, about 200 ns a block. A flat 100-megapixel picture in one scan
-// still counts 18 million.
-constexpr std::uint64_t kArithmeticWeight = 8;
+// over all the blocks of its components. What bounds the decode is the work
+// those passes do, not how many there are: a script that splits the spectrum
+// into a hundred thin bands costs what ten wide ones do. Each scan counts, for
+// every block of its components, the coefficients of its band (Se - Ss + 1,
+// 1 for a DC scan, 64 for a sequential one) plus kBlockWork for the block itself, which a scan pays
+// whatever its band holds: a DC scan of a file with the least data costs some
+// 12 ns a block, a refinement of the whole AC band some 50 (it looks at every
+// coefficient of its band), some 0.5 ns a unit either way. The bound is
+// 2^31: the costliest script of least data measured (refinements over a
+// 65500 x 1526 grey picture read at 2/8) stops after 1.2 s of CPU;
+// libjpeg's own script over a 24-megapixel colour picture at 4:2:0 counts
+// 192 million, 768 million arithmetic-coded, and one sequential scan over a
+// 100-megapixel colour picture at 4:4:4 counts 1.8 billion arithmetic-coded.
+// A scan skipped on the 1/8 path decodes no coefficient, and counts
+// kBlockWork a block.
+constexpr std::uint64_t kMostScanWork = std::uint64_t(1) << 31;
+constexpr std::uint64_t kBlockWork = 32;
+// An arithmetic-coded scan costs more than a Huffman-coded one of the same
+// band: its decoder works bit by bit through a probability model, where
+// Huffman codes take whole runs of zeros at once. Measured with djpeg
+// (libjpeg-turbo 2.1, user CPU, the same picture written by cjpeg -quality 90
+// -progressive with and without -arithmetic): a smooth 6000 x 4000 picture
+// 0.27 s against 0.22 (1.2 times), one with photo-like noise 1.10 s against
+// 0.42 (2.6 times), a 3000 x 2000 one of pure noise 0.68 s against 0.20 (3.4
+// times). The weight is the worst of those, rounded up.
+constexpr std::uint64_t kArithmeticWeight = 4;
 
 // kMostDecodeBytes (canvas.h) bounds libjpeg's whole-image coefficient
 // buffers too, for a progressive file or one stored a component at a time
@@ -119,7 +124,7 @@ constexpr std::uint64_t kArithmeticWeight = 8;
 struct ScanCount {
     jpeg_progress_mgr base;  // first, so libjpeg's pointer is ours
     int scan;
-    std::uint64_t blocks;
+    std::uint64_t work;
 };
 
 // The 1/8 scale takes one pixel from each 8 x 8 block, its DC coefficient.
@@ -161,24 +166,26 @@ struct Session {
     bool dcOnly;
 };
 
-// libjpeg calls this as it works; we look only for the start of a scan.
+// libjpeg calls this as it works; we look only for the start of a scan,
+// and add the work it will do.
 void onProgress(j_common_ptr common) {
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
     auto* count = reinterpret_cast<ScanCount*>(info->progress);
     if (info->input_scan_number == count->scan) return;
     count->scan = info->input_scan_number;
-    if (count->scan > kMostScans)
-        stopWith(common, PictureFault::Corrupt, "more scans than any encoder writes");
-    const bool skipped = static_cast<const Session*>(info->client_data)->dcOnly;
-    const bool acSkipped = skipped && info->progressive_mode && info->Ss > 0;
-    std::uint64_t weight = info->Ss > 0 && info->Ah > 0 && !skipped ? kRefinementWeight : 1;
-    if (info->arith_code && !acSkipped) weight *= kArithmeticWeight;
+    const bool skipped = static_cast<const Session*>(info->client_data)->dcOnly &&
+                         info->progressive_mode && info->Ss > 0;
+    // A sequential scan codes the whole spectrum; libjpeg reads Ss and Se
+    // as 0 and 63 there.
+    const int band = info->progressive_mode ? info->Se - info->Ss + 1 : DCTSIZE2;
+    std::uint64_t perBlock = skipped ? kBlockWork : kBlockWork + std::uint64_t(std::max(band, 1));
+    if (info->arith_code && !skipped) perBlock *= kArithmeticWeight;
     for (int i = 0; i < info->comps_in_scan; ++i) {
         const jpeg_component_info* c = info->cur_comp_info[i];
-        count->blocks += std::uint64_t(c->width_in_blocks) * c->height_in_blocks * weight;
+        count->work += std::uint64_t(c->width_in_blocks) * c->height_in_blocks * perBlock;
     }
-    if (count->blocks > kMostScanBlocks)
-        stopWith(common, PictureFault::Corrupt, "scans too many for the picture size");
+    if (count->work > kMostScanWork)
+        stopWith(common, PictureFault::Corrupt, "scans too much work for the picture size");
 }
 
 DcArrays& dcArraysOf(j_common_ptr info) {

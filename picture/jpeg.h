@@ -14,8 +14,9 @@ bool sniffJpeg(std::span<const std::uint8_t> bytes);
 // by libjpeg. With a size hint it decodes at a reduced scale that stays at
 // least four times the hint (see jpeg.cpp); a file of several scans decoded
 // at 1/8 is read only as far as its DC coefficients are complete. Files
-// with more scans, or scan passes, or whole-image buffers than a picture may
-// cost, and files whose scans can't fill the size they claim, are refused.
+// whose scans do more work (coefficients decoded, summed over the scans)
+// or need larger whole-image buffers than a picture may cost, and files
+// whose scans can't fill the size they claim, are refused.
 // A file cut short shows what it holds, libjpeg filling the rest in, and
 // says so in the picture's damage (Truncated); data libjpeg warns is
 // broken, or that fails after some rows, is damage too (Corrupt). The

@@ -20,26 +20,40 @@ constexpr std::size_t kHeaderBytes = 128;
 constexpr std::size_t kPaletteBytes = 1 + 256 * 3;
 constexpr std::uint8_t kPaletteMarker = 0x0C;
 
+// The 16 colours of the EGA's default palette, which a version 3 file (one
+// written without a palette in its header) is shown in.
+constexpr std::array<std::uint32_t, 16> kEgaPalette = {
+    0xFF000000u, 0xFF0000AAu, 0xFF00AA00u, 0xFF00AAAAu, 0xFFAA0000u, 0xFFAA00AAu,
+    0xFFAA5500u, 0xFFAAAAAAu, 0xFF555555u, 0xFF5555FFu, 0xFF55FF55u, 0xFF55FFFFu,
+    0xFFFF5555u, 0xFFFF55FFu, 0xFFFFFF55u, 0xFFFFFFFFu};
+
 struct PcxHeader {
+    std::uint8_t version = 0;
     std::uint8_t encoding = 0;
     std::uint8_t bitsPerPixel = 0;
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::uint8_t planes = 0;
-    std::uint16_t bytesPerLine = 0;  // per plane; even by the rules, odd in some files
+    std::uint16_t bytesPerLine = 0;           // per plane; even by the rules, odd in some files
+    std::array<std::uint32_t, 16> palette{};  // the header's 16 colours
 };
 
 FaultCheck readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
     ByteReader in(bytes);
     if (in.u8() != 0x0A) return Fault{PictureFault::NotAPicture, "signature missing"};
-    in.u8();  // version: what it changes (the header palette) is unused here
+    h.version = in.u8();
     h.encoding = in.u8();
     h.bitsPerPixel = in.u8();
     const std::uint16_t xMin = in.le16();
     const std::uint16_t yMin = in.le16();
     const std::uint16_t xMax = in.le16();
     const std::uint16_t yMax = in.le16();
-    in.skip(2 + 2 + 48 + 1);  // resolution, 16-colour palette, reserved
+    in.skip(2 + 2);  // resolution
+    for (std::uint32_t& colour : h.palette) {
+        const std::uint32_t red = in.u8(), green = in.u8(), blue = in.u8();
+        colour = 0xFF000000u | red << 16 | green << 8 | blue;
+    }
+    in.skip(1);  // reserved
     h.planes = in.u8();
     h.bytesPerLine = in.le16();
     in.seek(kHeaderBytes);
@@ -49,8 +63,8 @@ FaultCheck readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
     h.width = std::int64_t(xMax) - xMin + 1;
     h.height = std::int64_t(yMax) - yMin + 1;
     const bool eightBits = h.bitsPerPixel == 8 && (h.planes == 1 || h.planes == 3);
-    const bool oneBit = h.bitsPerPixel == 1 && h.planes == 1;
-    if (!eightBits && !oneBit) {
+    const bool bitPlanes = h.bitsPerPixel == 1 && (h.planes == 1 || h.planes == 4);
+    if (!eightBits && !bitPlanes) {
         return Fault{PictureFault::Unsupported, "kind not supported (bits per pixel and planes)"};
     }
     return std::nullopt;
@@ -106,10 +120,10 @@ constexpr std::uint64_t kMostBytesPerDataByte = 32;
 // PCX versions run 0 to 5; a higher number is some other file that happens
 // to start with 0x0A.
 bool sniffPcx(std::span<const std::uint8_t> bytes) {
-    // Run-length encoded, 8 bits per pixel in any number of planes.
-    if (hasSignature(bytes, {0x0A, kAnyByte, 1, 8})) return bytes[1] <= 5;
-    // Version 3 (no header palette), run-length encoded, 1 bit per pixel.
-    return hasSignature(bytes, {0x0A, 3, 1, 1});
+    // Run-length encoded, 8 bits or 1 bit per pixel in any number of planes.
+    return (hasSignature(bytes, {0x0A, kAnyByte, 1, 8}) ||
+            hasSignature(bytes, {0x0A, kAnyByte, 1, 1})) &&
+           bytes[1] <= 5;
 }
 
 PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
@@ -172,6 +186,20 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
             for (int x = 0; x < width; ++x) {
                 out[x] = 0xFF000000u | std::uint32_t(red[x]) << 16 | std::uint32_t(green[x]) << 8 |
                          blue[x];
+            }
+        } else if (h.planes == 4) {
+            // Four planes of one bit each, the first plane the lowest bit of
+            // a 16-colour index: into the header's palette, or the EGA's
+            // default one for version 3, which has none.
+            const auto& colours = h.version == 3 ? kEgaPalette : h.palette;
+            for (int x = 0; x < width; ++x) {
+                const std::size_t byte = std::size_t(x) / 8;
+                const unsigned bit = 0x80u >> (x % 8);
+                unsigned index = 0;
+                for (unsigned plane = 0; plane < 4; ++plane) {
+                    if (line[plane * h.bytesPerLine + byte] & bit) index |= 1u << plane;
+                }
+                out[x] = colours[index];
             }
         } else {
             // One bit per pixel, first pixel in the top bit. The header's

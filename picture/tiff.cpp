@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -335,7 +336,7 @@ public:
 
     bool any() const { return rows_.any(); }
 
-private:
+    // A row that `convert` writes into the picture's row, then flipped.
     template <typename Convert>
     void place(int fileRow, Convert convert) {
         const int y = flipY_ ? height_ - 1 - fileRow : fileRow;
@@ -345,12 +346,146 @@ private:
         rows_.rowDone(y);
     }
 
+private:
     int width_;
     int height_;
     PictureRows& rows_;
     bool flipX_ = false;
     bool flipY_ = false;
 };
+
+// Samples libtiff's RGBA interface does not convert, which are read here a
+// scanline at a time: 12-bit, 32-bit integer and 32-bit floating-point grey
+// or RGB, and 16-bit palettes, in strips of one plane. Integers are scaled
+// from their whole range to 0..255 (signed ones from 0 up, below 0 black);
+// floats from 0..1, clamped (NaN is 0).
+struct DeepLayout {
+    std::uint16_t bits = 0;
+    std::uint16_t samples = 0;  // 1 grey or palette, 3 RGB
+    bool isFloat = false;
+    bool isSigned = false;  // 0 black and the most positive white; below 0 black
+    bool inverted = false;  // grey, 0 white
+    // A 16-bit palette's colours, 0xFFRRGGBB, one for each index.
+    std::vector<std::uint32_t> palette;
+};
+
+std::optional<DeepLayout> deepLayout(TIFF* tiff) {
+    std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, format = 0, extra = 0;
+    std::uint16_t* extraKinds = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraKinds);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return std::nullopt;
+    if (TIFFIsTiled(tiff) || extra != 0 || (samples > 1 && planar != PLANARCONFIG_CONTIG)) {
+        return std::nullopt;
+    }
+    DeepLayout layout;
+    layout.bits = bits;
+    layout.samples = samples;
+    if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && bits == 16 &&
+        format == SAMPLEFORMAT_UINT) {
+        std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+        if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) return std::nullopt;
+        layout.palette.resize(65536);
+        for (std::size_t i = 0; i < layout.palette.size(); ++i) {
+            layout.palette[i] = 0xFF000000u | std::uint32_t(red[i] >> 8) << 16 |
+                                std::uint32_t(green[i] >> 8) << 8 | std::uint32_t(blue[i] >> 8);
+        }
+        return layout;
+    }
+    const bool grey = samples == 1 && (photometric == PHOTOMETRIC_MINISBLACK ||
+                                       photometric == PHOTOMETRIC_MINISWHITE);
+    const bool rgb = samples == 3 && photometric == PHOTOMETRIC_RGB;
+    if (!grey && !rgb) return std::nullopt;
+    layout.inverted = photometric == PHOTOMETRIC_MINISWHITE;
+    if (bits == 12 && format == SAMPLEFORMAT_UINT) return layout;
+    if (bits == 32 && (format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_INT ||
+                       format == SAMPLEFORMAT_IEEEFP)) {
+        layout.isFloat = format == SAMPLEFORMAT_IEEEFP;
+        layout.isSigned = format == SAMPLEFORMAT_INT;
+        return layout;
+    }
+    return std::nullopt;
+}
+
+// Sample `i` of a scanline as 0..255.
+std::uint32_t deepSample(const DeepLayout& layout, const std::uint8_t* line, std::size_t i) {
+    if (layout.bits == 12) {
+        // Packed from the top bit down, whatever the byte order.
+        const std::size_t bit = i * 12;
+        const std::uint32_t pair = std::uint32_t(line[bit / 8]) << 8 | line[bit / 8 + 1];
+        const std::uint32_t value = bit % 8 == 0 ? pair >> 4 : pair & 0x0FFF;
+        return (value * 255 + 2047) / 4095;
+    }
+    // libtiff gives 32-bit samples in the machine's byte order.
+    std::uint32_t word = 0;
+    std::memcpy(&word, line + i * 4, 4);
+    if (layout.isSigned) return word >= 0x80000000u ? 0 : word >> 23;
+    if (!layout.isFloat) return word >> 24;
+    float value = 0;
+    std::memcpy(&value, &word, 4);
+    if (!(value > 0)) return 0;  // NaN too
+    if (value >= 1) return 255;
+    return std::uint32_t(value * 255 + 0.5f);
+}
+
+void convertDeepRow(const DeepLayout& layout, const std::uint8_t* line, std::uint32_t* out,
+                    int width) {
+    for (int x = 0; x < width; ++x) {
+        if (!layout.palette.empty()) {
+            std::uint16_t index = 0;
+            std::memcpy(&index, line + std::size_t(x) * 2, 2);
+            out[x] = layout.palette[index];
+        } else if (layout.samples == 1) {
+            std::uint32_t v = deepSample(layout, line, std::size_t(x));
+            if (layout.inverted) v = 255 - v;
+            out[x] = 0xFF000000u | v * 0x010101u;
+        } else {
+            const std::size_t i = std::size_t(x) * 3;
+            out[x] = 0xFF000000u | deepSample(layout, line, i) << 16 |
+                     deepSample(layout, line, i + 1) << 8 | deepSample(layout, line, i + 2);
+        }
+    }
+}
+
+// Returns false when the first row fails; a later failure leaves the rows read.
+bool readDeepScanlines(TIFF* tiff, const DeepLayout& layout, int width, int height,
+                       Placer& placer) {
+    const auto needed = checkedRowBytes(std::uint64_t(width) * layout.samples, layout.bits, 1);
+    const tmsize_t lineBytes = TIFFScanlineSize(tiff);
+    if (!needed || lineBytes <= 0 || std::uint64_t(lineBytes) < *needed) return false;
+    // One byte more, so that a 12-bit sample's pair of bytes never reads past.
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes) + 1);
+    for (int y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tiff, line.data(), std::uint32_t(y), 0) < 0) return placer.any();
+        placer.place(y,
+                     [&](std::uint32_t* out) { convertDeepRow(layout, line.data(), out, width); });
+    }
+    return true;
+}
+
+// The kinds that are refused by name: JPEG-compressed samples of other
+// than 8 bits, which the JPEG library libtiff is built with can't decode.
+FaultCheck refusedKind(TIFF* tiff) {
+    std::uint16_t compression = COMPRESSION_NONE, bits = 0, photometric = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    if ((compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG) && bits != 8) {
+        const char* colour =
+            photometric == PHOTOMETRIC_SEPARATED ? " CMYK"
+            : photometric == PHOTOMETRIC_RGB     ? " RGB"
+            : photometric == PHOTOMETRIC_YCBCR   ? " YCbCr"
+            : photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE
+                ? " grey"
+                : "";
+        return Fault{PictureFault::Unsupported,
+                     std::to_string(bits) + "-bit" + colour + " JPEG-compressed TIFF is not read"};
+    }
+    return std::nullopt;
+}
 
 // The turn that stands the picture upright once Placer has flipped its rows:
 // none for orientations 1 to 4, which the flips complete. A picture stored
@@ -595,8 +730,11 @@ Fault libtiffFault(PictureFault kind, const char* what, const Messages& messages
 
 }  // namespace
 
+// Classic TIFF (42), or BigTIFF (43), the same format with 64-bit offsets,
+// which libtiff reads alike.
 bool sniffTiff(std::span<const std::uint8_t> bytes) {
-    return hasSignature(bytes, {'I', 'I', 42, 0}) || hasSignature(bytes, {'M', 'M', 0, 42});
+    return hasSignature(bytes, {'I', 'I', 42, 0}) || hasSignature(bytes, {'M', 'M', 0, 42}) ||
+           hasSignature(bytes, {'I', 'I', 43, 0}) || hasSignature(bytes, {'M', 'M', 0, 43});
 }
 
 PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
@@ -610,8 +748,15 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (tiff == nullptr) {
         // Writers often put the directory after the image data, so a file
         // cut short loses it.
-        ByteReader in(bytes, 4);
-        const std::uint32_t directory = bytes[0] == 'I' ? in.le32() : in.be32();
+        const bool big = bytes[2] == 43 || bytes[3] == 43;
+        ByteReader in(bytes,
+                      big ? 8 : 4);  // a BigTIFF's offset is 8 bytes, after 2 of size and 2 of 0
+        const bool little = bytes[0] == 'I';
+        std::uint64_t directory = little ? in.le32() : in.be32();
+        if (big) {
+            const std::uint64_t next = little ? in.le32() : in.be32();
+            directory = little ? directory | next << 32 : directory << 32 | next;
+        }
         return libtiffFault(
             directory >= bytes.size() ? PictureFault::Truncated : PictureFault::Corrupt,
             "first directory unreadable", messages);
@@ -649,6 +794,31 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (*sampleBytes > mostSampleBytes) {
         return Fault{PictureFault::TooLarge, "picture too large: its samples take more than " +
                                                  std::to_string(mostSampleBytes / 1000000) + " MB"};
+    }
+
+    PEXOR_TRY(refusedKind(tiff));
+    if (const auto deep = deepLayout(tiff)) {
+        const int w = int(width), h = int(height);
+        const int factor = reductionFactor(width, height, hint);
+        const std::uint64_t working = rowsDestinationBytes(w, h, factor) +
+                                      std::uint64_t(TIFFScanlineSize64(tiff)) +
+                                      deep->palette.size() * sizeof(std::uint32_t);
+        PEXOR_TRY(decodeMemoryFault(bytes.size(), working));
+        std::uint16_t orientation = ORIENTATION_TOPLEFT;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+        PictureRows rows(w, h, false, factor);
+        Placer placer(orientation, w, h, rows);
+        if (!readDeepScanlines(tiff, *deep, w, h, placer)) {
+            return libtiffFault(data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt,
+                                "image data unreadable", messages);
+        }
+        auto picture = rows.finish();
+        picture->orientation = turnAfterPlacing(orientation);
+        if (rows.filled() < h) {
+            picture->damage = rowsDamage(
+                data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt, rows.filled(), h);
+        }
+        return pictureDone(std::move(picture));
     }
 
     char refusal[1024] = {};

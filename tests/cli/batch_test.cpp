@@ -191,6 +191,69 @@ TEST(PexorIco, SizesPicksTheEntries) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(images[i].size(), QSize(want[i], want[i]));
 }
 
+// An icon file of solid square images, 24-bit bitmaps with an empty mask,
+// one a side, each of its colour.
+std::vector<std::uint8_t> solidIconFile(const std::vector<std::pair<int, std::uint32_t>>& images) {
+    std::vector<std::uint8_t> v;
+    const auto u8 = [&](unsigned x) { v.push_back(std::uint8_t(x)); };
+    const auto le16 = [&](unsigned x) { u8(x), u8(x >> 8); };
+    const auto le32 = [&](std::uint32_t x) { le16(x & 0xFFFF), le16(x >> 16); };
+    const auto rowBytes = [](int side, int bits) {
+        return std::uint32_t((side * bits + 31) / 32 * 4);
+    };
+    le16(0), le16(1), le16(unsigned(images.size()));
+    std::uint32_t offset = std::uint32_t(6 + 16 * images.size());
+    for (const auto& [side, colour] : images) {
+        const std::uint32_t size =
+            40 + (rowBytes(side, 24) + rowBytes(side, 1)) * std::uint32_t(side);
+        u8(side & 0xFF), u8(side & 0xFF), u8(0), u8(0), le16(1), le16(24), le32(size), le32(offset);
+        offset += size;
+    }
+    for (const auto& [side, colour] : images) {
+        le32(40), le32(std::uint32_t(side)), le32(std::uint32_t(side * 2)), le16(1), le16(24);
+        for (int i = 0; i < 6; ++i) le32(0);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) u8(colour), u8(colour >> 8), u8(colour >> 16);
+            for (std::uint32_t pad = std::uint32_t(side) * 3; pad < rowBytes(side, 24); ++pad)
+                u8(0);
+        }
+        for (std::uint32_t i = 0; i < rowBytes(side, 1) * std::uint32_t(side); ++i) u8(0);
+    }
+    return v;
+}
+
+// Made from an icon file that holds several sizes, each entry of the icon
+// comes from the file's image of that size (the smallest at least as large),
+// not from the one image the window shows enlarged.
+TEST(PexorIco, EachEntryComesFromTheIconFilesBestImage) {
+    const std::string dir = freshFolder("icon-sizes");
+    const std::vector<std::pair<int, std::uint32_t>> images = {
+        {256, 0xFF102030u}, {48, 0xFF405060u}, {32, 0xFF708090u}, {16, 0xFFA0B0C0u}};
+    const std::string picture = dir + "/sizes.ico";
+    {
+        const auto bytes = solidIconFile(images);
+        std::ofstream(picture, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    struct Case {
+        int side;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {{16, 0xFFA0B0C0u}, {24, 0xFF708090u}, {32, 0xFF708090u},
+                          {48, 0xFF405060u}, {64, 0xFF102030u}, {256, 0xFF102030u}};
+    const Ran r = run({picture, "--sizes", "16,24,32,48,64,256", "-o", dir + "/out.ico"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<QImage> got = readWithQt(readWholeFile(dir + "/out.ico"));
+    ASSERT_EQ(got.size(), std::size(cases));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(cases[i].side);
+        ASSERT_EQ(got[i].size(), QSize(cases[i].side, cases[i].side));
+        for (const QPoint at : {QPoint(0, 0), QPoint(cases[i].side / 2, cases[i].side / 2)}) {
+            EXPECT_EQ(got[i].pixel(at), cases[i].colour);
+        }
+    }
+}
+
 // The picture's transparency reaches the icon from every format that has
 // it; the window's own decode still shows a GIF and a BMP opaque.
 TEST(PexorIco, KeepsTheAlphaOfEachFormat) {

@@ -80,9 +80,9 @@ TEST(PictureCorpus, KnownFilesHaveTheirOutcome) {
         const std::string relative = fs::relative(entry.path(), root).generic_string();
         const std::string ext = entry.path().extension().string();
         const bool crasher = relative.starts_with("png/libpng-crashers/");
-        // tiff/refused/ holds kinds libtiff's RGBA interface doesn't convert.
-        const bool good = relative.starts_with("bmpsuite/g/") || (ext == ".png" && !crasher) ||
-                          (ext == ".tif" && !relative.starts_with("tiff/refused/"));
+        // Every TIFF, the 32-bit samples in tiff/refused/ (once refused) too.
+        const bool good =
+            relative.starts_with("bmpsuite/g/") || (ext == ".png" && !crasher) || ext == ".tif";
         const bool foreign = ext == ".rgba" || ext == ".md" || ext == ".conf" || ext == ".txt" ||
                              ext == ".html" || ext == ".dcx";
         if (!good && !foreign) continue;

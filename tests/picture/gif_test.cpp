@@ -266,6 +266,83 @@ TEST(GifDecoder, CountsTheFileAgainstTheMemoryOfAnInterlacedScreen) {
     EXPECT_EQ(faultText(result.fault), "GIF picture needs more memory than a picture may take");
 }
 
+// The file with its global colour table taken out, so that it has none
+// at all where its frame has no local one.
+std::vector<std::uint8_t> withoutGlobalTable(std::vector<std::uint8_t> gif) {
+    const std::size_t tableBytes = std::size_t(3) << ((gif[10] & 7) + 1);
+    gif[10] &= 0x7F;
+    gif.erase(gif.begin() + 13, gif.begin() + 13 + std::ptrdiff_t(tableBytes));
+    return gif;
+}
+
+// A 1 x 2 GIF of no colour table whose LZW data (minimum code size 2, so
+// 3-bit codes) gives the first row, index 1, then code 7, which no table
+// entry yet has (the next to be made is 6).
+std::vector<std::uint8_t> gifWithCodePastTable() {
+    return {'G',  'I', 'F',  '8',  '9', 'a', 1, 0, 2, 0,    0x00, 0, 0,  // screen, no table
+            0x2C, 0,   0,    0,    0,   1,   0, 2, 0, 0x00,              // the frame
+            2,    2,   0xCC, 0x01, 0,                                    // codes 4 (clear), 1, 7
+            0x3B};
+}
+
+// What other readers show of files giflib reads but that hold less than the
+// format asks: a file with no colour table at all is shown in black and
+// white (index 0 black, 1 white, the rest black), and a screen of no size
+// takes the first frame's, the frame at its corner.
+TEST(GifDecoder, ReadsFilesWithoutATableOrAScreenSize) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        int width;
+        std::vector<std::uint32_t> pixels;
+    };
+    const Case cases[] = {
+        {"no colour table",
+         withoutGlobalTable(makeGif(3, 1, 0, {0xFF0000, 0x00FF00}, {0, 0, 3, 1, false, {1, 0, 1}})),
+         3,
+         {kWhite, kBlack, kWhite}},
+        {"a 0 x 0 screen",
+         makeGif(0, 0, 0, {0xFF0000, 0x00FF00}, {1, 1, 2, 1, false, {1, 0}}),
+         2,
+         {kGreen, kRed}},
+        {"a 0 x 0 screen, no colour table",
+         withoutGlobalTable(makeGif(0, 0, 0, {0xFF0000, 0x00FF00}, {0, 0, 2, 1, false, {1, 0}})),
+         2,
+         {kWhite, kBlack}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureResult result = decodePicture(c.file);
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_EQ(result.picture->width, c.width);
+        EXPECT_EQ(result.picture->pixels, c.pixels);
+        EXPECT_FALSE(result.picture->damage.has_value());
+    }
+}
+
+// LZW data with a code that points past the string table is decoded by
+// giflib without a word, into whatever its table's unused entries hold: the
+// picture is shown, and its damage says the data is corrupt, whole or
+// shrunk for a preview. A code one past the last entry made (the string
+// that repeats its own first pixel) is valid, as a run of one index is
+// written, and is no damage.
+TEST(GifDecoder, ACodePastTheTableIsDamage) {
+    for (const DecodeHint hint : {DecodeHint{}, DecodeHint{1, 1}}) {
+        const PictureResult result = decodePicture(gifWithCodePastTable(), hint);
+        ASSERT_TRUE(result.ok()) << result.fault;
+        ASSERT_TRUE(result.picture->damage.has_value());
+        EXPECT_EQ(result.picture->damage->kind, PictureFault::Corrupt) << *result.picture->damage;
+        EXPECT_EQ(result.picture->damage->message,
+                  "image data holds LZW codes past its string table");
+    }
+    const auto run = makeGif(64, 64, 0, {0xFF0000, 0x00FF00},
+                             {0, 0, 64, 64, false, std::vector<std::uint8_t>(64 * 64, 1)});
+    const PictureResult runResult = decodePicture(run);
+    ASSERT_TRUE(runResult.ok()) << runResult.fault;
+    EXPECT_FALSE(runResult.picture->damage.has_value()) << *runResult.picture->damage;
+    EXPECT_EQ(runResult.picture->pixels.back(), kGreen);
+}
+
 TEST(GifDecoder, RefusesWhatHoldsNoImage) {
     const std::pair<const char*, PictureFault> cases[] = {
         {"gif/pygif/zero-size.gif", PictureFault::Corrupt},  // 0 x 0 screen

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,6 +132,67 @@ TEST(IcoDecoder, ChoosesTheFirst32PixelEntryWith16To255ColoursElseTheLast) {
         ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault;
         EXPECT_EQ(result.picture->pixels, std::vector<std::uint32_t>{colours[c.chosen]}) << c.name;
         EXPECT_TRUE(result.picture->hasTransparency) << c.name;
+    }
+}
+
+std::vector<std::uint8_t> solidSquare(int side, std::uint32_t colour) {
+    return iconBitmap(
+        side, side, 24, std::vector<std::uint32_t>(std::size_t(side * side), colour),
+        std::vector<std::string>(std::size_t(side), std::string(std::size_t(side), '.')));
+}
+
+// Asked to keep alpha, as pexor-ico asks, the decoder adds the file's other
+// images to the one it shows; the window's hint gets that one alone. Images
+// whose pixels would take the images together past the picture cap, by
+// what their headers state, are left out before they are decoded, as are
+// entries that repeat an image already read.
+TEST(IcoDecoder, GivesTheOtherImagesWhenAlphaIsKept) {
+    auto huge = solidSquare(1, kWhite);
+    huge[4] = 0x20, huge[5] = 0x4E;  // 20000 wide
+    huge[8] = 0x40, huge[9] = 0x9C;  // 20000 x 2 high
+    const auto sizes = iconFile({{0, 0, solidSquare(256, kRed)},
+                                 {48, 0, solidSquare(48, kGreen)},
+                                 {32, 0, solidSquare(32, kBlue)},
+                                 {16, 0, solidSquare(16, kWhite)}});
+    const auto withHuge = iconFile(
+        {{0, 0, huge}, {48, 0, solidSquare(48, kGreen)}, {16, 0, solidSquare(16, kWhite)}});
+    // The 32-pixel 16-colour entry is shown; the last one's mask is cut short.
+    const auto damaged = iconFile({{32, 16, solidSquare(32, kBlue)},
+                                   {48, 0, solidSquare(48, kGreen)},
+                                   {16, 0,
+                                    iconBitmap(16, 16, 24, std::vector<std::uint32_t>(256, kWhite),
+                                               {std::string(16, '.')})}});
+    auto repeated = iconFile({{48, 0, solidSquare(48, kGreen)}, {16, 0, solidSquare(16, kWhite)}});
+    // The second entry's offset: the first's.
+    std::copy_n(repeated.begin() + 6 + 12, 4, repeated.begin() + 6 + 16 + 12);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        DecodeHint hint;
+        int shown;
+        std::vector<std::pair<int, std::uint32_t>> others;  // side, colour
+    };
+    const DecodeHint icon{256, 256, true, true};
+    const Case cases[] = {
+        {"256, 48, 32, 16 for an icon", sizes, icon, 16, {{256, kRed}, {48, kGreen}, {32, kBlue}}},
+        {"256, 48, 32, 16 for the window", sizes, {256, 256}, 16, {}},
+        {"an image past the cap is left out", withHuge, icon, 16, {{48, kGreen}}},
+        {"an image repeated is read once", repeated, icon, 48, {}},
+        {"a damaged image is left out", damaged, icon, 32, {{48, kGreen}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureResult result = decodePicture(c.file, c.hint);
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_EQ(result.picture->width, c.shown);
+        ASSERT_EQ(result.picture->otherSizes.size(), c.others.size());
+        for (std::size_t i = 0; i < c.others.size(); ++i) {
+            const Picture& other = *result.picture->otherSizes[i];
+            EXPECT_EQ(other.width, c.others[i].first);
+            EXPECT_EQ(other.height, c.others[i].first);
+            EXPECT_EQ(other.pixels.front(), c.others[i].second);
+            EXPECT_TRUE(other.otherSizes.empty());
+        }
     }
 }
 

@@ -151,7 +151,8 @@ namespace {
 template <typename Pixel>
 std::vector<std::uint8_t> encodeJpeg(int width, int height, int components, int hSamp, int vSamp,
                                      bool progressive, bool arithmetic, Pixel pixel,
-                                     const std::vector<std::uint8_t>& app1 = {}) {
+                                     const std::vector<std::uint8_t>& app1 = {},
+                                     const std::vector<JpegScan>& script = {}) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -168,6 +169,23 @@ std::vector<std::uint8_t> encodeJpeg(int width, int height, int components, int 
     info.comp_info[0].h_samp_factor = hSamp;
     info.comp_info[0].v_samp_factor = vSamp;
     if (progressive) jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> scanInfo;
+    for (const JpegScan& scan : script) {
+        jpeg_scan_info one{};
+        one.comps_in_scan = int(scan.components.size());
+        for (std::size_t i = 0; i < scan.components.size(); ++i) {
+            one.component_index[i] = scan.components[i];
+        }
+        one.Ss = scan.ss;
+        one.Se = scan.se;
+        one.Ah = scan.ah;
+        one.Al = scan.al;
+        scanInfo.push_back(one);
+    }
+    if (!scanInfo.empty()) {
+        info.scan_info = scanInfo.data();
+        info.num_scans = int(scanInfo.size());
+    }
     info.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     if (!app1.empty()) {
@@ -199,6 +217,16 @@ std::vector<std::uint8_t> encodePhotoJpeg(int width, int height, int components,
             return int(128 + 70 * std::sin(x / 57.0 + 2 * c) * std::cos(y / 43.0 - c) +
                        20 * std::sin((x + y) / 5.0));
         });
+}
+
+std::vector<std::uint8_t> encodeScriptedJpeg(int width, int height,
+                                             const std::vector<JpegScan>& scans, bool arithmetic) {
+    return encodeJpeg(
+        width, height, 3, 2, 2, true, arithmetic,
+        [](int x, int y, int c) {
+            return 128 + ((x / 16 + y / 16 + c) % 3) * 40 + ((x * 7 + y * 13) % 11) - 5;
+        },
+        {}, scans);
 }
 
 std::vector<std::uint8_t> encodeFlatJpeg(int width, int height, bool progressive, bool arithmetic) {

@@ -46,6 +46,12 @@ std::vector<std::uint8_t> encodeRgbJpeg(int width, int height,
                                         const std::vector<std::uint32_t>& pixels,
                                         const std::vector<std::uint8_t>& app1 = {});
 
+// A photo-like colour picture (YCbCr 4:2:0) encoded progressively by
+// libjpeg at quality 90 with the scan script `scans` (libjpeg's own,
+// jpeg_simple_progression, when empty), arithmetic-coded when asked.
+std::vector<std::uint8_t> encodeScriptedJpeg(int width, int height,
+                                             const std::vector<JpegScan>& scans, bool arithmetic);
+
 // The same coefficients written again losslessly, in another layout.
 enum class JpegLayout { Baseline, Progressive, ScanPerComponent };
 std::vector<std::uint8_t> transcodeJpeg(const std::vector<std::uint8_t>& jpeg, JpegLayout layout);

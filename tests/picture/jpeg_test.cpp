@@ -224,10 +224,14 @@ TEST(JpegDecoder, HintPicksTheSmallestScaleFourTimesTheHint) {
     EXPECT_EQ(viaEntry.picture->width, 120);
 }
 
-// Scan scripts and how each must end, at full size and at 1/8 (a 512 x 512
-// grey picture hinted down to 16 x 16). At 1/8 only the scans up to the last
-// DC bit are read, so scans repeated after it cost nothing there.
-TEST(JpegLimits, RepeatedScansAreRefused) {
+// Scan scripts and how each must end, at full size and at 1/8 (hinted down
+// to 16 x 16). What is bounded is the work the scans do, counted in
+// coefficients a block, not how many there are: on a 512 x 512 grey picture
+// a thousand scans of the least data are shown, as they cost a fraction of
+// a second; over 16 megapixels the same scripts are refused once their work
+// passes the bound. At 1/8 the AC scans before the last DC bit are skipped
+// (counted by their blocks alone), and scans after it are not read.
+TEST(JpegLimits, ScansAreBoundedByTheirWork) {
     using test::JpegScan;
     const JpegScan dc = {{0}, 0, 0, 0, 0};
     const JpegScan dcFirstBit = {{0}, 0, 0, 0, 1};
@@ -242,25 +246,32 @@ TEST(JpegLimits, RepeatedScansAreRefused) {
     };
     struct Case {
         const char* name;
+        int side;
         int components;
         std::vector<JpegScan> scans;
         bool shownFull, shownEighth;
     };
+    const int big = 4096;
     const Case cases[] = {
-        {"libjpeg's 6 grey scans", 1, test::defaultProgression(1), true, true},
-        {"libjpeg's 18 CMYK scans", 4, test::defaultProgression(4), true, true},
-        {"64 scans, the most", 1, repeated({dc, acFirst}, acRefine, 62), true, true},
-        {"65 scans", 1, repeated({dc, acFirst}, acRefine, 63), false, true},
-        {"a refinement 1000 times after the DC", 1, repeated({dc, acFirst}, acRefine, 1000), false,
-         true},
-        {"1000 AC scans before the last DC bit", 1,
+        {"libjpeg's 6 grey scans", 512, 1, test::defaultProgression(1), true, true},
+        {"libjpeg's 18 CMYK scans", 512, 4, test::defaultProgression(4), true, true},
+        {"65 scans", 512, 1, repeated({dc, acFirst}, acRefine, 63), true, true},
+        {"a refinement 1000 times after the DC", 512, 1, repeated({dc, acFirst}, acRefine, 1000),
+         true, true},
+        {"1000 AC scans before the last DC bit", 512, 1,
+         repeated({dcFirstBit}, acFirst, 1000, {dcLastBit}), true, true},
+        {"the first DC bits 1000 times, never the last", 512, 1, repeated({}, dcFirstBit, 1000),
+         true, true},
+        {"16 megapixels, a refinement 1000 times after the DC", big, 1,
+         repeated({dc, acFirst}, acRefine, 1000), false, true},
+        {"16 megapixels, 1000 AC scans before the last DC bit", big, 1,
          repeated({dcFirstBit}, acFirst, 1000, {dcLastBit}), false, false},
-        {"the first DC bits 1000 times, never the last", 1, repeated({}, dcFirstBit, 1000), false,
-         false},
+        {"16 megapixels, the first DC bits 1000 times", big, 1, repeated({}, dcFirstBit, 1000),
+         false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = test::synthesizeJpeg({512, 512, c.components, true, c.scans});
+        const auto file = test::synthesizeJpeg({c.side, c.side, c.components, true, c.scans});
         const PictureResult full = decodeJpeg(file);
         const PictureResult eighth = decodeJpeg(file, {16, 16});
         EXPECT_EQ(full.ok(), c.shownFull) << full.fault;
@@ -269,10 +280,54 @@ TEST(JpegLimits, RepeatedScansAreRefused) {
             if (!r->ok()) EXPECT_EQ(r->fault.kind, PictureFault::Corrupt) << r->fault;
             if (!r->ok()) EXPECT_NE(r->fault.message.find("scans"), std::string::npos) << r->fault;
         }
-        if (eighth.ok()) EXPECT_EQ(eighth.picture->width, 64);
+        if (eighth.ok()) EXPECT_EQ(eighth.picture->width, c.side / 8);
         if (eighth.ok() && c.components == 1) {
             EXPECT_EQ(eighth.picture->pixels.front(), 0xFF808080u) << "mid grey";
         }
+    }
+}
+
+// Progressive files whose scripts do no more work than libjpeg's own are
+// read in full, however many scans they split it into, Huffman- or
+// arithmetic-coded: each gives exactly the pixels of the same picture in
+// libjpeg's own script, as successive approximation loses nothing.
+TEST(JpegDecoder, ProgressiveFilesOfOrdinaryWorkAreRead) {
+    using test::JpegScan;
+    // 100 scans: the DC, each luma coefficient in a scan of its own, the
+    // chroma, then the last bit of each in 31 luma bands and the chroma.
+    std::vector<JpegScan> hundred = {{{0, 1, 2}, 0, 0, 0, 1}};
+    for (int k = 1; k <= 63; ++k) hundred.push_back({{0}, k, k, 0, 1});
+    hundred.push_back({{1}, 1, 63, 0, 1});
+    hundred.push_back({{2}, 1, 63, 0, 1});
+    hundred.push_back({{0, 1, 2}, 0, 0, 1, 0});
+    for (int k = 1; k <= 59; k += 2) hundred.push_back({{0}, k, k + 1, 1, 0});
+    hundred.push_back({{0}, 61, 63, 1, 0});
+    hundred.push_back({{1}, 1, 63, 1, 0});
+    hundred.push_back({{2}, 1, 63, 1, 0});
+    ASSERT_EQ(hundred.size(), 100u);
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<JpegScan> scans;
+        bool arithmetic;
+    };
+    const Case cases[] = {
+        {"100 scans", 1024, 768, hundred, false},
+        {"100 scans, arithmetic-coded", 1024, 768, hundred, true},
+        {"6000 x 4000, libjpeg's 10 scans, arithmetic-coded", 6000, 4000, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = test::encodeScriptedJpeg(c.width, c.height, c.scans, c.arithmetic);
+        const auto plain = test::encodeScriptedJpeg(c.width, c.height, {}, false);
+        const PictureResult got = decodeJpeg(file);
+        ASSERT_TRUE(got.ok()) << got.fault;
+        EXPECT_FALSE(got.picture->damage.has_value());
+        const PictureResult want = decodeJpeg(plain);
+        ASSERT_TRUE(want.ok()) << want.fault;
+        EXPECT_EQ(got.picture->width, c.width);
+        EXPECT_EQ(got.picture->height, c.height);
+        EXPECT_TRUE(got.picture->pixels == want.picture->pixels);
     }
 }
 

@@ -32,12 +32,15 @@ TEST(PcxDecoder, CorpusFilesMatchTheirReferences) {
     }
 }
 
-// Only version 3 announces a 1-bit file by its first bytes; later versions
-// of 1-bit files are not recognised as pictures at all.
-TEST(PcxDecoder, OnlyVersion3OneBitFilesReachItThroughTheEntryPoint) {
+// 1-bit files of every version are recognised by their first bytes, not
+// version 3's alone.
+TEST(PcxDecoder, OneBitFilesOfEveryVersionReachItThroughTheEntryPoint) {
     const ByteBuffer mono = test::readPicture("pcx/kimageformats/mono.pcx");  // version 5
-    EXPECT_FALSE(decodePicture(mono.span()).ok());
-    EXPECT_TRUE(decodePcx(mono.span()).ok());
+    const PictureResult viaEntry = decodePicture(mono.span());
+    ASSERT_TRUE(viaEntry.ok()) << viaEntry.fault;
+    const PictureResult direct = decodePcx(mono.span());
+    ASSERT_TRUE(direct.ok()) << direct.fault;
+    EXPECT_EQ(viaEntry.picture->pixels, direct.picture->pixels);
 }
 
 struct Bytes {
@@ -81,6 +84,21 @@ std::uint32_t vga(unsigned i) {
     return 0xFF000000u | i << 16 | (255 - i) << 8 | 7;
 }
 
+// The file with its header's 16-colour palette set to entry i =
+// (16 i, 255 - 16 i, i).
+std::vector<std::uint8_t> withHeaderPalette(std::vector<std::uint8_t> file) {
+    for (unsigned i = 0; i < 16; ++i) {
+        file[16 + 3 * i] = std::uint8_t(16 * i);
+        file[16 + 3 * i + 1] = std::uint8_t(255 - 16 * i);
+        file[16 + 3 * i + 2] = std::uint8_t(i);
+    }
+    return file;
+}
+
+std::uint32_t header(unsigned i) {
+    return 0xFF000000u | (16 * i) << 16 | (255 - 16 * i) << 8 | i;
+}
+
 struct MadeCase {
     const char* name;
     std::vector<std::uint8_t> file;
@@ -113,6 +131,30 @@ TEST(PcxDecoder, DecodesHandMadeFiles) {
          pcxFile(3, 1, 1, 10, 1, 2, {0xC1, 0xA5, 0xC1, 0xFF}),
          10,
          {kWhite, kBlack, kWhite, kBlack, kBlack, kWhite, kBlack, kWhite, kWhite, kWhite}},
+        // 10 x 1, 1 bit, version 5: the header's palette (not black and
+        // white) is not used for 1-bit files; bit 1 is white as ever.
+        {"1-bit version 5",
+         withHeaderPalette(pcxFile(5, 1, 1, 10, 1, 2, {0xC1, 0xA5, 0xC1, 0xFF})),
+         10,
+         {kWhite, kBlack, kWhite, kBlack, kBlack, kWhite, kBlack, kWhite, kWhite, kWhite}},
+        // 4 x 1, 4 planes of 1 bit: plane 0 the lowest bit of the index.
+        // Pixel indices 1, 2, 4 + 8 = 12, 15: plane 0 = 1001, plane 1 =
+        // 0101, plane 2 = 0011, plane 3 = 0011 (top bits first).
+        {"4 planes of 1 bit, header palette",
+         withHeaderPalette(pcxFile(5, 1, 4, 4, 1, 2, {0x90, 0, 0x50, 0, 0x30, 0, 0x30, 0})),
+         4,
+         {header(1), header(2), header(12), header(15)}},
+        // Version 3 has no header palette: the EGA's 16 colours.
+        {"4 planes of 1 bit, version 3",
+         withHeaderPalette(pcxFile(3, 1, 4, 4, 1, 2, {0x90, 0, 0x50, 0, 0x30, 0, 0x30, 0})),
+         4,
+         {0xFF0000AAu, 0xFF00AA00u, 0xFFFF5555u, kWhite}},
+        // A run of a plane's bytes may go on into the next plane.
+        {"4 planes of 1 bit, a run across planes",
+         withHeaderPalette(pcxFile(5, 1, 4, 8, 1, 1, {0xC4, 0xF0})),
+         8,
+         {header(15), header(15), header(15), header(15), header(0), header(0), header(0),
+          header(0)}},
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePicture(c.file);
@@ -134,8 +176,8 @@ TEST(PcxDecoder, RefusesWhatItCannotShow) {
     const Case cases[] = {
         {"8 bits in 4 planes", pcxFile(5, 8, 4, 2, 1, 2, {0, 0, 0, 0, 0, 0, 0, 0}),
          PictureFault::Unsupported, "kind not supported (bits per pixel and planes)"},
-        {"1 bit in 4 planes", pcxFile(5, 1, 4, 8, 1, 1, {0, 0, 0, 0}), PictureFault::Unsupported,
-         "kind not supported (bits per pixel and planes)"},
+        {"2 bits in 4 planes", pcxFile(5, 2, 4, 8, 1, 2, {0, 0, 0, 0, 0, 0, 0, 0}),
+         PictureFault::Unsupported, "kind not supported (bits per pixel and planes)"},
         {"line shorter than the width", pcxFile(5, 8, 1, 8, 1, 4, {0, 0, 0, 0}, vgaPalette()),
          PictureFault::Corrupt, "line shorter than its width"},
         {"palette missing", pcxFile(5, 8, 1, 2, 1, 2, {0, 0}), PictureFault::Truncated,

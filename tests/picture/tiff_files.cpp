@@ -4,6 +4,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -12,11 +13,59 @@
 
 namespace pexor::test {
 
-std::vector<std::uint8_t> writeTiff(const TiffPicture& picture) {
+namespace {
+
+std::string freshPath() {
     static std::atomic<int> made{0};
-    const std::string path = testing::TempDir() + "pexor_tiff_" + std::to_string(::getpid()) + "_" +
-                             std::to_string(made++) + ".tif";
+    return testing::TempDir() + "pexor_tiff_" + std::to_string(::getpid()) + "_" +
+           std::to_string(made++) + ".tif";
+}
+
+std::vector<std::uint8_t> readAndRemove(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> writeTiffSamples(const TiffSamples& picture) {
+    const std::string path = freshPath();
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr) {
+        ADD_FAILURE() << "libtiff could not write " << path;
+        return {};
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(picture.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(picture.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, picture.bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, picture.samples);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, picture.format);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, picture.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, picture.compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(picture.height));
+    if (!picture.colourMap.empty()) {
+        const std::size_t n = picture.colourMap.size() / 3;
+        std::vector<std::uint16_t> map = picture.colourMap;
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
+    }
+    const std::size_t rowBytes = picture.rows.size() / std::size_t(picture.height);
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int y = 0; y < picture.height; ++y) {
+        std::copy_n(picture.rows.begin() + std::ptrdiff_t(std::size_t(y) * rowBytes), rowBytes,
+                    row.begin());
+        EXPECT_GE(TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0), 0);
+    }
+    TIFFClose(tiff);
+    return readAndRemove(path);
+}
+
+std::vector<std::uint8_t> writeTiff(const TiffPicture& picture) {
+    const std::string path = freshPath();
+    TIFF* tiff = TIFFOpen(path.c_str(), picture.bigTiff ? "w8" : "w");
     if (tiff == nullptr) {
         ADD_FAILURE() << "libtiff could not write " << path;
         return {};

@@ -22,11 +22,29 @@ struct TiffPicture {
     // The directory before the image data, as some writers place it (so a
     // file cut short keeps it); libtiff's own place is after the data.
     bool directoryFirst = false;
+    bool bigTiff = false;  // written as a BigTIFF (64-bit offsets, magic 43)
     // width x height x samples bytes, the rows in the order they are stored.
     std::vector<std::uint8_t> data = {};
 };
 
 // The file libtiff writes for the picture.
 std::vector<std::uint8_t> writeTiff(const TiffPicture& picture);
+
+// A picture of any samples for libtiff to write in one strip: `rows` are
+// the scanlines as libtiff takes them (samples in the machine's byte order,
+// 12-bit ones packed from the top bit), `colourMap` red, green and blue
+// entries for a palette.
+struct TiffSamples {
+    int width = 0;
+    int height = 0;
+    std::uint16_t bits = 8;
+    std::uint16_t samples = 1;
+    std::uint16_t format = SAMPLEFORMAT_UINT;
+    std::uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+    std::uint16_t compression = COMPRESSION_NONE;
+    std::vector<std::uint8_t> rows = {};
+    std::vector<std::uint16_t> colourMap = {};
+};
+std::vector<std::uint8_t> writeTiffSamples(const TiffSamples& picture);
 
 }  // namespace pexor::test

@@ -3,7 +3,10 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 
 #include <string>
 #include <vector>
@@ -287,73 +290,187 @@ TEST(TiffDecoder, ReadsStraightAlphaAsStored) {
     }
 }
 
-// A little-endian TIFF of one uncompressed strip, for kinds no tool here
-// writes: `tags` holds SHORT values (arrays past two values go after the
-// image data).
-std::vector<std::uint8_t> tiffOf(
-    std::uint32_t width, std::uint32_t height,
-    std::vector<std::pair<std::uint16_t, std::vector<std::uint16_t>>> tags,
-    const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
-    out.reserve(out.size() + data.size());  // no copy of the header as the data goes in
-    const auto le = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+// A BigTIFF (64-bit offsets, magic 43) is recognised by its first bytes
+// and read through libtiff as the classic file of the same picture is, in
+// strips or in tiles, one plane or separate ones.
+TEST(TiffDecoder, ReadsBigTiff) {
+    struct Case {
+        const char* name;
+        int tileSide;
+        bool separatePlanes;
     };
-    out.insert(out.end(), data.begin(), data.end());
-    std::vector<std::uint32_t> placed(tags.size());
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-        if (tags[i].second.size() <= 2) continue;
-        placed[i] = std::uint32_t(out.size());
-        for (const std::uint16_t v : tags[i].second) le(v, 2);
+    const Case cases[] = {{"strips", 0, false}, {"tiles", 16, false}, {"separate planes", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TiffPicture file{40, 24};
+        file.tileSide = c.tileSide;
+        file.separatePlanes = c.separatePlanes;
+        for (int i = 0; i < 40 * 24 * 3; ++i) file.data.push_back(std::uint8_t(i * 13));
+        const auto classic = test::writeTiff(file);
+        file.bigTiff = true;
+        const auto big = test::writeTiff(file);
+        ASSERT_EQ(big[2] | big[3], 43);
+        EXPECT_EQ(sniffPicture(big), PictureFormat::Tiff);
+        const PictureResult got = decodePicture(big);
+        const PictureResult want = decodePicture(classic);
+        ASSERT_TRUE(got.ok()) << got.fault;
+        ASSERT_TRUE(want.ok()) << want.fault;
+        EXPECT_EQ(got.picture->width, 40);
+        EXPECT_EQ(got.picture->pixels, want.picture->pixels);
     }
-    const std::uint32_t directory = std::uint32_t(out.size());
-    for (int i = 0; i < 4; ++i) out[4 + std::size_t(i)] = std::uint8_t(directory >> (8 * i));
-    le(std::uint32_t(tags.size() + 5), 2);
-    const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count,
-                           std::uint32_t value) {
-        le(tag, 2), le(type, 2), le(count, 4), le(value, 4);
-    };
-    // Tags go in ascending order: the five LONG ones fall between these.
-    std::sort(tags.begin(), tags.end());
-    const std::pair<std::uint16_t, std::uint32_t> longs[] = {
-        {256, width}, {257, height}, {273, 8}, {278, height}, {279, std::uint32_t(data.size())}};
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-        while (next < 5 && longs[next].first < tags[i].first) {
-            entry(longs[next].first, 4, 1, longs[next].second), ++next;
-        }
-        const auto& values = tags[i].second;
-        const std::uint32_t inline_ = values.size() == 1 ? values[0]
-                                      : values.size() == 2
-                                          ? std::uint32_t(values[0]) | values[1] << 16
-                                          : placed[i];
-        entry(tags[i].first, 3, std::uint32_t(values.size()), inline_);
-    }
-    for (; next < 5; ++next) entry(longs[next].first, 4, 1, longs[next].second);
-    le(0, 4);
-    return out;
 }
 
-// Kinds libtiff's RGBA interface does not convert: samples of 32 bits
-// (Pillow's float and integer grey) and 16-bit palettes. They are refused
-// as unsupported, at once.
-TEST(TiffDecoder, RefusesTheKindsLibtiffDoesNotConvert) {
+std::vector<std::uint8_t> floatsOf(std::initializer_list<float> values) {
+    std::vector<std::uint8_t> bytes(values.size() * 4);
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> wordsOf(std::initializer_list<std::uint32_t> values) {
+    std::vector<std::uint8_t> bytes(values.size() * 4);
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> halvesOf(std::initializer_list<std::uint16_t> values) {
+    std::vector<std::uint8_t> bytes(values.size() * 2);
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+// Kinds libtiff's RGBA interface does not convert, read a scanline at a
+// time: 12-bit and 32-bit integer samples scaled from their whole range,
+// 32-bit floats from 0..1 (clamped, NaN black), 16-bit palettes through
+// their 16-bit colour map; through the entry point, as the window reads
+// them. Each file is written by libtiff, a row of three pixels (or one).
+TEST(TiffDecoder, ReadsSamplesTheRgbaInterfaceDoesNot) {
+    using test::TiffSamples;
     std::vector<std::uint16_t> colourMap(3 * 65536);
-    for (std::size_t i = 0; i < colourMap.size(); ++i) colourMap[i] = std::uint16_t(i);
-    std::vector<std::uint8_t> indices(32 * 32 * 2);
-    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = std::uint8_t(i * 7);
-    const auto palette16 = tiffOf(
-        32, 32, {{258, {16}}, {259, {1}}, {262, {3}}, {277, {1}}, {320, colourMap}}, indices);
-    const auto file = [](const char* name) {
-        const ByteBuffer bytes = test::readPicture(std::string("tiff/refused/") + name);
-        return std::vector<std::uint8_t>(bytes.span().begin(), bytes.span().end());
+    for (std::size_t i = 0; i < 65536; ++i) {
+        colourMap[i] = std::uint16_t(i);                  // red
+        colourMap[65536 + i] = std::uint16_t(65535 - i);  // green
+        colourMap[2 * 65536 + i] = 0x1234;                // blue
+    }
+    const auto grey = [](std::uint32_t v) { return 0xFF000000u | v * 0x010101u; };
+    struct Case {
+        const char* name;
+        TiffSamples file;
+        std::vector<std::uint32_t> pixels;
     };
-    const test::RefusalCase cases[] = {
-        {"float grey", file("grey-float32.tif"), PictureFault::Unsupported},
-        {"32-bit integer grey", file("grey-int32.tif"), PictureFault::Unsupported},
-        {"16-bit palette", palette16, PictureFault::Unsupported},
+    const Case cases[] = {
+        {"12-bit grey",
+         {3,
+          1,
+          12,
+          1,
+          SAMPLEFORMAT_UINT,
+          PHOTOMETRIC_MINISBLACK,
+          COMPRESSION_NONE,
+          {0x00, 0x0F, 0xFF, 0x80, 0x00}},
+         {grey(0), grey(255), grey(128)}},
+        {"12-bit grey, 0 white",
+         {3,
+          1,
+          12,
+          1,
+          SAMPLEFORMAT_UINT,
+          PHOTOMETRIC_MINISWHITE,
+          COMPRESSION_NONE,
+          {0x00, 0x0F, 0xFF, 0x80, 0x00}},
+         {grey(255), grey(0), grey(127)}},
+        {"12-bit RGB",
+         {1,
+          1,
+          12,
+          3,
+          SAMPLEFORMAT_UINT,
+          PHOTOMETRIC_RGB,
+          COMPRESSION_NONE,
+          {0xFF, 0xF0, 0x00, 0x80, 0x00}},
+         {0xFFFF0080u}},
+        {"32-bit integer grey",
+         {3, 1, 32, 1, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE,
+          wordsOf({0, 0xFFFFFFFFu, 0x80000000u})},
+         {grey(0), grey(255), grey(128)}},
+        {"32-bit signed integer grey",
+         {4, 1, 32, 1, SAMPLEFORMAT_INT, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE,
+          wordsOf({0x80000000u, 0, 0x7FFFFFFFu, 0x40000000u})},
+         {grey(0), grey(0), grey(255), grey(128)}},
+        {"32-bit integer grey, deflated",
+         {3, 1, 32, 1, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE,
+          wordsOf({0, 0xFFFFFFFFu, 0x80000000u})},
+         {grey(0), grey(255), grey(128)}},
+        {"float grey",
+         {4, 1, 32, 1, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE,
+          floatsOf({-1.0f, 0.5f, 2.0f, std::nanf("")})},
+         {grey(0), grey(128), grey(255), grey(0)}},
+        {"float RGB",
+         {1, 1, 32, 3, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_RGB, COMPRESSION_NONE,
+          floatsOf({1.0f, 0.25f, 0.0f})},
+         {0xFFFF4000u}},
+        {"16-bit palette",
+         {3, 1, 16, 1, SAMPLEFORMAT_UINT, PHOTOMETRIC_PALETTE, COMPRESSION_NONE,
+          halvesOf({0, 1000, 65535}), colourMap},
+         {0xFF00FF12u, 0xFF03FC12u, 0xFFFF0012u}},
     };
-    test::expectRefusals(cases, "TIFF ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureResult result = decodePicture(test::writeTiffSamples(c.file));
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_EQ(result.picture->pixels, c.pixels);
+        EXPECT_FALSE(result.picture->damage.has_value());
+    }
+}
+
+// The value of the first directory's Compression tag set to `compression`
+// in a little-endian classic TIFF.
+std::vector<std::uint8_t> withCompressionTag(std::vector<std::uint8_t> file,
+                                             std::uint16_t compression) {
+    const std::size_t directory =
+        std::size_t(file[4] | file[5] << 8 | file[6] << 16 | file[7] << 24);
+    const std::size_t count = std::size_t(file[directory] | file[directory + 1] << 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = directory + 2 + 12 * i;
+        if ((file[entry] | file[entry + 1] << 8) == TIFFTAG_COMPRESSION) {
+            file[entry + 8] = std::uint8_t(compression);
+            file[entry + 9] = std::uint8_t(compression >> 8);
+        }
+    }
+    return file;
+}
+
+// JPEG-compressed samples of other than 8 bits (libtiff won't write them:
+// a 16-bit CMYK file's Compression tag is set to JPEG afterwards) are
+// refused by name, as the JPEG library can't decode them.
+TEST(TiffDecoder, RefusesDeepJpegCompressedSamplesByName) {
+    test::TiffSamples cmyk{2,
+                           1,
+                           16,
+                           4,
+                           SAMPLEFORMAT_UINT,
+                           PHOTOMETRIC_SEPARATED,
+                           COMPRESSION_NONE,
+                           std::vector<std::uint8_t>(16, 0x40)};
+    test::TiffSamples grey{2,
+                           1,
+                           12,
+                           1,
+                           SAMPLEFORMAT_UINT,
+                           PHOTOMETRIC_MINISBLACK,
+                           COMPRESSION_NONE,
+                           std::vector<std::uint8_t>(3, 0x40)};
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {withCompressionTag(test::writeTiffSamples(cmyk), COMPRESSION_JPEG),
+         "16-bit CMYK JPEG-compressed TIFF is not read"},
+        {withCompressionTag(test::writeTiffSamples(grey), COMPRESSION_JPEG),
+         "12-bit grey JPEG-compressed TIFF is not read"},
+    };
+    for (const auto& [file, message] : cases) {
+        const PictureResult result = decodePicture(file);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.fault.kind, PictureFault::Unsupported) << result.fault;
+        EXPECT_EQ(result.fault.message, message);
+    }
 }
 
 // Strips and tiles reach the row reducer in order: with a 2 x 2 hint a
