@@ -1,0 +1,274 @@
+#include "picture/svg.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picture/canvas.h"
+#include "picture/signature.h"
+
+namespace pexor {
+namespace {
+
+// How far into the file the sniff looks for the <svg> element: the
+// declarations before it (a document type with entities) are short.
+constexpr std::size_t kLongestProlog = 64 * 1024;
+
+// Cairo's image surfaces are at most this wide and high.
+constexpr std::int64_t kLargestCairoSide = 32767;
+
+// What librsvg holds besides the canvas while drawing: a group with
+// opacity, a mask or a filter draws onto a layer of the canvas's size.
+// Two more canvases are reckoned.
+constexpr std::uint64_t kCanvasesHeld = 3;
+
+using Bytes = std::span<const std::uint8_t>;
+
+bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) {
+    return text.substr(at, prefix.size()) == prefix;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The position just past a document type declaration starting at `at`,
+// which may hold an internal subset in brackets; npos when it doesn't end.
+std::size_t pastDoctype(std::string_view text, std::size_t at) {
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            ++depth;
+        } else if (c == ']') {
+            --depth;
+        } else if (c == '>' && depth <= 0) {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+struct GErrorText {
+    GError* error = nullptr;
+    ~GErrorText() {
+        if (error != nullptr) g_error_free(error);
+    }
+    std::string text() const { return error != nullptr ? error->message : "no reason given"; }
+};
+
+struct Handle {
+    RsvgHandle* handle = nullptr;
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (handle != nullptr) g_object_unref(handle);
+    }
+};
+
+// The document loaded by librsvg, with no base file: every reference to
+// another file or a URL then fails to load (drawn as missing).
+FaultCheck loadDocument(Bytes bytes, Handle& out) {
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(bytes.data(), gssize(bytes.size()), nullptr);
+    GErrorText error;
+    out.handle = rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr,
+                                                  &error.error);
+    g_object_unref(stream);
+    if (out.handle == nullptr) {
+        return Fault{PictureFault::Corrupt, "document unreadable: " + error.text()};
+    }
+    rsvg_handle_set_dpi(out.handle, 96.0);
+    return std::nullopt;
+}
+
+// The size the document states, in pixels: its width and height, or its
+// viewBox's size where they are relative (percentages) or missing.
+FaultCheck statedSize(RsvgHandle* handle, double& width, double& height) {
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+        gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+        RsvgLength w{}, h{};
+        RsvgRectangle viewBox{};
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox,
+                                             &viewBox);
+        if (!hasViewBox) {
+            return Fault{PictureFault::Unsupported, "drawing states no size in pixels"};
+        }
+        width = viewBox.width;
+        height = viewBox.height;
+    }
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
+        return Fault{PictureFault::Corrupt, "drawing has no area"};
+    }
+    // Compared as stated, before any rounding could overflow.
+    if (width > double(kMaxPictureSide) || height > double(kMaxPictureSide)) {
+        return pictureSizeFault(std::int64_t(std::min(width, 1e12)),
+                                std::int64_t(std::min(height, 1e12)));
+    }
+    return std::nullopt;
+}
+
+// Colours times alpha back to straight colours, rounded to the nearest.
+void unpremultiply(std::vector<std::uint32_t>& pixels) {
+    for (std::uint32_t& p : pixels) {
+        const std::uint32_t a = p >> 24;
+        if (a == 255) continue;
+        if (a == 0) {
+            p = 0;
+            continue;
+        }
+        const auto straight = [a](std::uint32_t c) {
+            return std::min<std::uint32_t>((c * 255 + a / 2) / a, 255);
+        };
+        p = a << 24 | straight(p >> 16 & 0xFF) << 16 | straight(p >> 8 & 0xFF) << 8 |
+            straight(p & 0xFF);
+    }
+}
+
+// The document drawn onto a canvas of width x height pixels, its stated
+// width x height scaled by scaleX and scaleY.
+PictureResult render(Bytes bytes, double statedWidth, double statedHeight, int width, int height,
+                     double scaleX, double scaleY) {
+    PEXOR_TRY(pictureSizeFault(width, height));
+    if (width > kLargestCairoSide || height > kLargestCairoSide) {
+        return Fault{PictureFault::TooLarge, "drawing too large: " + std::to_string(width) + " x " +
+                                                 std::to_string(height) + " pixels, more than " +
+                                                 std::to_string(kLargestCairoSide) + " on a side"};
+    }
+    PEXOR_TRY(decodeMemoryFault(bytes.size(),
+                                std::uint64_t(width) * std::uint64_t(height) * 4 * kCanvasesHeld));
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != width * 4) {
+        return Fault{PictureFault::Unsupported, "canvas rows of another layout"};
+    }
+    Handle document;
+    PEXOR_TRY(loadDocument(bytes, document));
+
+    auto picture = makePicture(width, height, 0u);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(picture->pixels.data()), CAIRO_FORMAT_ARGB32, width,
+        height, width * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scaleX, scaleY);
+    const RsvgRectangle viewport{0, 0, statedWidth, statedHeight};
+    GErrorText error;
+    const bool drawn = rsvg_handle_render_document(document.handle, cr, &viewport, &error.error);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    if (status == CAIRO_STATUS_NO_MEMORY) {
+        return Fault{PictureFault::OutOfMemory, "not enough memory to draw the picture"};
+    }
+    if (!drawn || status != CAIRO_STATUS_SUCCESS) {
+        return Fault{PictureFault::Corrupt, "drawing failed: " + error.text()};
+    }
+    unpremultiply(picture->pixels);
+    picture->hasTransparency = std::any_of(picture->pixels.begin(), picture->pixels.end(),
+                                           [](std::uint32_t p) { return p >> 24 != 0xFF; });
+    return pictureDone(std::move(picture));
+}
+
+// The document's bytes, drawn afresh at each size asked for.
+class SvgDrawing final : public VectorDrawing {
+public:
+    SvgDrawing(Bytes bytes, double width, double height)
+        : bytes_(bytes.begin(), bytes.end()), width_(width), height_(height) {}
+
+    PictureResult draw(int width, int height) const override {
+        return render(bytes_, width_, height_, width, height, width / width_, height / height_);
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    double width_;
+    double height_;
+};
+
+}  // namespace
+
+bool sniffSvg(Bytes bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
+                                std::min(bytes.size(), kLongestProlog));
+    std::size_t at = startsWith(text, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        while (at < text.size() && isSpace(text[at])) ++at;
+        std::size_t end = std::string_view::npos;
+        if (startsWith(text, at, "<?")) {
+            end = text.find("?>", at + 2);
+            if (end != std::string_view::npos) end += 2;
+        } else if (startsWith(text, at, "<!--")) {
+            end = text.find("-->", at + 4);
+            if (end != std::string_view::npos) end += 3;
+        } else if (startsWith(text, at, "<!DOCTYPE")) {
+            end = pastDoctype(text, at);
+        } else {
+            if (!startsWith(text, at, "<svg") || at + 4 >= text.size()) return false;
+            const char next = text[at + 4];
+            return isSpace(next) || next == '>' || next == '/';
+        }
+        if (end == std::string_view::npos) return false;
+        at = end;
+    }
+}
+
+PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
+    if (!sniffSvg(bytes)) return Fault{PictureFault::NotAPicture, "no <svg> element"};
+    Handle document;
+    PEXOR_TRY(loadDocument(bytes, document));
+    double statedWidth = 0, statedHeight = 0;
+    PEXOR_TRY(statedSize(document.handle, statedWidth, statedHeight));
+    const int fullWidth = std::max(1, int(std::lround(statedWidth)));
+    const int fullHeight = std::max(1, int(std::lround(statedHeight)));
+    PEXOR_TRY(pictureSizeFault(fullWidth, fullHeight));
+
+    // The largest size inside the hint's bound, aspect kept: the longer
+    // side (relative to the bound) fills it, the other is rounded up so that
+    // the last row or column holds what is left of the drawing.
+    int width = fullWidth, height = fullHeight;
+    int spanNumerator = 1, spanDenominator = 1;
+    if (hint.maxWidth > 0 && hint.maxHeight > 0 &&
+        (fullWidth > hint.maxWidth || fullHeight > hint.maxHeight)) {
+        const bool byWidth =
+            std::int64_t(fullWidth) * hint.maxHeight >= std::int64_t(fullHeight) * hint.maxWidth;
+        const int stated = byWidth ? fullWidth : fullHeight;
+        const int drawn = byWidth ? hint.maxWidth : hint.maxHeight;
+        const int common = std::gcd(stated, drawn);
+        spanNumerator = stated / common;
+        spanDenominator = drawn / common;
+        const auto shrink = [&](int side) {
+            return int(
+                std::max<std::int64_t>(1, (std::int64_t(side) * drawn + stated - 1) / stated));
+        };
+        width = byWidth ? drawn : shrink(fullWidth);
+        height = byWidth ? shrink(fullHeight) : drawn;
+    }
+    const double shrink = double(spanDenominator) / spanNumerator;
+    PictureResult result =
+        render(bytes, statedWidth, statedHeight, width, height, shrink * fullWidth / statedWidth,
+               shrink * fullHeight / statedHeight);
+    if (!result.ok()) return result;
+    auto picture = std::const_pointer_cast<Picture>(result.picture);
+    if (width != fullWidth || height != fullHeight) {
+        picture->fullWidth = fullWidth;
+        picture->fullHeight = fullHeight;
+        picture->spanNumerator = spanNumerator;
+        picture->spanDenominator = spanDenominator;
+    }
+    picture->drawing = std::make_shared<SvgDrawing>(bytes, statedWidth, statedHeight);
+    return pictureDone(std::move(picture));
+}
+
+}  // namespace pexor
