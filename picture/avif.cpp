@@ -30,6 +30,27 @@ std::uint64_t decoderBytesPerPixel(const avifImage& image, bool alpha) {
     return 2 * sample * (alpha ? 4 : 3);
 }
 
+// Whether a top-level box of the file runs past its end: the file was cut
+// short, whatever libavif makes of what is left.
+bool boxesCutShort(std::span<const std::uint8_t> bytes) {
+    ByteReader in(bytes);
+    while (in.remaining() >= 8) {
+        const std::size_t start = in.position();
+        std::uint64_t boxBytes = in.be32();
+        in.skip(4);  // the type
+        if (boxBytes == 1) {
+            boxBytes = std::uint64_t(in.be32()) << 32;
+            boxBytes |= in.be32();
+        } else if (boxBytes == 0) {
+            return false;  // runs to the end of the file
+        }
+        if (!in.ok()) return true;
+        if (boxBytes < 8 || boxBytes > in.size() - start) return boxBytes >= 8;
+        in.seek(start + std::size_t(boxBytes));
+    }
+    return in.remaining() != 0;
+}
+
 Fault resultFault(avifResult result, const char* what) {
     const std::string text = std::string(what) + " unreadable: " + avifResultToString(result);
     switch (result) {
@@ -85,6 +106,9 @@ PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     avifResult result = avifDecoderSetIOMemory(decoder, bytes.data(), bytes.size());
     if (result != AVIF_RESULT_OK) return resultFault(result, "file");
     result = avifDecoderParse(decoder);
+    if (result != AVIF_RESULT_OK && boxesCutShort(bytes)) {
+        return Fault{PictureFault::Truncated, "file cut short"};
+    }
     if (result != AVIF_RESULT_OK) return resultFault(result, "header");
 
     const avifImage& header = *decoder->image;
@@ -99,6 +123,9 @@ PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                                                   rowsDestinationBytes(width, height, factor)));
 
     result = avifDecoderNextImage(decoder);
+    if (result != AVIF_RESULT_OK && boxesCutShort(bytes)) {
+        return Fault{PictureFault::Truncated, "file cut short"};
+    }
     if (result != AVIF_RESULT_OK) return resultFault(result, "image data");
     const avifImage& image = *decoder->image;
     if (std::int64_t(image.width) != width || std::int64_t(image.height) != height) {

@@ -61,6 +61,58 @@ std::size_t pastDoctype(std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
+// The most characters the document's entities may expand to, all their
+// uses together: text that long is laid out by Pango for every size drawn.
+constexpr std::uint64_t kMostEntityText = 1 << 20;
+
+std::size_t count(std::string_view text, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos;
+         at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// Entities declared in the document type, checked before libxml2 expands
+// them: an entity from another file (never read), a parameter entity, or
+// one built of other entities (the "billion laughs") is refused, and so is
+// a document whose entities expand to more than kMostEntityText characters.
+FaultCheck entityFault(std::string_view text) {
+    const std::size_t svgAt = text.find("<svg");
+    const std::string_view prolog = text.substr(0, svgAt);
+    std::uint64_t expanded = 0;
+    for (std::size_t at = prolog.find("<!ENTITY"); at != std::string_view::npos;
+         at = prolog.find("<!ENTITY", at + 8)) {
+        std::size_t i = at + 8;
+        while (i < prolog.size() && isSpace(prolog[i])) ++i;
+        if (i < prolog.size() && prolog[i] == '%') {
+            return Fault{PictureFault::Unsupported, "parameter entities are not read"};
+        }
+        const std::size_t nameEnd = prolog.find_first_of(" \t\r\n", i);
+        if (nameEnd == std::string_view::npos) break;
+        const std::string_view name = prolog.substr(i, nameEnd - i);
+        i = nameEnd;
+        while (i < prolog.size() && isSpace(prolog[i])) ++i;
+        if (i >= prolog.size() || (prolog[i] != '"' && prolog[i] != '\'')) {
+            return Fault{PictureFault::Unsupported, "entities from other files are not read"};
+        }
+        const std::size_t valueEnd = prolog.find(prolog[i], i + 1);
+        if (valueEnd == std::string_view::npos) break;
+        const std::string_view value = prolog.substr(i + 1, valueEnd - i - 1);
+        if (value.find('&') != std::string_view::npos ||
+            value.find('%') != std::string_view::npos) {
+            return Fault{PictureFault::Unsupported, "entities built of entities are not read"};
+        }
+        expanded += std::uint64_t(value.size()) * count(text, "&" + std::string(name) + ";");
+        if (expanded > kMostEntityText) {
+            return Fault{PictureFault::TooLarge, "entities expand to more than " +
+                                                     std::to_string(kMostEntityText >> 20) +
+                                                     " MB of text"};
+        }
+    }
+    return std::nullopt;
+}
+
 struct GErrorText {
     GError* error = nullptr;
     ~GErrorText() {
@@ -226,6 +278,7 @@ bool sniffSvg(Bytes bytes) {
 
 PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
     if (!sniffSvg(bytes)) return Fault{PictureFault::NotAPicture, "no <svg> element"};
+    PEXOR_TRY(entityFault({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
     Handle document;
     PEXOR_TRY(loadDocument(bytes, document));
     double statedWidth = 0, statedHeight = 0;
