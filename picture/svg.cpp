@@ -113,12 +113,56 @@ FaultCheck entityFault(std::string_view text) {
     return std::nullopt;
 }
 
+// The most elements a document may draw through a filter. librsvg cannot
+// be stopped while it draws, and each filtered element costs work in
+// proportion to the canvas (3000 blurred shapes take 12 s for the sizes of
+// an icon); 256 of them stay well within the 3 s every picture has.
+constexpr std::size_t kMostFilterUses = 256;
+
+// The most elements a document may hold: librsvg keeps a few kilobytes for
+// each and walks them all for every size drawn (200000 rectangles took
+// 13 s and 700 MB for the sizes of an icon). The largest clip art in
+// Debian's openclipart-svg has 6368.
+constexpr std::size_t kMostElements = 30000;
+
+// The start tags in the document: a '<' followed by a letter.
+std::size_t elements(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos && at + 1 < text.size();
+         at = text.find('<', at + 1)) {
+        const char c = text[at + 1];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) ++n;
+    }
+    return n;
+}
+
+// How many times the document sets a filter on an element, as an attribute
+// (filter="url(#f)") or in a style (filter: url(#f)).
+std::size_t filterUses(std::string_view text) {
+    std::size_t uses = 0;
+    for (std::size_t at = text.find("filter"); at != std::string_view::npos;
+         at = text.find("filter", at + 6)) {
+        std::size_t i = at + 6;
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size() || (text[i] != '=' && text[i] != ':')) continue;
+        ++i;
+        while (i < text.size() && (isSpace(text[i]) || text[i] == '"' || text[i] == '\'')) ++i;
+        if (startsWith(text, i, "url(")) ++uses;
+    }
+    return uses;
+}
+
 struct GErrorText {
     GError* error = nullptr;
     ~GErrorText() {
         if (error != nullptr) g_error_free(error);
     }
-    std::string text() const { return error != nullptr ? error->message : "no reason given"; }
+    // The message without the line break libxml2 ends it with.
+    std::string text() const {
+        std::string message = error != nullptr ? error->message : "no reason given";
+        while (!message.empty() && isSpace(message.back())) message.pop_back();
+        return message;
+    }
 };
 
 struct Handle {
@@ -278,7 +322,16 @@ bool sniffSvg(Bytes bytes) {
 
 PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
     if (!sniffSvg(bytes)) return Fault{PictureFault::NotAPicture, "no <svg> element"};
-    PEXOR_TRY(entityFault({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    PEXOR_TRY(entityFault(text));
+    if (elements(text) > kMostElements) {
+        return Fault{PictureFault::TooLarge,
+                     "drawing holds more than " + std::to_string(kMostElements) + " elements"};
+    }
+    if (filterUses(text) > kMostFilterUses) {
+        return Fault{PictureFault::TooLarge, "drawing sets filters on more than " +
+                                                 std::to_string(kMostFilterUses) + " elements"};
+    }
     Handle document;
     PEXOR_TRY(loadDocument(bytes, document));
     double statedWidth = 0, statedHeight = 0;

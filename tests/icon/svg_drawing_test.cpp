@@ -111,6 +111,9 @@ TEST(SvgIcon, HostileDocumentsEndWithinTheBounds) {
         {"2000 nested half-opaque groups",
          svgOf(repeated("<g opacity='0.9'>", 2000) + "<rect width='9' height='9'/>" +
                repeated("</g>", 2000))},
+        {"250 nested half-opaque groups",
+         svgOf(repeated("<g opacity='0.9'>", 250) + "<rect width='9' height='9'/>" +
+               repeated("</g>", 250))},
         {"a canvas of 1e9 x 1e9",
          svgOf("<rect width='9' height='9'/>", "width='1e9' height='1e9'")},
         {"a canvas 40000 x 10", svgOf("<rect width='9' height='9'/>", "width='40000' height='10'")},

@@ -62,8 +62,10 @@ TEST(SniffPicture, KnowsEachFormatByItsFirstBytes) {
     }
 }
 
-std::vector<std::uint8_t> textBytes(const std::string& text) {
-    return {text.begin(), text.end()};
+// The bytes of a string literal, NULs within it included.
+template <std::size_t N>
+std::vector<std::uint8_t> textBytes(const char (&text)[N]) {
+    return {text, text + N - 1};
 }
 
 // An ISO base media file's first box: ftyp with a major brand, a minor
