@@ -141,6 +141,8 @@ TEST(SvgIcon, HostileDocumentsEndWithinTheBounds) {
         {"a pattern that fills with itself",
          svgOf("<pattern id='p' width='1' height='1'><rect width='1' height='1' "
                "fill='url(#p)'/></pattern><rect width='100' height='50' fill='url(#p)'/>")},
+        {"29990 shapes, near the most a drawing may hold",
+         svgOf(repeated("<rect width='50' height='25' fill='#123456'/>", 29990))},
         {"200000 shapes", svgOf(repeated("<rect width='50' height='25' fill='#123456'/>", 200000))},
         {"an external entity", svgOf("<text y='20'>&x;</text>", "width='100' height='50'",
                                      "<!DOCTYPE svg [<!ENTITY x SYSTEM '/dev/zero'>]>")},
