@@ -30,6 +30,17 @@ std::uint64_t decoderBytesPerPixel(const avifImage& image, bool alpha) {
     return 2 * sample * (alpha ? 4 : 3);
 }
 
+// The EXIF orientation that turns the stored picture upright, from the
+// file's rotation (irot: quarter turns counter-clockwise) applied first and
+// its mirror (imir: 0 exchanges top and bottom, 1 left and right) after.
+int orientationOf(const avifImage& image) {
+    // By quarter turns, then no mirror, top-bottom, left-right.
+    constexpr int kOrientations[4][3] = {{1, 4, 2}, {8, 5, 7}, {3, 2, 4}, {6, 7, 5}};
+    const int turns = (image.transformFlags & AVIF_TRANSFORM_IROT) ? image.irot.angle & 3 : 0;
+    const int mirror = (image.transformFlags & AVIF_TRANSFORM_IMIR) ? 1 + (image.imir.mode & 1) : 0;
+    return kOrientations[turns][mirror];
+}
+
 // Whether a top-level box of the file runs past its end: the file was cut
 // short, whatever libavif makes of what is left.
 bool boxesCutShort(std::span<const std::uint8_t> bytes) {
@@ -158,6 +169,7 @@ PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         picture = reducePicture(*full, factor);
     }
     picture->hasTransparency = hasAlpha;
+    picture->orientation = orientationOf(image);
     return pictureDone(std::move(picture));
 }
 

@@ -18,8 +18,9 @@ bool sniffAvif(std::span<const std::uint8_t> bytes);
 // hasTransparency). The AV1 decoder has no reduced decode, so a hint that
 // lets the picture shrink has it decoded whole and then averaged over
 // blocks, stating its full size and the span. Data cut short is refused:
-// an AV1 frame is decoded whole or not at all. Rotation and mirroring
-// boxes are not applied.
+// an AV1 frame is decoded whole or not at all. The rotation and mirror
+// boxes (irot, imir) become the picture's orientation; the pixels stay as
+// stored.
 PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

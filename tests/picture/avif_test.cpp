@@ -19,7 +19,8 @@ using Bytes = std::vector<std::uint8_t>;
 // as Debian builds it): lossless, with the identity matrix and 4:4:4, so
 // that every pixel must come back as it went in; each picture one frame of
 // a sequence.
-Bytes encodeAvif(const std::vector<Pixels>& frames, int width, int height) {
+Bytes encodeAvif(const std::vector<Pixels>& frames, int width, int height, int turns = -1,
+                 int mirror = -1) {
     avifEncoder* encoder = avifEncoderCreate();
     encoder->speed = AVIF_SPEED_FASTEST;
     encoder->minQuantizer = encoder->maxQuantizer = AVIF_QUANTIZER_LOSSLESS;
@@ -29,6 +30,14 @@ Bytes encodeAvif(const std::vector<Pixels>& frames, int width, int height) {
         avifImage* image = avifImageCreate(width, height, 8, AVIF_PIXEL_FORMAT_YUV444);
         image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_IDENTITY;
         image->yuvRange = AVIF_RANGE_FULL;
+        if (turns >= 0) {
+            image->transformFlags |= AVIF_TRANSFORM_IROT;
+            image->irot.angle = std::uint8_t(turns);
+        }
+        if (mirror >= 0) {
+            image->transformFlags |= AVIF_TRANSFORM_IMIR;
+            image->imir.mode = std::uint8_t(mirror);
+        }
         avifRGBImage rgb;
         avifRGBImageSetDefaults(&rgb, image);
         rgb.format = AVIF_RGB_FORMAT_BGRA;
@@ -119,6 +128,26 @@ TEST(AvifDecoder, AHintShrinksThePictureAfterDecoding) {
         EXPECT_EQ(p.spanNumerator, 4);
         EXPECT_EQ(p.pixels.front(), 0xFFFF0000u);
         EXPECT_EQ(p.pixels.back(), right);
+    }
+}
+
+// The rotation (quarter turns counter-clockwise) and then the mirror (0:
+// top and bottom exchanged, 1: left and right) the file asks for, as the
+// EXIF orientation that does the same.
+TEST(AvifDecoder, RotationAndMirrorBecomeTheOrientation) {
+    const struct {
+        int turns, mirror, orientation;
+    } cases[] = {
+        {-1, -1, 1}, {0, 1, 2}, {2, -1, 3}, {-1, 0, 4}, {1, 0, 5},
+        {3, -1, 6},  {1, 1, 7}, {1, -1, 8}, {3, 1, 5},
+    };
+    const Pixels pixels = gradient(8, 8, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.turns) + ", " + std::to_string(c.mirror));
+        const PictureResult result = decodePicture(encodeAvif({pixels}, 8, 8, c.turns, c.mirror));
+        ASSERT_TRUE(result.ok()) << result.fault;
+        EXPECT_EQ(result.picture->orientation, c.orientation);
+        EXPECT_EQ(result.picture->pixels, pixels);
     }
 }
 
