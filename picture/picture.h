@@ -11,7 +11,7 @@
 
 namespace pexor {
 
-enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx, Png, Tiff };
+enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx, Png, Tiff, Webp, Avif, Svg };
 
 // Why a picture was not made. Callers branch on the kind; people read the
 // message that comes with it.

@@ -42,9 +42,12 @@ bool namesWord(const std::string& text, const std::string& name) {
 
 // The open dialog's pattern for each format's files.
 const std::map<PictureFormat, std::string> kPatterns = {
-    {PictureFormat::Bmp, "*.bmp"}, {PictureFormat::Jpeg, "*.jpg"}, {PictureFormat::Ico, "*.ico"},
-    {PictureFormat::Cur, "*.cur"}, {PictureFormat::Gif, "*.gif"},  {PictureFormat::Pcx, "*.pcx"},
-    {PictureFormat::Png, "*.png"}, {PictureFormat::Tiff, "*.tif"},
+    {PictureFormat::Bmp, "*.bmp"},   {PictureFormat::Jpeg, "*.jpg"},
+    {PictureFormat::Ico, "*.ico"},   {PictureFormat::Cur, "*.cur"},
+    {PictureFormat::Gif, "*.gif"},   {PictureFormat::Pcx, "*.pcx"},
+    {PictureFormat::Png, "*.png"},   {PictureFormat::Tiff, "*.tif"},
+    {PictureFormat::Webp, "*.webp"}, {PictureFormat::Avif, "*.avif"},
+    {PictureFormat::Svg, "*.svg"},
 };
 
 TEST(FormatFacts, EveryTextThatListsThePictureFormatsNamesEachOfTheTable) {
@@ -66,7 +69,7 @@ TEST(FormatFacts, EveryTextThatListsThePictureFormatsNamesEachOfTheTable) {
         {"manual page", firstMatch(manual, "It reads [^.]*pictures")},
         {"welcome text", kWelcomeText},
     };
-    ASSERT_GE(pictureFormats().size(), 8u);
+    ASSERT_GE(pictureFormats().size(), 11u);
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
         ASSERT_FALSE(place.text.empty()) << "the list of formats is not where it was";

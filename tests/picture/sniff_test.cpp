@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "picture/decode.h"
@@ -56,6 +57,55 @@ TEST(SniffPicture, KnowsEachFormatByItsFirstBytes) {
         {"5-byte BMP", {'B', 'M', 0, 0, 0}, PictureFormat::None},
         {"5-byte GIF", {'G', 'I', 'F', '8', '9'}, PictureFormat::None},
         {"empty", {}, PictureFormat::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(pictureFormatName(sniffPicture(c.head)), pictureFormatName(c.format))
+            << c.name;
+    }
+}
+
+// The bytes of a string literal, NULs within it included.
+template <std::size_t N>
+std::vector<std::uint8_t> textBytes(const char (&text)[N]) {
+    return {text, text + N - 1};
+}
+
+// An ISO base media file's first box: ftyp with a major brand, a minor
+// version and compatible brands.
+std::vector<std::uint8_t> ftyp(const std::string& major, const std::string& compatible) {
+    const std::string box = major + std::string(4, '\0') + compatible;
+    const std::size_t size = box.size() + 8;
+    std::vector<std::uint8_t> bytes = {0, 0, std::uint8_t(size >> 8), std::uint8_t(size)};
+    const std::string rest = "ftyp" + box;
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+TEST(SniffPicture, KnowsWebpAvifAndSvgByTheirContent) {
+    const SniffCase cases[] = {
+        {"WebP", textBytes("RIFF\x24\0\0\0WEBPVP8 "), PictureFormat::Webp},
+        {"WebP of any RIFF size", textBytes("RIFF\xFF\xFF\xFF\xFFWEBP"), PictureFormat::Webp},
+        {"RIFF WAVE", textBytes("RIFF\x24\0\0\0WAVEfmt "), PictureFormat::None},
+        {"RIFF cut before its form type", textBytes("RIFF\x24\0\0\0WEB"), PictureFormat::None},
+        {"AVIF", ftyp("avif", "mif1miafMA1A"), PictureFormat::Avif},
+        {"AVIF sequence", ftyp("avis", "msf1avif"), PictureFormat::Avif},
+        {"AVIF as a compatible brand", ftyp("mif1", "miafavif"), PictureFormat::Avif},
+        {"HEIF", ftyp("heic", "mif1heic"), PictureFormat::None},
+        {"MP4", ftyp("isom", "isomavc1"), PictureFormat::None},
+        {"avif outside the ftyp box", textBytes("\0\0\0\x10" "ftypmif1\0\0\0\0avif"),
+         PictureFormat::None},
+        {"avif brand in another box", textBytes("\0\0\0\x14moovavif\0\0\0\0avif"),
+         PictureFormat::None},
+        {"SVG", textBytes("<svg xmlns='http://www.w3.org/2000/svg'/>"), PictureFormat::Svg},
+        {"SVG after a declaration, a comment and a document type",
+         textBytes("\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- drawn -->\n<!DOCTYPE svg PUBLIC "
+                   "'-//W3C//DTD SVG 1.1//EN' 'x.dtd' [<!ENTITY a '>'>]>\n<svg>"),
+         PictureFormat::Svg},
+        {"SVG with no attributes", textBytes("  <svg>"), PictureFormat::Svg},
+        {"XHTML holding an SVG", textBytes("<html><svg></svg></html>"), PictureFormat::None},
+        {"an element named svgz", textBytes("<svgz>"), PictureFormat::None},
+        {"a comment never closed", textBytes("<!-- <svg>"), PictureFormat::None},
+        {"text naming svg", textBytes("draw <svg> here"), PictureFormat::None},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(pictureFormatName(sniffPicture(c.head)), pictureFormatName(c.format))

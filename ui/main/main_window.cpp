@@ -30,7 +30,7 @@
 namespace pexor {
 
 const char* const kWelcomeText =
-    "欢迎使用Pexor图标提取工具 它能把BMP JPEG GIF ICO CUR PCX PNG和TIFF图片转换为16x16或32x32的"
+    "欢迎使用Pexor图标提取工具 它能把BMP JPEG GIF ICO CUR PCX PNG TIFF WebP AVIF和SVG图片转换为16x16或32x32的"
     "Windows图标文件 还可以逐个像素地编辑图标";
 
 namespace {
@@ -50,7 +50,7 @@ void logWriteFailure(const std::string& path, int error) {
 constexpr const char* kCaptionWarning = "警告";
 constexpr const char* kCaptionOpenFile = "打开文件";
 constexpr const char* kPictureFilter =
-    "图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png|所有文件(*.*)|*.*";
+    "图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png;*.webp;*.avif;*.svg|所有文件(*.*)|*.*";
 constexpr const char* kIconFilter = "图标文件|*.ico";
 
 QPushButton* makeButton(QWidget* parent, const char* text, int x, int y) {
