@@ -69,12 +69,16 @@ if grep -Eq 'libqt6|fonts-wqy|espeak' <<<"$ico_depends"; then
     echo "pexor-ico depends on the window's packages: $ico_depends"; exit 1
 fi
 # Each command in its own package: pexor-ico and its manual page only there.
-dpkg-deb -c "$ico_deb" | grep -q ' \./usr/bin/pexor-ico$' || { echo "pexor-ico: no bin/pexor-ico"; exit 1; }
-dpkg-deb -c "$ico_deb" | grep -q 'man1/pexor-ico\.1\.gz$' || { echo "pexor-ico: no manual page"; exit 1; }
-if dpkg-deb -c "$ico_deb" | grep -Eq 'lib/pexor|applications|man1/pexor\.1'; then
+# The listings are read whole first: grep -q ends at its first match, and
+# under pipefail the writer it left would fail the line.
+ico_files=$(dpkg-deb -c "$ico_deb")
+window_files=$(dpkg-deb -c "$deb")
+grep -q ' \./usr/bin/pexor-ico$' <<<"$ico_files" || { echo "pexor-ico: no bin/pexor-ico"; exit 1; }
+grep -q 'man1/pexor-ico\.1\.gz$' <<<"$ico_files" || { echo "pexor-ico: no manual page"; exit 1; }
+if grep -Eq 'lib/pexor|applications|man1/pexor\.1' <<<"$ico_files"; then
     echo "pexor-ico holds the window's files"; exit 1
 fi
-if dpkg-deb -c "$deb" | grep -q 'pexor-ico'; then
+if grep -q 'pexor-ico' <<<"$window_files"; then
     echo "pexor holds pexor-ico's files"; exit 1
 fi
 dpkg -x "$deb" "$scratch/root"
