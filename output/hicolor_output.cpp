@@ -12,10 +12,9 @@ std::string sizedName(const std::string& name, int side) {
 }
 
 // The theme's scalable folder takes the picture itself when it is a vector
-// one. No decoder reads SVG yet, so no format answers here; when one does,
-// its PictureFormat goes in this test and the copy is written as it came.
-bool isScalable(PictureFormat) {
-    return false;
+// one, written as it came.
+bool isScalable(PictureFormat format) {
+    return format == PictureFormat::Svg;
 }
 
 std::string scalableName(const std::string& name) {

@@ -124,6 +124,26 @@ std::vector<std::string> pathsOf(const Output& output) {
     return paths;
 }
 
+// An icon theme takes a vector picture as it came into its scalable folder,
+// and only a vector one.
+TEST(OutputFormats, HicolorCopiesAnSvgPictureIntoTheScalableFolder) {
+    const std::vector<std::uint8_t> svg{'<', 's', 'v', 'g', '/', '>'};
+    for (const PictureFormat format : {PictureFormat::Svg, PictureFormat::Png}) {
+        OutputRequest request = requestOf(std::vector<int>{16, 32});
+        request.pictureFormat = format;
+        request.pictureBytes = svg;
+        const Output output = outputFormatRow(OutputFormat::Hicolor).write(request);
+        ASSERT_TRUE(output.ok()) << output.reason;
+        const bool vector = format == PictureFormat::Svg;
+        ASSERT_EQ(output.files.size(), vector ? 3u : 2u);
+        if (vector) {
+            EXPECT_EQ(output.files.back().path, "hicolor/scalable/apps/app.svg");
+            const auto& bytes = output.files.back().bytes;
+            EXPECT_TRUE(std::ranges::equal(bytes.span(), svg));
+        }
+    }
+}
+
 TEST(OutputFormats, TheTableNamesEachFormatAndItsFilesBeforeTheyAreWritten) {
     EXPECT_EQ(outputFormatNames(), "ico, icns, png, favicon or hicolor");
     for (const OutputFormatRow& row : outputFormats()) {
