@@ -13,6 +13,7 @@
 
 #include "picture/canvas.h"
 #include "picture/signature.h"
+#include "picture/svg_references.h"
 
 namespace pexor {
 namespace {
@@ -327,6 +328,13 @@ PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
     if (elements(text) > kMostElements) {
         return Fault{PictureFault::TooLarge,
                      "drawing holds more than " + std::to_string(kMostElements) + " elements"};
+    }
+    // Elements named by <use> are drawn again for each use, so a few
+    // groups of ten uses of the group before draw billions: the same cap
+    // holds for what drawing walks in all.
+    if (drawnElements(bytes, kMostElements) > kMostElements) {
+        return Fault{PictureFault::TooLarge, "drawing's <use> elements draw more than " +
+                                                 std::to_string(kMostElements) + " elements"};
     }
     if (filterUses(text) > kMostFilterUses) {
         return Fault{PictureFault::TooLarge, "drawing sets filters on more than " +

@@ -99,31 +99,40 @@ TEST(SvgIcon, HostileDocumentsEndWithinTheBounds) {
                    repeated("<use xlink:href='#u" + std::to_string(i - 1) + "'/>", 10) + "</g>";
     }
     useBomb += "</defs><use xlink:href='#u9'/>";
+    // The same three levels deep: some 3200 elements drawn.
+    const std::string useTree =
+        useBomb.substr(0, useBomb.find("<g id='u4'>")) + "</defs><use xlink:href='#u3'/>";
     const struct {
         const char* name;
         std::string svg;
-        // Whether the 3 s are kept. Not yet for references that multiply:
-        // librsvg follows up to 500000 of them before it refuses, 2 to 3.3 s
-        // of CPU here, and nothing before it counts them.
-        bool withinTime = true;
+        // Whether it is drawn (else refused).
+        bool drawn;
     } cases[] = {
-        {"billion laughs", svgOf("<text y='20'>&l9;</text>", "width='100' height='50'", laughs)},
-        {"quadratic entity blow-up", svgOf("<text y='20'>" + repeated("&big;", 5000) + "</text>",
-                                           "width='100' height='50'", quadratic)},
-        {"100000 nested groups", svgOf(repeated("<g>", 100000) + "<rect width='9' height='9'/>" +
-                                       repeated("</g>", 100000))},
+        {"billion laughs", svgOf("<text y='20'>&l9;</text>", "width='100' height='50'", laughs),
+         false},
+        {"quadratic entity blow-up",
+         svgOf("<text y='20'>" + repeated("&big;", 5000) + "</text>", "width='100' height='50'",
+               quadratic),
+         false},
+        {"100000 nested groups",
+         svgOf(repeated("<g>", 100000) + "<rect width='9' height='9'/>" + repeated("</g>", 100000)),
+         false},
         {"2000 nested half-opaque groups",
          svgOf(repeated("<g opacity='0.9'>", 2000) + "<rect width='9' height='9'/>" +
-               repeated("</g>", 2000))},
+               repeated("</g>", 2000)),
+         false},
         {"250 nested half-opaque groups",
          svgOf(repeated("<g opacity='0.9'>", 250) + "<rect width='9' height='9'/>" +
-               repeated("</g>", 250))},
-        {"a canvas of 1e9 x 1e9",
-         svgOf("<rect width='9' height='9'/>", "width='1e9' height='1e9'")},
-        {"a canvas 40000 x 10", svgOf("<rect width='9' height='9'/>", "width='40000' height='10'")},
+               repeated("</g>", 250)),
+         true},
+        {"a canvas of 1e9 x 1e9", svgOf("<rect width='9' height='9'/>", "width='1e9' height='1e9'"),
+         false},
+        {"a canvas 40000 x 10", svgOf("<rect width='9' height='9'/>", "width='40000' height='10'"),
+         true},
         {"3000 blurred shapes",
          svgOf("<defs><filter id='b'><feGaussianBlur stdDeviation='30'/></filter></defs>" +
-               repeated("<rect width='100' height='50' filter='url(#b)'/>", 3000))},
+               repeated("<rect width='100' height='50' filter='url(#b)'/>", 3000)),
+         false},
         {"3000 filters of their own", svgOf([] {
              std::string body;
              for (int i = 0; i < 3000; ++i) {
@@ -133,23 +142,32 @@ TEST(SvgIcon, HostileDocumentsEndWithinTheBounds) {
                          "<circle r='40' cx='50' cy='25' filter='url(#" + id + ")'/>";
              }
              return body;
-         }())},
-        {"a blur of 1e9", svgOf("<filter id='b'><feGaussianBlur stdDeviation='1e9'/></filter>"
-                                "<rect width='100' height='50' filter='url(#b)'/>")},
+         }()),
+         false},
+        {"a blur of 1e9",
+         svgOf("<filter id='b'><feGaussianBlur stdDeviation='1e9'/></filter>"
+               "<rect width='100' height='50' filter='url(#b)'/>"),
+         true},
         {"a filter region a billion wide",
          svgOf("<filter id='b' filterUnits='userSpaceOnUse' x='-1e9' y='-1e9' width='2e9' "
                "height='2e9'><feTurbulence baseFrequency='0.5' numOctaves='10'/></filter>"
-               "<rect width='100' height='50' filter='url(#b)'/>")},
+               "<rect width='100' height='50' filter='url(#b)'/>"),
+         true},
         {"use references a billion deep", svgOf(useBomb), false},
-        {"a use that references itself", svgOf("<use id='a' xlink:href='#a'/>")},
+        {"use references three deep, under the most a drawing may hold", svgOf(useTree), true},
+        {"a use that references itself", svgOf("<use id='a' xlink:href='#a'/>"), true},
         {"a pattern that fills with itself",
          svgOf("<pattern id='p' width='1' height='1'><rect width='1' height='1' "
-               "fill='url(#p)'/></pattern><rect width='100' height='50' fill='url(#p)'/>")},
+               "fill='url(#p)'/></pattern><rect width='100' height='50' fill='url(#p)'/>"),
+         true},
         {"29990 shapes, near the most a drawing may hold",
-         svgOf(repeated("<rect width='50' height='25' fill='#123456'/>", 29990))},
-        {"200000 shapes", svgOf(repeated("<rect width='50' height='25' fill='#123456'/>", 200000))},
-        {"an external entity", svgOf("<text y='20'>&x;</text>", "width='100' height='50'",
-                                     "<!DOCTYPE svg [<!ENTITY x SYSTEM '/dev/zero'>]>")},
+         svgOf(repeated("<rect width='50' height='25' fill='#123456'/>", 29990)), true},
+        {"200000 shapes", svgOf(repeated("<rect width='50' height='25' fill='#123456'/>", 200000)),
+         false},
+        {"an external entity",
+         svgOf("<text y='20'>&x;</text>", "width='100' height='50'",
+               "<!DOCTYPE svg [<!ENTITY x SYSTEM '/dev/zero'>]>"),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +180,8 @@ TEST(SvgIcon, HostileDocumentsEndWithinTheBounds) {
                   << (decoded.ok() ? "drawn, " + std::to_string(images) + " sizes"
                                    : "refused (" + faultText(decoded.fault) + ")")
                   << ", " << seconds << " s CPU, peak " << peakMegabytes() << " MB\n";
-        EXPECT_LT(seconds, c.withinTime ? 3.0 : 10.0);
+        EXPECT_LT(seconds, 3.0);
+        EXPECT_EQ(decoded.ok(), c.drawn);
         EXPECT_LT(peakMegabytes(), 512);
         if (!decoded.ok()) EXPECT_FALSE(decoded.fault.message.empty());
     }
