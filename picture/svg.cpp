@@ -124,7 +124,7 @@ constexpr std::size_t kMostFilterUses = 256;
 // each and walks them all for every size drawn (200000 rectangles took
 // 13 s and 700 MB for the sizes of an icon). The largest clip art in
 // Debian's openclipart-svg has 6368.
-constexpr std::size_t kMostElements = 30000;
+constexpr std::size_t kMostElements = 20000;
 
 // The start tags in the document: a '<' followed by a letter.
 std::size_t elements(std::string_view text) {

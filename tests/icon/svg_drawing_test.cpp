@@ -66,6 +66,21 @@ TEST(SvgIcon, EachSideIsDrawnFromTheVectorOntoItsBand) {
     }
 }
 
+// The bounds hold for the program as users run it. Under AddressSanitizer
+// our code runs slower and freed memory is held in quarantine, so time gets
+// four times the room and the peak is not weighed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -160,8 +175,8 @@ TEST(SvgIcon, HostileDocumentsEndWithinTheBounds) {
          svgOf("<pattern id='p' width='1' height='1'><rect width='1' height='1' "
                "fill='url(#p)'/></pattern><rect width='100' height='50' fill='url(#p)'/>"),
          true},
-        {"29990 shapes, near the most a drawing may hold",
-         svgOf(repeated("<rect width='50' height='25' fill='#123456'/>", 29990)), true},
+        {"19990 shapes, near the most a drawing may hold",
+         svgOf(repeated("<rect width='50' height='25' fill='#123456'/>", 19990)), true},
         {"200000 shapes", svgOf(repeated("<rect width='50' height='25' fill='#123456'/>", 200000)),
          false},
         {"an external entity",
@@ -180,9 +195,9 @@ TEST(SvgIcon, HostileDocumentsEndWithinTheBounds) {
                   << (decoded.ok() ? "drawn, " + std::to_string(images) + " sizes"
                                    : "refused (" + faultText(decoded.fault) + ")")
                   << ", " << seconds << " s CPU, peak " << peakMegabytes() << " MB\n";
-        EXPECT_LT(seconds, 3.0);
+        EXPECT_LT(seconds, kSanitized ? 12.0 : 3.0);
         EXPECT_EQ(decoded.ok(), c.drawn);
-        EXPECT_LT(peakMegabytes(), 512);
+        if (!kSanitized) EXPECT_LT(peakMegabytes(), 512);
         if (!decoded.ok()) EXPECT_FALSE(decoded.fault.message.empty());
     }
 }
