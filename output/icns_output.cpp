@@ -13,8 +13,9 @@ namespace {
 // icns2png list, and Pillow reads them all. (icns2png extracts only the
 // PNGs of ic08, ic09 and ic10; it names the smaller types without reading
 // them. ic04 and ic05, Apple's ARGB types for 16 and 32, are left out:
-// Pillow skips them.) The @2x types (ic11 to ic14) would repeat the same
-// pixels under a second name, so each side is written once.
+// Pillow skips them.) A side that is also the @2x image of half its size
+// is written a second time under that type, as Apple's own tools write
+// them, so that a Retina screen finds 16@2x, 32@2x, 128@2x and 256@2x.
 struct IcnsType {
     int side;
     std::array<char, 4> type;
@@ -24,6 +25,21 @@ constexpr IcnsType kTypes[] = {
     {128, {'i', 'c', '0', '7'}},  {256, {'i', 'c', '0', '8'}}, {512, {'i', 'c', '0', '9'}},
     {1024, {'i', 'c', '1', '0'}},
 };
+
+// The @2x types: the image of `side` drawn for a screen of twice the density.
+constexpr IcnsType kRetinaTypes[] = {
+    {32, {'i', 'c', '1', '1'}},
+    {64, {'i', 'c', '1', '2'}},
+    {256, {'i', 'c', '1', '3'}},
+    {512, {'i', 'c', '1', '4'}},
+};
+
+const IcnsType* retinaTypeOf(int side) {
+    for (const IcnsType& t : kRetinaTypes) {
+        if (t.side == side) return &t;
+    }
+    return nullptr;
+}
 
 const IcnsType* typeOf(int side) {
     for (const IcnsType& t : kTypes) {
@@ -69,6 +85,10 @@ Output writeIcnsOutput(const OutputRequest& request) {
         ByteBuffer png = pngFileOf(image);
         if (png.empty()) return {{}, {}, "the icon could not be made"};
         total += kHeaderBytes + png.size();
+        if (const IcnsType* retina = retinaTypeOf(image.side)) {
+            total += kHeaderBytes + png.size();
+            entries.emplace_back(retina, png);
+        }
         entries.emplace_back(type, std::move(png));
     }
     if (total > std::numeric_limits<std::uint32_t>::max()) {

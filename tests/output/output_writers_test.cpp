@@ -231,7 +231,8 @@ TEST(IcnsOutput, PillowReadsEverySizeAndIcns2pngListsEveryEntry) {
     if (!havePillow()) {
         GTEST_SKIP() << "python3-pil is not installed";
     } else {
-        // Pillow names 1024 as 512 at scale 2 (ic10).
+        // Pillow names 1024 as 512 at scale 2 (ic10), and the @2x types
+        // likewise.
         const std::set<std::string> lines = pythonLines(folder, R"(
 from PIL import Image
 im = Image.open("app.icns")
@@ -246,10 +247,12 @@ for w, h, scale in im.info["sizes"]:
 
     if (!fs::exists("/usr/bin/icns2png")) GTEST_SKIP() << "icnsutils is not installed";
     const Ran listed = runCommand("icns2png -l '" + folder + "/app.icns' 2>&1");
-    for (const char* type : {"icp4", "icp5", "icp6", "ic07", "ic08", "ic09", "ic10"}) {
+    // Each side once, and 32, 64, 256 and 512 again as the @2x of half.
+    for (const char* type :
+         {"icp4", "icp5", "icp6", "ic07", "ic08", "ic09", "ic10", "ic11", "ic12", "ic13", "ic14"}) {
         EXPECT_NE(listed.out.find(std::string("'") + type + "'"), std::string::npos) << type;
     }
-    EXPECT_NE(listed.out.find("7 elements total"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("11 elements total"), std::string::npos) << listed.out;
     // icns2png decodes the PNGs of the types it knows: 256, 512 and 1024.
     const Ran extracted =
         runCommand("cd '" + folder + "' && icns2png -x app.icns >/dev/null 2>&1; echo $?");
