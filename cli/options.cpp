@@ -425,8 +425,9 @@ std::string helpText() {
 
 Makes a Windows icon file (or, with --format, an Apple icon, PNGs, a web
 site's favicons or an icon theme) from each picture (BMP, JPEG, GIF, ICO, CUR,
-PCX, PNG or TIFF, known by its content). A PICTURE of - is read from standard
-input; it needs -o ICON.ico or -o - (or --name for a folder format).
+PCX, PNG, TIFF, WebP, AVIF or SVG, known by its content; an SVG is drawn
+afresh at each size). A PICTURE of - is read from standard input; it needs
+-o ICON.ico or -o - (or --name for a folder format).
 
 By default an icon holds the sizes 16, 24, 32, 48, 64, 128 and 256, each a
 32-bit image with soft edges and its transparency mask, 256 stored as PNG.
