@@ -1,5 +1,6 @@
 // pexor-ico on photographs stored turned: JPEG files with each of the eight
-// EXIF orientations, made here with libjpeg, come out upright.
+// EXIF orientations, written with the picture tests' JPEG and EXIF makers,
+// come out upright.
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
@@ -14,6 +15,8 @@
 
 #include "cli/batch.h"
 #include "picture/decode.h"
+#include "tests/picture/exif_files.h"
+#include "tests/picture/jpeg_files.h"
 #include "tests/support/fixtures.h"
 
 namespace pexor::cli {
@@ -56,79 +59,24 @@ void shown(int orientation, int x, int y, int w, int h, int* ux, int* uy) {
     }
 }
 
-// An EXIF block (little-endian TIFF structure) holding only the orientation.
-std::vector<std::uint8_t> exifOrientation(int orientation) {
-    return {'E',
-            'x',
-            'i',
-            'f',
-            0,
-            0,  // the APP1 name
-            'I',
-            'I',
-            42,
-            0,
-            8,
-            0,
-            0,
-            0,  // header, IFD0 at 8
-            1,
-            0,  // one entry
-            0x12,
-            0x01,
-            3,
-            0,
-            1,
-            0,
-            0,
-            0,  // Orientation, SHORT, 1
-            std::uint8_t(orientation),
-            0,
-            0,
-            0,  // its value
-            0,
-            0,
-            0,
-            0};  // no next IFD
-}
-
 // The upright picture stored as `orientation` says, as a JPEG file.
 std::string storedTurned(int orientation, const std::string& path) {
     const bool sideways = orientation >= 5;
     const int w = sideways ? 24 : 48, h = sideways ? 48 : 24;
-    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint32_t> pixels;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             int ux = 0, uy = 0;
             shown(orientation, x, y, w, h, &ux, &uy);
-            const std::uint8_t v = blackUpright(ux, uy) ? 0 : 255;
-            rgb.insert(rgb.end(), {v, v, v});
+            pixels.push_back(blackUpright(ux, uy) ? 0xFF000000u : 0xFFFFFFFFu);
         }
     }
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    const std::vector<std::uint8_t> exif = exifOrientation(orientation);
-    jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
-    for (int y = 0; y < h; ++y) {
-        JSAMPROW row = rgb.data() + std::size_t(y) * std::size_t(w) * 3;
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out), long(size));
-    std::free(out);
+    std::vector<std::uint8_t> app1{'E', 'x', 'i', 'f', 0, 0};
+    const std::vector<std::uint8_t> exif = test::exifOrientationBlock(orientation);
+    app1.insert(app1.end(), exif.begin(), exif.end());
+    const std::vector<std::uint8_t> jpeg = test::encodeRgbJpeg(w, h, pixels, app1);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
     return path;
 }
 
