@@ -3,11 +3,7 @@
 // come out upright.
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-#include <cstdio>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
