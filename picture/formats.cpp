@@ -1,5 +1,7 @@
 #include "picture/formats.h"
 
+#include <string_view>
+
 #include "picture/avif.h"
 #include "picture/bmp.h"
 #include "picture/gif.h"
@@ -15,24 +17,42 @@ namespace pexor {
 namespace {
 
 constexpr PictureFormatRow kFormats[] = {
-    {PictureFormat::Bmp, "BMP", sniffBmp, decodeBmp},
-    {PictureFormat::Jpeg, "JPEG", sniffJpeg, decodeJpeg},
-    {PictureFormat::Ico, "ICO", sniffIco, decodeIco},
-    {PictureFormat::Cur, "CUR", sniffCur, decodeIco},
-    {PictureFormat::Gif, "GIF", sniffGif, decodeGif},
-    {PictureFormat::Pcx, "PCX", sniffPcx, decodePcx},
-    {PictureFormat::Png, "PNG", sniffPng, decodePng},
-    {PictureFormat::Tiff, "TIFF", sniffTiff, decodeTiff},
-    {PictureFormat::Webp, "WebP", sniffWebp, decodeWebp},
-    {PictureFormat::Avif, "AVIF", sniffAvif, decodeAvif},
+    {PictureFormat::Bmp, "BMP", "bmp dib", sniffBmp, decodeBmp},
+    {PictureFormat::Jpeg, "JPEG", "jpg jpeg jpe jfif", sniffJpeg, decodeJpeg},
+    {PictureFormat::Ico, "ICO", "ico", sniffIco, decodeIco},
+    {PictureFormat::Cur, "CUR", "cur", sniffCur, decodeIco},
+    {PictureFormat::Gif, "GIF", "gif", sniffGif, decodeGif},
+    {PictureFormat::Pcx, "PCX", "pcx", sniffPcx, decodePcx},
+    {PictureFormat::Png, "PNG", "png", sniffPng, decodePng},
+    {PictureFormat::Tiff, "TIFF", "tif tiff", sniffTiff, decodeTiff},
+    {PictureFormat::Webp, "WebP", "webp", sniffWebp, decodeWebp},
+    {PictureFormat::Avif, "AVIF", "avif", sniffAvif, decodeAvif},
     // Text: looked at last, after every format known by a binary signature.
-    {PictureFormat::Svg, "SVG", sniffSvg, decodeSvg},
+    {PictureFormat::Svg, "SVG", "svg", sniffSvg, decodeSvg},
 };
 
 }  // namespace
 
 std::span<const PictureFormatRow> pictureFormats() {
     return kFormats;
+}
+
+std::string pictureFilePatterns() {
+    std::string patterns;
+    for (const PictureFormatRow& row : kFormats) {
+        std::string_view rest(row.extensions);
+        while (!rest.empty()) {
+            const std::size_t blank = rest.find(' ');
+            const std::string_view extension = rest.substr(0, blank);
+            if (!extension.empty()) {
+                if (!patterns.empty()) patterns += ';';
+                patterns += "*.";
+                patterns += extension;
+            }
+            rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+        }
+    }
+    return patterns;
 }
 
 }  // namespace pexor

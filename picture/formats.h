@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "picture/picture.h"
 
@@ -12,6 +13,10 @@ namespace pexor {
 struct PictureFormatRow {
     PictureFormat format;
     const char* name;  // as faults and tests print it: "BMP", "PNG", ...
+    // The file name extensions its files go by, lower case, separated by
+    // blanks, the usual one first ("jpg jpeg jpe"). Only the open dialog's
+    // filter reads them: a file is always known by its content.
+    const char* extensions;
     // Whether the bytes are of this format, from their content alone (the
     // whole file is passed; most look at the first few bytes).
     bool (*sniff)(std::span<const std::uint8_t> bytes);
@@ -20,5 +25,9 @@ struct PictureFormatRow {
 
 // The table, walked in order: the first row whose sniff matches decodes.
 std::span<const PictureFormatRow> pictureFormats();
+
+// The patterns of every extension in the table, in its order, as a file
+// dialog's filter lists them: "*.bmp;*.dib;*.jpg;...".
+std::string pictureFilePatterns();
 
 }  // namespace pexor

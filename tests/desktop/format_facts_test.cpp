@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "picture/formats.h"
 #include "tests/support/scripted_prompts.h"
@@ -40,14 +41,20 @@ bool namesWord(const std::string& text, const std::string& name) {
     return false;
 }
 
-// The open dialog's pattern for each format's files.
-const std::map<PictureFormat, std::string> kPatterns = {
-    {PictureFormat::Bmp, "*.bmp"},   {PictureFormat::Jpeg, "*.jpg"},
-    {PictureFormat::Ico, "*.ico"},   {PictureFormat::Cur, "*.cur"},
-    {PictureFormat::Gif, "*.gif"},   {PictureFormat::Pcx, "*.pcx"},
-    {PictureFormat::Png, "*.png"},   {PictureFormat::Tiff, "*.tif"},
-    {PictureFormat::Webp, "*.webp"}, {PictureFormat::Avif, "*.avif"},
-    {PictureFormat::Svg, "*.svg"},
+// The open dialog's patterns for each format's files: the usual one and the
+// others its files are known to go by.
+const std::map<PictureFormat, std::vector<std::string>> kPatterns = {
+    {PictureFormat::Bmp, {"*.bmp", "*.dib"}},
+    {PictureFormat::Jpeg, {"*.jpg", "*.jpeg", "*.jpe"}},
+    {PictureFormat::Ico, {"*.ico"}},
+    {PictureFormat::Cur, {"*.cur"}},
+    {PictureFormat::Gif, {"*.gif"}},
+    {PictureFormat::Pcx, {"*.pcx"}},
+    {PictureFormat::Png, {"*.png"}},
+    {PictureFormat::Tiff, {"*.tif", "*.tiff"}},
+    {PictureFormat::Webp, {"*.webp"}},
+    {PictureFormat::Avif, {"*.avif"}},
+    {PictureFormat::Svg, {"*.svg"}},
 };
 
 TEST(FormatFacts, EveryTextThatListsThePictureFormatsNamesEachOfTheTable) {
@@ -93,7 +100,11 @@ TEST(FormatFacts, TheOpenDialogOffersTheFilesOfEveryFormat) {
         SCOPED_TRACE(row.name);
         const auto pattern = kPatterns.find(row.format);
         ASSERT_NE(pattern, kPatterns.end()) << "a new format: give it its pattern here";
-        EXPECT_NE(pictures.find(pattern->second), std::string::npos) << pictures;
+        for (const std::string& wanted : pattern->second) {
+            // Whole patterns: "*.tif" must not be found inside "*.tiff".
+            const std::string listed = ";" + pictures.substr(pictures.find('|') + 1) + ";";
+            EXPECT_NE(listed.find(";" + wanted + ";"), std::string::npos) << pictures;
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "icon/extraction.h"
 #include "picture/decode.h"
+#include "picture/formats.h"
 #include "runtime/base/fatal.h"
 #include "runtime/base/files.h"
 #include "runtime/base/process.h"
@@ -49,8 +50,10 @@ void logWriteFailure(const std::string& path, int error) {
 
 constexpr const char* kCaptionWarning = "警告";
 constexpr const char* kCaptionOpenFile = "打开文件";
-constexpr const char* kPictureFilter =
-    "图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png;*.webp;*.avif;*.svg|所有文件(*.*)|*.*";
+// Every extension of the picture table, then every file.
+std::string pictureFilter() {
+    return "图像文件|" + pictureFilePatterns() + "|所有文件(*.*)|*.*";
+}
 constexpr const char* kIconFilter = "图标文件|*.ico";
 
 QPushButton* makeButton(QWidget* parent, const char* text, int x, int y) {
@@ -197,7 +200,7 @@ IconFormat MainWindow::selectedFormat() const {
 }
 
 void MainWindow::selectPictures() {
-    fileDialog_.filter = kPictureFilter;
+    fileDialog_.filter = pictureFilter();
     fileDialog_.type = FileDialogSettings::Open;
     fileDialog_.defaultExtension.clear();
     const IconFormat format = selectedFormat();

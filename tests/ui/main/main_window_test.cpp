@@ -236,7 +236,8 @@ TEST_F(MainWindowTest, PairWithoutASecondPictureTakesTheButtonFaceAsTheLargeImag
             EXPECT_EQ(s.fileName, path);
             EXPECT_EQ(s.type, FileDialogSettings::Open);
             EXPECT_EQ(s.filter,
-                      "图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png;*.webp;*.avif;*.svg|所有文件(*.*)|*.*");
+                      "图像文件|*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.ico;*.cur;*.gif;*.pcx;*.png;"
+                      "*.tif;*.tiff;*.webp;*.avif;*.svg|所有文件(*.*)|*.*");
         });
     window.selectPictures();
     window.extractIcon();
