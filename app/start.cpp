@@ -13,6 +13,7 @@
 #include "runtime/base/files.h"
 #include "runtime/base/process.h"
 #include "runtime/widgets/html_view.h"
+#include "runtime/widgets/qt_translations.h"
 #include "runtime/widgets/surface_widget.h"
 #include "runtime/widgets/windows.h"
 #include "skin/skin.h"
@@ -58,6 +59,8 @@ int startProgram(ProgramState& state, Prompts& prompts, bool startBrowser) {
     // the current directory at start, which a file dialog may change later.
     enterRunDirectory();
     installPaletteFaceColour();
+    // The standard dialogs' buttons in the window's language, not English.
+    installQtTranslations();
     // The layout is measured for the classic 9-point GUI font, 12 pixels high.
     QFont font = QApplication::font();
     font.setPixelSize(12);

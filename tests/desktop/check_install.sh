@@ -56,6 +56,7 @@ ico_deb=$(ls "$scratch"/deb/pexor-ico_*.deb)
 [[ $(dpkg-deb -f "$ico_deb" Package) == pexor-ico ]] || { echo "no package pexor-ico"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "no Qt dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q fonts-wqy-microhei || { echo "no font dependency"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n || { echo "no dependency on Qt's translations"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libjpeg || { echo "no libjpeg dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libgif || { echo "no giflib dependency"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libqt6webenginewidgets6 || { echo "no WebEngine dependency"; exit 1; }
