@@ -24,11 +24,14 @@ constexpr std::string_view kPageHead =
     "</style></head><body>";
 constexpr std::string_view kPageTail = "</body></html>";
 // Once the audio has ended or failed, the page says so, once: then the
-// browser can hand back a picture of the page and end. A page without audio
-// says so as soon as it has been drawn (two animation frames after load).
+// browser can hand back a picture of the page and end. The "朗读中" badge
+// goes at the same moment, so that it never claims a speech that is over. A
+// page without audio says so as soon as it has been drawn (two animation
+// frames after load).
 constexpr std::string_view kSpokenScript =
-    "<script>(function(){var sent=false;function done(){if(!sent){sent=true;"
-    "fetch('tts.done').catch(function(){});}}"
+    "<script>(function(){var sent=false;function done(){"
+    "var badge=document.getElementById('speaker');if(badge)badge.remove();"
+    "if(!sent){sent=true;fetch('tts.done').catch(function(){});}}"
     "var a=document.getElementById('speech');"
     "if(a){a.addEventListener('ended',done);a.addEventListener('error',done);"
     "if(a.error)done();}"
