@@ -1,6 +1,7 @@
 #include "runtime/widgets/qt_translations.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -11,19 +12,17 @@ QString installQtTranslations(const QLocale& locale) {
     auto* translator = new QTranslator(QCoreApplication::instance());
     // QTranslator::load(locale, ...) tries each UI language of the locale,
     // from the most to the least specific ("zh_CN", then "zh").
-    QString loaded;
-    if (locale.language() != QLocale::C &&
-        translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
-        loaded = translator->language();
-    } else if (translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
-        loaded = translator->language();
-    }
-    if (loaded.isEmpty()) {
+    const bool loaded =
+        (locale.language() != QLocale::C &&
+         translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) ||
+        translator->load(QStringLiteral("qtbase_zh_CN"), folder);
+    if (!loaded) {
         delete translator;
         return {};
     }
     QCoreApplication::installTranslator(translator);
-    return loaded;
+    // "qtbase_de.qm" gives "de".
+    return QFileInfo(translator->filePath()).completeBaseName().section(QLatin1Char('_'), 1);
 }
 
 }  // namespace pexor

@@ -44,16 +44,11 @@ bool namesWord(const std::string& text, const std::string& name) {
 // The open dialog's patterns for each format's files: the usual one and the
 // others its files are known to go by.
 const std::map<PictureFormat, std::vector<std::string>> kPatterns = {
-    {PictureFormat::Bmp, {"*.bmp", "*.dib"}},
-    {PictureFormat::Jpeg, {"*.jpg", "*.jpeg", "*.jpe"}},
-    {PictureFormat::Ico, {"*.ico"}},
-    {PictureFormat::Cur, {"*.cur"}},
-    {PictureFormat::Gif, {"*.gif"}},
-    {PictureFormat::Pcx, {"*.pcx"}},
-    {PictureFormat::Png, {"*.png"}},
-    {PictureFormat::Tiff, {"*.tif", "*.tiff"}},
-    {PictureFormat::Webp, {"*.webp"}},
-    {PictureFormat::Avif, {"*.avif"}},
+    {PictureFormat::Bmp, {"*.bmp", "*.dib"}}, {PictureFormat::Jpeg, {"*.jpg", "*.jpeg", "*.jpe"}},
+    {PictureFormat::Ico, {"*.ico"}},          {PictureFormat::Cur, {"*.cur"}},
+    {PictureFormat::Gif, {"*.gif"}},          {PictureFormat::Pcx, {"*.pcx"}},
+    {PictureFormat::Png, {"*.png"}},          {PictureFormat::Tiff, {"*.tif", "*.tiff"}},
+    {PictureFormat::Webp, {"*.webp"}},        {PictureFormat::Avif, {"*.avif"}},
     {PictureFormat::Svg, {"*.svg"}},
 };
 

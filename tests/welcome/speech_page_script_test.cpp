@@ -41,8 +41,9 @@ struct PageRun {
     explicit PageRun(bool withAudio) {
         engine.evaluate(QString::fromUtf8(kFakeBrowser));
         if (withAudio)
-            engine.evaluate("elements.speech = element('speech');"
-                            "elements.speaker = element('speaker');");
+            engine.evaluate(
+                "elements.speech = element('speech');"
+                "elements.speaker = element('speaker');");
         const QJSValue result =
             engine.evaluate(QString::fromStdString(scriptOf(pageFor(withAudio ? "欢迎" : ""))));
         EXPECT_FALSE(result.isError()) << result.toString().toStdString();
