@@ -257,13 +257,13 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
         const auto file = std::find_if(options.sizeFiles.begin(), options.sizeFiles.end(),
                                        [side](const SizeFile& f) { return f.side == side; });
         if (file == options.sizeFiles.end()) {
-            request.images.push_back({side, std::move(squares[next++])});
+            request.icon.sizes.push_back(IconSize::fromPixels(side, std::move(squares[next++])));
             continue;
         }
         std::string reason;
         std::vector<std::uint32_t> square = sizeFileSquare(*file, options, &reason);
         if (square.empty()) return {{}, {}, std::move(reason), {}};
-        request.images.push_back({side, std::move(square)});
+        request.icon.sizes.push_back(IconSize::fromPixels(side, std::move(square)));
     }
     output::Output written = output::outputFormatRow(options.format).write(request);
     if (!written.ok()) return {{}, {}, std::move(written.reason), {}};

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 #include "icon/icon_layout.h"
 #include "icon/square_scale.h"
@@ -24,16 +25,24 @@ int bitCountOf(IcoEntryKind kind) {
     return kind == IcoEntryKind::Dib24 ? 24 : 32;
 }
 
-bool validImage(const IcoImage& image) {
-    return image.side >= 1 && image.side <= kLargestIcoSide &&
-           image.pixels.size() == std::size_t(image.side) * std::size_t(image.side);
+// Why a size can't be an entry, or nothing.
+std::optional<Fault> sizeFault(const IconSize& size) {
+    if (size.side < 1 || size.side > kLargestIcoSide) {
+        return Fault{PictureFault::Unsupported,
+                     "an icon entry of side " + std::to_string(size.side) + ", not 1 to 256"};
+    }
+    if (!size.valid()) {
+        return Fault{PictureFault::Corrupt, "the size " + std::to_string(size.side) +
+                                                " has not side x side pixels and mask bytes"};
+    }
+    return std::nullopt;
 }
 
 // The DIB of an image: BITMAPINFOHEADER (its height counts the colour rows
 // and the mask rows), the colour rows, then the AND mask, both bottom-up.
-std::vector<std::uint8_t> dibOf(const IcoImage& image) {
+std::vector<std::uint8_t> dibOf(const IconSize& image, IcoEntryKind kind) {
     const std::size_t side = std::size_t(image.side);
-    const bool alpha = image.kind == IcoEntryKind::Dib32;
+    const bool alpha = kind == IcoEntryKind::Dib32;
     const std::size_t bytesPerPixel = alpha ? 4 : 3;
     const std::size_t colourRow = paddedTo4(side * bytesPerPixel);
     const std::size_t maskRow = iconLayout::maskRowBytes(image.side);
@@ -45,13 +54,14 @@ std::vector<std::uint8_t> dibOf(const IcoImage& image) {
     putLe32(out, 4, std::uint32_t(side));
     putLe32(out, 8, std::uint32_t(side * 2));
     putLe16(out, 12, 1);  // planes
-    putLe16(out, 14, std::uint32_t(bitCountOf(image.kind)));
+    putLe16(out, 14, std::uint32_t(bitCountOf(kind)));
     putLe32(out, 20, std::uint32_t(imageBytes));  // biSizeImage
 
     std::uint8_t* colour = dib.data() + kInfoHeaderBytes;
     std::uint8_t* mask = colour + colourRow * side;
     for (std::size_t stored = 0; stored < side; ++stored) {
         const std::uint32_t* row = image.pixels.data() + (side - 1 - stored) * side;
+        const std::uint8_t* rowMask = image.mask.data() + (side - 1 - stored) * side;
         std::uint8_t* c = colour + stored * colourRow;
         std::uint8_t* m = mask + stored * maskRow;
         for (std::size_t x = 0; x < side; ++x) {
@@ -61,8 +71,7 @@ std::vector<std::uint8_t> dibOf(const IcoImage& image) {
             *c++ = std::uint8_t(p >> 8);
             *c++ = std::uint8_t(p >> 16);
             if (alpha) *c++ = std::uint8_t(a);
-            const bool transparent = alpha ? a == 0 : a < 128;
-            if (transparent) m[x / 8] |= std::uint8_t(0x80u >> (x % 8));
+            if (rowMask[x] != 0) m[x / 8] |= std::uint8_t(0x80u >> (x % 8));
         }
     }
     return dib;
@@ -125,47 +134,61 @@ std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t>
     return out;
 }
 
-ByteBuffer writeIco(std::span<const IcoImage> images, IcoDirectoryStyle style) {
-    if (images.empty() || images.size() > std::numeric_limits<std::uint16_t>::max()) return {};
+IcoWrite writeIco(const IconModel& icon, const IcoOptions& options) {
+    const std::vector<IconSize>& sizes = icon.sizes;
+    if (sizes.empty()) return {{}, Fault{PictureFault::Unsupported, "an icon with no sizes"}};
+    if (sizes.size() > std::numeric_limits<std::uint16_t>::max())
+        return {{}, Fault{PictureFault::TooLarge, "more than 65535 sizes in one icon"}};
     std::vector<std::vector<std::uint8_t>> data;
-    data.reserve(images.size());
-    for (const IcoImage& image : images) {
-        if (!validImage(image)) return {};
-        data.push_back(image.kind == IcoEntryKind::Png
-                           ? encodePngRgba(image.side, image.pixels, image.compression)
-                           : dibOf(image));
-        if (data.back().empty()) return {};
+    std::vector<IcoEntryKind> kinds;
+    data.reserve(sizes.size());
+    for (const IconSize& size : sizes) {
+        if (std::optional<Fault> fault = sizeFault(size)) return {{}, std::move(fault)};
+        const IcoEntryKind kind =
+            size.side >= options.pngFromSide ? IcoEntryKind::Png : options.kind;
+        kinds.push_back(kind);
+        data.push_back(kind == IcoEntryKind::Png
+                           ? encodePngRgba(size.side, size.pixels, options.compression)
+                           : dibOf(size, kind));
+        if (data.back().empty()) {
+            return {{},
+                    Fault{PictureFault::OutOfMemory, "the PNG entry of side " +
+                                                         std::to_string(size.side) +
+                                                         " could not be encoded"}};
+        }
     }
 
     // At most 65535 images of at most 256 x 256 x 4 bytes and their masks:
     // well inside 32 bits only up to about 16000 images, so the total is
     // checked as it grows.
-    std::uint64_t total = kDirectoryBytes + kEntryBytes * images.size();
+    std::uint64_t total = kDirectoryBytes + kEntryBytes * sizes.size();
     for (const auto& d : data) total += d.size();
-    if (total > std::numeric_limits<std::uint32_t>::max()) return {};
+    if (total > std::numeric_limits<std::uint32_t>::max())
+        return {{}, Fault{PictureFault::TooLarge, "an icon file past 4 GiB"}};
 
     ByteBuffer::Storage file(std::size_t(total), 0);
     const std::span<std::uint8_t> out(file);
     putLe16(out, 2, 1);  // type: icon
-    putLe16(out, 4, std::uint32_t(images.size()));
-    std::size_t offset = kDirectoryBytes + kEntryBytes * images.size();
-    for (std::size_t i = 0; i < images.size(); ++i) {
+    putLe16(out, 4, std::uint32_t(sizes.size()));
+    std::size_t offset = kDirectoryBytes + kEntryBytes * sizes.size();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::size_t at = kDirectoryBytes + kEntryBytes * i;
-        const IcoImage& image = images[i];
+        const int side = sizes[i].side;
         // A side of 256 doesn't fit the byte; 0 stands for it.
-        out[at + 0] = std::uint8_t(image.side == 256 ? 0 : image.side);
+        out[at + 0] = std::uint8_t(side == 256 ? 0 : side);
         out[at + 1] = out[at + 0];
-        // colour count and reserved: 0
-        if (style == IcoDirectoryStyle::Standard) {
+        // colour count and reserved: 0. The classic directory leaves planes
+        // and bit count 0 too: only the BITMAPINFOHEADER states the depth.
+        if (options.style == IcoDirectoryStyle::Standard) {
             putLe16(out, at + 4, 1);
-            putLe16(out, at + 6, std::uint32_t(bitCountOf(image.kind)));
+            putLe16(out, at + 6, std::uint32_t(bitCountOf(kinds[i])));
         }
         putLe32(out, at + 8, std::uint32_t(data[i].size()));
         putLe32(out, at + 12, std::uint32_t(offset));
         std::copy(data[i].begin(), data[i].end(), file.begin() + std::ptrdiff_t(offset));
         offset += data[i].size();
     }
-    return ByteBuffer(std::move(file));
+    return {ByteBuffer(std::move(file)), std::nullopt};
 }
 
 }  // namespace pexor

@@ -1,17 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "icon/icon_model.h"
+#include "picture/picture.h"
 #include "runtime/base/bytes.h"
 
 namespace pexor {
 
 // How one image of an icon file is stored.
 enum class IcoEntryKind {
-    Dib24,  // BITMAPINFOHEADER, blue-green-red rows, AND mask: alpha below 128 is transparent
-    Dib32,  // BITMAPINFOHEADER, blue-green-red-alpha rows, AND mask: alpha 0 is transparent
+    Dib24,  // BITMAPINFOHEADER, blue-green-red rows, the size's mask as AND mask
+    Dib32,  // BITMAPINFOHEADER, blue-green-red-alpha rows, the size's mask as AND mask
     Png,    // a whole PNG file (RGBA, 8 bits a channel), as desktops expect at 256
 };
 
@@ -30,24 +33,43 @@ struct PngCompression {
     int filters = 0x80;  // PNG_FILTER_PAETH
 };
 
-// An image to write: a square of `side` pixels (1 to 256), 0xAARRGGBB with
-// straight alpha, rows top-down.
-struct IcoImage {
-    int side = 0;
-    IcoEntryKind kind = IcoEntryKind::Dib32;
-    std::vector<std::uint32_t> pixels;
-    PngCompression compression{};  // for a Png entry
-};
-
 inline constexpr int kLargestIcoSide = 256;
 
-// A complete icon file of the images in order: ICONDIR, one ICONDIRENTRY
-// each, then each image right after the one before. DIB rows are bottom-up
-// and padded to 4 bytes, the mask's too. Empty when there are no images, more
-// than 65535, or one whose side is outside 1 to 256 or whose pixel count
-// isn't side x side.
-ByteBuffer writeIco(std::span<const IcoImage> images,
-                    IcoDirectoryStyle style = IcoDirectoryStyle::Standard);
+// How the sizes of an icon are stored: the kind of every entry, the side from
+// which an entry is a PNG instead (a side of 256 is, as desktops expect), the
+// directory's style and how hard a PNG entry is compressed.
+struct IcoOptions {
+    IcoEntryKind kind = IcoEntryKind::Dib32;
+    int pngFromSide = kLargestIcoSide;
+    IcoDirectoryStyle style = IcoDirectoryStyle::Standard;
+    PngCompression compression{};
+};
+
+// The window's classic icons, as they have always been written: 24-bit
+// entries with their AND mask, no PNG, planes and bit count 0 in the
+// directory. With these the writer makes the very bytes of the window's 16,
+// 32 and 16-and-32 icons (894, 3262 and 4150 bytes).
+inline constexpr IcoOptions kClassicIco{IcoEntryKind::Dib24, kLargestIcoSide + 1,
+                                        IcoDirectoryStyle::ZeroPlanesAndBits};
+// pexor-ico's and the multi-size icons: 32-bit entries with their mask, 256
+// as a PNG.
+inline constexpr IcoOptions kModernIco{};
+
+// What writing an icon gives: the file, or the fault that stopped it.
+struct IcoWrite {
+    ByteBuffer bytes;
+    std::optional<Fault> fault;
+    bool ok() const { return !fault; }
+};
+
+// A complete icon file of the model's sizes in order: ICONDIR, one
+// ICONDIRENTRY each, then each image right after the one before. DIB rows are
+// bottom-up and padded to 4 bytes, the mask's too; the AND mask is the
+// size's own mask, and a 24-bit entry writes the colour even under a set
+// mask bit. Refused with a fault: no sizes, more than 65535, a side outside
+// 1 to 256, a size whose pixels or mask don't fill side x side, a PNG the
+// encoder could not make, or a file past 4 GiB.
+IcoWrite writeIco(const IconModel& icon, const IcoOptions& options = kModernIco);
 
 // A PNG file of a square image (RGBA, 8 bits a channel) of a side from 1 to
 // kLargestSquareSide; empty on failure.

@@ -22,13 +22,11 @@ ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides,
     if (sides.empty()) return {};
     std::vector<std::vector<std::uint32_t>> squares = squareImages(picture, sides, scale);
     if (squares.size() != sides.size()) return {};
-    std::vector<IcoImage> images;
-    images.reserve(sides.size());
-    for (std::size_t i = 0; i < sides.size(); ++i) {
-        const IcoEntryKind kind = sides[i] == 256 ? IcoEntryKind::Png : IcoEntryKind::Dib32;
-        images.push_back({sides[i], kind, std::move(squares[i])});
-    }
-    return writeIco(images);
+    IconModel icon;
+    icon.sizes.reserve(sides.size());
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        icon.sizes.push_back(IconSize::fromPixels(sides[i], std::move(squares[i])));
+    return writeIco(icon).bytes;
 }
 
 }  // namespace pexor

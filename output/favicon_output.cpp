@@ -74,27 +74,27 @@ Output writeFaviconOutput(const OutputRequest& request) {
     };
     Output out;
     OutputRequest ico = request;
-    ico.images.clear();
+    ico.icon.sizes.clear();
     ico.name = "favicon";
     for (int side : kFaviconIcoSides) {
-        const SquareImage* image = request.image(side);
+        const IconSize* image = request.image(side);
         if (image == nullptr) return missing(side);
-        ico.images.push_back(*image);
+        ico.icon.sizes.push_back(*image);
     }
     Output icoFile = writeIcoOutput(ico);
     if (!icoFile.ok()) return icoFile;
     out.files.push_back(std::move(icoFile.files.at(0)));
 
-    const SquareImage* touch = request.image(kAppleTouchSide);
+    const IconSize* touch = request.image(kAppleTouchSide);
     if (touch == nullptr) return missing(kAppleTouchSide);
-    ByteBuffer touchPng =
-        pngFileOf({kAppleTouchSide, onBackground(touch->pixels, request.background)});
+    ByteBuffer touchPng = pngFileOf(
+        IconSize::fromPixels(kAppleTouchSide, onBackground(touch->pixels, request.background)));
     if (touchPng.empty()) return {{}, {}, "the apple-touch-icon could not be made"};
     out.files.push_back({"apple-touch-icon.png", std::move(touchPng)});
 
     std::string icons;
     for (int side : kManifestSides) {
-        const SquareImage* image = request.image(side);
+        const IconSize* image = request.image(side);
         if (image == nullptr) return missing(side);
         ByteBuffer png = pngFileOf(*image);
         if (png.empty())

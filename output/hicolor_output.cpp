@@ -36,7 +36,7 @@ std::vector<std::string> hicolorNames(const std::string& name, std::span<const i
 // /usr/share/icons/ or ~/.local/share/icons/ hold them.
 Output writeHicolorOutput(const OutputRequest& request) {
     Output out;
-    for (const SquareImage& image : request.images) {
+    for (const IconSize& image : request.icon.sizes) {
         ByteBuffer png = pngFileOf(image);
         if (png.empty())
             return {{}, {}, "the PNG of " + std::to_string(image.side) + " could not be made"};

@@ -74,10 +74,10 @@ std::vector<std::string> icnsNames(const std::string& name, std::span<const int>
 }
 
 Output writeIcnsOutput(const OutputRequest& request) {
-    if (request.images.empty()) return {{}, {}, "the icon could not be made"};
+    if (request.icon.sizes.empty()) return {{}, {}, "the icon could not be made"};
     std::vector<std::pair<const IcnsType*, ByteBuffer>> entries;
     std::uint64_t total = kHeaderBytes;
-    for (const SquareImage& image : request.images) {
+    for (const IconSize& image : request.icon.sizes) {
         const IcnsType* type = typeOf(image.side);
         if (type == nullptr) {
             return {{}, {}, "an Apple icon has no entry of " + std::to_string(image.side)};

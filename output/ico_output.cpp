@@ -32,19 +32,14 @@ std::vector<std::string> icoNames(const std::string& name, std::span<const int>)
 // The entries as pexor-ico has always written them: 32-bit DIBs with their
 // mask, 256 as a PNG; with --png all of them PNGs.
 Output writeIcoOutput(const OutputRequest& request) {
-    std::vector<IcoImage> images;
-    images.reserve(request.images.size());
-    for (const SquareImage& image : request.images) {
-        if (request.pngEntries) {
-            images.push_back({image.side, IcoEntryKind::Png, image.pixels, kPngEntryCompression});
-        } else {
-            const IcoEntryKind kind = image.side == 256 ? IcoEntryKind::Png : IcoEntryKind::Dib32;
-            images.push_back({image.side, kind, image.pixels});
-        }
+    IcoOptions options = kModernIco;
+    if (request.pngEntries) {
+        options.kind = IcoEntryKind::Png;
+        options.compression = kPngEntryCompression;
     }
-    ByteBuffer ico = writeIco(images);
-    if (ico.empty()) return {{}, {}, "the icon could not be made"};
-    return {{{request.name + ".ico", std::move(ico)}}, {}, {}};
+    IcoWrite ico = writeIco(request.icon, options);
+    if (!ico.ok()) return {{}, {}, "the icon could not be made: " + ico.fault->message};
+    return {{{request.name + ".ico", std::move(ico.bytes)}}, {}, {}};
 }
 
 }  // namespace pexor::output

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "icon/icon_model.h"
 #include "picture/picture.h"
 #include "runtime/base/bytes.h"
 
@@ -13,16 +14,11 @@ namespace pexor::output {
 
 enum class OutputFormat { Ico, Icns, Png, Favicon, Hicolor };
 
-// One square image of the icon: 0xAARRGGBB, straight alpha, rows top-down.
-struct SquareImage {
-    int side = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-// What a writer is given: the square images, one per side the format makes,
-// and what else a format may need.
+// What a writer is given: the icon, one size per side the format makes (the
+// same model the window writes its icons from), and what else a format may
+// need.
 struct OutputRequest {
-    std::vector<SquareImage> images;
+    IconModel icon;
     std::string name;                        // file names of png and hicolor, the manifest's name
     std::uint32_t background = 0xFFFFFFFFu;  // opaque, under the apple-touch-icon
     bool pngEntries = false;                 // every ICO entry a PNG (--png)
@@ -31,8 +27,8 @@ struct OutputRequest {
     PictureFormat pictureFormat = PictureFormat::None;
     std::span<const std::uint8_t> pictureBytes;
 
-    // The image of that side, or null.
-    const SquareImage* image(int side) const;
+    // The size of that side, or null.
+    const IconSize* image(int side) const { return icon.find(side); }
 };
 
 // A file to write: its path relative to the output folder, and its bytes.

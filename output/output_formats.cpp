@@ -57,13 +57,6 @@ const OutputFormatRow kFormats[] = {
 
 }  // namespace
 
-const SquareImage* OutputRequest::image(int side) const {
-    for (const SquareImage& i : images) {
-        if (i.side == side) return &i;
-    }
-    return nullptr;
-}
-
 std::span<const OutputFormatRow> outputFormats() {
     return kFormats;
 }
@@ -114,7 +107,7 @@ std::string checkSquareSides(std::span<const int> sides) {
     return {};
 }
 
-ByteBuffer pngFileOf(const SquareImage& image) {
+ByteBuffer pngFileOf(const IconSize& image) {
     const std::vector<std::uint8_t> png = encodePngRgba(image.side, image.pixels);
     return ByteBuffer(png);
 }

@@ -21,7 +21,7 @@ std::vector<std::string> pngNames(const std::string& name, std::span<const int> 
 // NAME-16.png, NAME-32.png, ...: one PNG per side.
 Output writePngOutput(const OutputRequest& request) {
     Output out;
-    for (const SquareImage& image : request.images) {
+    for (const IconSize& image : request.icon.sizes) {
         ByteBuffer png = pngFileOf(image);
         if (png.empty())
             return {{}, {}, "the PNG of " + std::to_string(image.side) + " could not be made"};

@@ -32,6 +32,6 @@ std::string checkSquareSides(std::span<const int> sides);
 
 // The PNG file of one square image, for the formats that write PNGs; empty
 // on failure.
-ByteBuffer pngFileOf(const SquareImage& image);
+ByteBuffer pngFileOf(const IconSize& image);
 
 }  // namespace pexor::output

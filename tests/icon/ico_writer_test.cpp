@@ -8,7 +8,6 @@
 
 #include <vector>
 
-#include "icon/templates.h"
 #include "picture/decode.h"
 
 namespace pexor {
@@ -30,36 +29,51 @@ std::uint32_t patternPixel(int x, int y) {
            std::uint32_t((y * 29) & 0xFF) << 8 | std::uint32_t((x * y) & 0xFF);
 }
 
-IcoImage patternImage(int side, IcoEntryKind kind) {
-    IcoImage image{side, kind, {}};
+// A size of the pattern, masked where its alpha is 0.
+IconSize patternImage(int side) {
+    std::vector<std::uint32_t> pixels;
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) image.pixels.push_back(patternPixel(x, y));
-    return image;
+        for (int x = 0; x < side; ++x) pixels.push_back(patternPixel(x, y));
+    return IconSize::fromPixels(side, std::move(pixels));
 }
 
-IcoImage blackImage(int side) {
-    return {side, IcoEntryKind::Dib24,
-            std::vector<std::uint32_t>(std::size_t(side * side), 0xFF000000u)};
+IconSize blackImage(int side) {
+    return IconSize::fromPixels(side,
+                                std::vector<std::uint32_t>(std::size_t(side * side), 0xFF000000u));
 }
 
-// The window's three templates are what the writer makes from opaque black
-// images of the window's sizes with planes and bit count stored as 0.
-TEST(IcoWriter, ReproducesTheWindowsTemplatesByteForByte) {
-    struct Case {
-        std::vector<int> sides;
-        ByteBuffer expected;
-    };
-    const Case cases[] = {{{16}, template16()}, {{32}, template32()}, {{16, 32}, templatePair()}};
-    for (const Case& c : cases) {
-        std::vector<IcoImage> images;
-        for (int side : c.sides) images.push_back(blackImage(side));
-        const ByteBuffer written = writeIco(images, IcoDirectoryStyle::ZeroPlanesAndBits);
-        EXPECT_EQ(written, c.expected) << c.sides.size() << " images, first " << c.sides[0];
-        // The standard style differs only in the entries' planes and bit count.
-        const ByteBuffer standard = writeIco(images);
-        ASSERT_EQ(standard.size(), c.expected.size());
-        for (std::size_t i = 0; i < c.sides.size(); ++i) {
+IcoOptions optionsOf(IcoEntryKind kind, int pngFromSide = kLargestIcoSide + 1) {
+    IcoOptions options;
+    options.kind = kind;
+    options.pngFromSide = pngFromSide;
+    return options;
+}
+
+ByteBuffer written(const IconModel& icon, const IcoOptions& options) {
+    IcoWrite write = writeIco(icon, options);
+    EXPECT_TRUE(write.ok()) << write.fault->message;
+    return std::move(write.bytes);
+}
+
+// The classic options differ from the standard directory only in the
+// entries' planes and bit count, stored as 0 (the BITMAPINFOHEADER alone
+// states the depth); tests/icon/classic_layout_test.cpp reads every field.
+TEST(IcoWriter, ClassicDirectoryStoresZeroPlanesAndBitCount) {
+    for (const std::vector<int>& sides : {std::vector<int>{16}, {32}, {16, 32}}) {
+        IconModel icon;
+        for (int side : sides) icon.sizes.push_back(blackImage(side));
+        const ByteBuffer classic = written(icon, kClassicIco);
+        IcoOptions standardStyle = kClassicIco;
+        standardStyle.style = IcoDirectoryStyle::Standard;
+        const ByteBuffer standard = written(icon, standardStyle);
+        ASSERT_EQ(standard.size(), classic.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 1; i <= classic.size(); ++i) differ += classic.at(i) != standard.at(i);
+        EXPECT_EQ(differ, 2 * sides.size());  // a 1 and a 24 per entry
+        for (std::size_t i = 0; i < sides.size(); ++i) {
             const std::size_t entry = 6 + 16 * i;
+            EXPECT_EQ(le16(classic, entry + 4), 0u);
+            EXPECT_EQ(le16(classic, entry + 6), 0u);
             EXPECT_EQ(le16(standard, entry + 4), 1u);
             EXPECT_EQ(le16(standard, entry + 6), 24u);
         }
@@ -70,26 +84,25 @@ TEST(IcoWriter, ReproducesTheWindowsTemplatesByteForByte) {
 TEST(IcoWriter, WritesTheDirectoryFieldsOfEveryEntry) {
     struct Case {
         const char* name;
-        std::vector<std::pair<int, IcoEntryKind>> images;
+        std::vector<int> sides;
+        IcoOptions options;
     };
     const Case cases[] = {
-        {"one 24-bit", {{16, IcoEntryKind::Dib24}}},
-        {"the default sizes",
-         {{16, IcoEntryKind::Dib32},
-          {24, IcoEntryKind::Dib32},
-          {32, IcoEntryKind::Dib32},
-          {48, IcoEntryKind::Dib32},
-          {64, IcoEntryKind::Dib32},
-          {128, IcoEntryKind::Dib32},
-          {256, IcoEntryKind::Png}}},
-        {"mixed depths, 256 as a DIB", {{256, IcoEntryKind::Dib32}, {1, IcoEntryKind::Dib24}}},
-        {"a PNG first", {{5, IcoEntryKind::Png}, {7, IcoEntryKind::Dib24}}},
+        {"one 24-bit", {16}, optionsOf(IcoEntryKind::Dib24)},
+        {"the default sizes", {16, 24, 32, 48, 64, 128, 256}, kModernIco},
+        {"256 as a DIB", {256, 1}, optionsOf(IcoEntryKind::Dib32)},
+        {"24-bit with a PNG from 5", {5, 4, 7}, optionsOf(IcoEntryKind::Dib24, 5)},
+        {"every entry a PNG", {5, 7}, optionsOf(IcoEntryKind::Png)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<IcoImage> images;
-        for (const auto& [side, kind] : c.images) images.push_back(patternImage(side, kind));
-        const ByteBuffer file = writeIco(images);
+        IconModel icon;
+        for (int side : c.sides) icon.sizes.push_back(patternImage(side));
+        const ByteBuffer file = written(icon, c.options);
+        const auto kindOf = [&](int side) {
+            return side >= c.options.pngFromSide ? IcoEntryKind::Png : c.options.kind;
+        };
+        const std::vector<IconSize>& images = icon.sizes;
         ASSERT_FALSE(file.empty());
         EXPECT_EQ(le16(file, 0), 0u);
         EXPECT_EQ(le16(file, 2), 1u);
@@ -104,13 +117,13 @@ TEST(IcoWriter, WritesTheDirectoryFieldsOfEveryEntry) {
             EXPECT_EQ(file.at(entry + 3), 0) << i;
             EXPECT_EQ(file.at(entry + 4), 0) << i;
             EXPECT_EQ(le16(file, entry + 4), 1u) << i;
-            const std::uint32_t bits = images[i].kind == IcoEntryKind::Dib24 ? 24 : 32;
+            const std::uint32_t bits = kindOf(side) == IcoEntryKind::Dib24 ? 24 : 32;
             EXPECT_EQ(le16(file, entry + 6), bits) << i;
             const std::uint32_t bytes = le32(file, entry + 8);
             const std::uint32_t offset = le32(file, entry + 12);
             EXPECT_EQ(offset, next) << i;
             next = offset + bytes;
-            if (images[i].kind == IcoEntryKind::Png) {
+            if (kindOf(side) == IcoEntryKind::Png) {
                 EXPECT_EQ(file.mid(offset + 1, 8),
                           (ByteBuffer{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
                 continue;
@@ -132,15 +145,15 @@ TEST(IcoWriter, WritesTheDirectoryFieldsOfEveryEntry) {
 }
 
 // Rows of both areas are bottom-up and padded to 4 bytes; the mask has a
-// bit set exactly where a pixel is transparent and padding stays zero, for
+// bit set exactly where the size's mask is (a 24-bit entry still writes the
+// colour under it) and padding stays zero, for
 // sides whose rows need padding (24 and 48 bits of mask are 3 and 6 bytes).
 TEST(IcoWriter, PadsPixelAndMaskRowsOfOddSides) {
     for (const int side : {1, 3, 24, 33, 48}) {
         for (const IcoEntryKind kind : {IcoEntryKind::Dib24, IcoEntryKind::Dib32}) {
             SCOPED_TRACE(testing::Message()
                          << side << (kind == IcoEntryKind::Dib24 ? " 24" : " 32"));
-            const IcoImage image = patternImage(side, kind);
-            const ByteBuffer file = writeIco(std::vector<IcoImage>{image});
+            const ByteBuffer file = written({{patternImage(side)}}, optionsOf(kind));
             const std::size_t s = std::size_t(side);
             const std::size_t bpp = kind == IcoEntryKind::Dib24 ? 3 : 4;
             const std::size_t colourRow = (s * bpp + 3) / 4 * 4;
@@ -157,7 +170,7 @@ TEST(IcoWriter, PadsPixelAndMaskRowsOfOddSides) {
                     ASSERT_EQ(file.at(at + 1), (p >> 8) & 0xFF);
                     ASSERT_EQ(file.at(at + 2), (p >> 16) & 0xFF);
                     if (bpp == 4) ASSERT_EQ(file.at(at + 3), p >> 24);
-                    const bool transparent = bpp == 4 ? (p >> 24) == 0 : (p >> 24) < 128;
+                    const bool transparent = (p >> 24) == 0;
                     const std::uint8_t bits = file.at(mask + stored * maskRow + x / 8 + 1);
                     ASSERT_EQ((bits >> (7 - x % 8)) & 1, transparent ? 1 : 0) << x << "," << y;
                 }
@@ -178,8 +191,8 @@ TEST(IcoWriter, PadsPixelAndMaskRowsOfOddSides) {
 // The 256 entry is a whole PNG of the image: our own reader and Qt's ICO
 // reader both give back every pixel, alpha included.
 TEST(IcoWriter, Writes256AsAPngEntryReadersGiveBack) {
-    const IcoImage image = patternImage(256, IcoEntryKind::Png);
-    const ByteBuffer file = writeIco(std::vector<IcoImage>{image});
+    const IconSize image = patternImage(256);
+    const ByteBuffer file = written({{image}}, kModernIco);
     const std::uint32_t bytes = le32(file, 6 + 8);
     const std::uint32_t offset = le32(file, 6 + 12);
     const ByteBuffer png = file.mid(offset + 1, bytes);
@@ -207,21 +220,44 @@ TEST(IcoWriter, Writes256AsAPngEntryReadersGiveBack) {
         }
 }
 
-TEST(IcoWriter, RefusesImagesItCannotWrite) {
-    struct Case {
-        const char* name;
-        std::vector<IcoImage> images;
-    };
-    IcoImage shortPixels = patternImage(16, IcoEntryKind::Dib32);
+// Each refusal comes with its kind and a reason, never as a bare empty file.
+TEST(IcoWriter, RefusesSizesItCannotWriteAndSaysWhy) {
+    IconSize shortPixels = patternImage(16);
     shortPixels.pixels.pop_back();
-    const Case cases[] = {
-        {"no images", {}},
-        {"side 0", {{0, IcoEntryKind::Dib32, {}}}},
-        {"side 257", {patternImage(257, IcoEntryKind::Dib32)}},
-        {"side 257 as PNG", {patternImage(257, IcoEntryKind::Png)}},
-        {"a pixel missing", {patternImage(16, IcoEntryKind::Dib24), shortPixels}},
+    IconSize shortMask = patternImage(16);
+    shortMask.mask.pop_back();
+    IcoOptions badPng = kModernIco;
+    badPng.compression.zlibLevel = 10;
+    const struct {
+        const char* name;
+        IconModel icon;
+        IcoOptions options;
+        PictureFault kind;
+        const char* says;
+    } cases[] = {
+        {"no sizes", {}, kClassicIco, PictureFault::Unsupported, "no sizes"},
+        {"side 0", {{IconSize{}}}, kModernIco, PictureFault::Unsupported, "side 0"},
+        {"side 257", {{patternImage(257)}}, kModernIco, PictureFault::Unsupported, "side 257"},
+        {"a pixel missing",
+         {{patternImage(16), shortPixels}},
+         kClassicIco,
+         PictureFault::Corrupt,
+         "size 16"},
+        {"a mask byte missing", {{shortMask}}, kModernIco, PictureFault::Corrupt, "size 16"},
+        {"a PNG the encoder refuses",
+         {{patternImage(256)}},
+         badPng,
+         PictureFault::OutOfMemory,
+         "PNG entry of side 256"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(writeIco(c.images).empty()) << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IcoWrite write = writeIco(c.icon, c.options);
+        ASSERT_FALSE(write.ok());
+        EXPECT_TRUE(write.bytes.empty());
+        EXPECT_EQ(write.fault->kind, c.kind);
+        EXPECT_NE(write.fault->message.find(c.says), std::string::npos) << write.fault->message;
+    }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ std::vector<std::uint32_t> pattern(int side) {
 OutputRequest requestOf(std::span<const int> sides, const std::string& name = "app") {
     OutputRequest request;
     request.name = name;
-    for (int side : sides) request.images.push_back({side, pattern(side)});
+    for (int side : sides) request.icon.sizes.push_back(IconSize::fromPixels(side, pattern(side)));
     return request;
 }
 
@@ -89,7 +89,7 @@ void writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
 // (what Pillow's tobytes() gives for an RGBA image) as expect-SIDE.rgba.
 void lay(const std::string& folder, const Output& output, const OutputRequest& request) {
     for (const OutputFile& f : output.files) writeFile(folder + "/" + f.path, f.bytes.span());
-    for (const SquareImage& image : request.images) {
+    for (const IconSize& image : request.icon.sizes) {
         std::vector<std::uint8_t> rgba;
         for (std::uint32_t p : image.pixels) {
             rgba.insert(rgba.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
@@ -203,7 +203,8 @@ TEST(IcoOutput, WritesTheBytesPexorIcoHasAlwaysWritten) {
     request.name = "photo";
     std::vector<std::vector<std::uint32_t>> squares = squareImages(picture, sides);
     ASSERT_EQ(squares.size(), sides.size());
-    for (std::size_t i = 0; i < sides.size(); ++i) request.images.push_back({sides[i], squares[i]});
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        request.icon.sizes.push_back(IconSize::fromPixels(sides[i], squares[i]));
     const Output output = writeIcoOutput(request);
     ASSERT_EQ(output.files.size(), 1u);
     EXPECT_EQ(output.files[0].path, "photo.ico");
