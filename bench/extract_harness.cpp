@@ -2,7 +2,7 @@
 // Runs the program's extraction path without a window: classicIcon, which
 // pexor-ico --classic runs too, makes the picture an 84 x 84 preview's
 // background picture (decoded once, as the window does), draws it onto the
-// icon surfaces and writes it into the icon template.
+// icon surfaces and writes the icon with the classic options.
 // A file that can't be read, or bytes that are no picture, exit 1 with the
 // reason on stderr ("<picture>: is no regular file", "not a picture:
 // <picture>: Truncated: PNG image data cut short"); no icon is written.

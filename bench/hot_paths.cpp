@@ -1,5 +1,5 @@
 // The hot paths, each on inputs made here: reading a large file, decoding
-// every format, the halftone stretch, the snapshot, extraction into a template, colour grids
+// every format, the halftone stretch, the snapshot, extraction and the classic writer, colour grids
 // and cell patching.
 #include <benchmark/benchmark.h>
 
@@ -19,8 +19,9 @@
 
 #include "icon/cell_patch.h"
 #include "icon/colour_grid.h"
+#include "icon/edit_icons.h"
 #include "icon/extraction.h"
-#include "icon/templates.h"
+#include "icon/ico_writer.h"
 #include "picture/decode.h"
 #include "picture/reduce.h"
 #include "picture/stretch.h"
@@ -147,7 +148,7 @@ void BM_DecodePcx1024x768(benchmark::State& s) {
     decodeBench(s, b, {84, 84});
 }
 void BM_DecodeIco32(benchmark::State& s) {
-    static const ByteBuffer b = template32();
+    static const ByteBuffer b = editIconOf(32, {});
     decodeBench(s, b, {84, 84});
 }
 
@@ -286,8 +287,8 @@ void BM_ExtractPairFromPreview(benchmark::State& s) {
     preview.setBackgroundPicture(encoded(photo(640, 480), "BMP"));
     Surface icon16(16, 16), icon32(32, 32);
     for (auto _ : s) {
-        Extraction e = extractPair(preview, preview, icon16, icon32, StretchMode::Halftone);
-        benchmark::DoNotOptimize(e.icon);
+        const IconModel icon = extractPair(preview, preview, icon16, icon32, StretchMode::Halftone);
+        benchmark::DoNotOptimize(writeIco(icon, kClassicIco));
     }
 }
 
@@ -315,7 +316,7 @@ void BM_BuildColourGrid32(benchmark::State& s) {
 }
 
 void BM_PatchIconCell32(benchmark::State& s) {
-    const ByteBuffer icon = template32();
+    const ByteBuffer icon = editIconOf(32, {});
     int i = 0;
     for (auto _ : s) {
         benchmark::DoNotOptimize(

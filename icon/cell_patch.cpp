@@ -47,4 +47,17 @@ ByteBuffer patchIconCell(const ByteBuffer& editIcon, int size, int column, int r
     return cleared.replaced(m, maskBytes, ByteBuffer(std::move(written)));
 }
 
+void paintCell(IconSize& size, Cell cell, Pen pen, ColourValue penColour) {
+    if (!size.valid() || cell.column < 0 || cell.row < 0 || cell.column >= size.side ||
+        cell.row >= size.side) {
+        return;
+    }
+    if (pen == Pen::Palette) {
+        size.at(cell.column, cell.row) = argbOf(penColour);
+        return;
+    }
+    size.at(cell.column, cell.row) = 0;
+    size.maskAt(cell.column, cell.row) = 1;
+}
+
 }  // namespace pexor

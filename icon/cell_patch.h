@@ -1,5 +1,7 @@
 #pragma once
 
+#include "icon/cell.h"
+#include "icon/icon_model.h"
 #include "picture/colour.h"
 #include "runtime/base/bytes.h"
 
@@ -17,5 +19,11 @@ enum class Pen { Palette, Transparent };
 // cleared, and the length of the file never changes.
 ByteBuffer patchIconCell(const ByteBuffer& editIcon, int size, int column, int row, Pen pen,
                          ColourValue penColour);
+
+// The same painting on a size of the icon model, at a cell counted from 0
+// with row 0 the top: the palette pen sets the pixel's colour and leaves its
+// mask; the transparent pen makes it 0 and sets its mask. Its classic file
+// is then the file patchIconCell gives. A cell off the size changes nothing.
+void paintCell(IconSize& size, Cell cell, Pen pen, ColourValue penColour);
 
 }  // namespace pexor

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "icon/extraction.h"
+#include "icon/ico_writer.h"
 #include "picture/decode.h"
 #include "picture/surface.h"
 
@@ -24,19 +25,20 @@ ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format) {
     }
     Surface icon16(16, 16);
     Surface icon32(32, 32);
-    Extraction e;
+    IconModel icon;
     switch (format) {
         case IconFormat::Single16:
-            e = extract16(preview, icon16, StretchMode::Halftone);
+            icon = extract16(preview, icon16, StretchMode::Halftone);
             break;
         case IconFormat::Single32:
-            e = extract32(preview, icon32, StretchMode::Halftone);
+            icon = extract32(preview, icon32, StretchMode::Halftone);
             break;
         default:
-            e = extractPair(preview, preview, icon16, icon32, StretchMode::Halftone);
+            icon = extractPair(preview, preview, icon16, icon32, StretchMode::Halftone);
             break;
     }
-    return {std::move(e.icon), std::nullopt};
+    IcoWrite written = writeIco(icon, kClassicIco);
+    return {std::move(written.bytes), std::move(written.fault)};
 }
 
 }  // namespace pexor

@@ -1,6 +1,8 @@
 #include "icon/document.h"
 
 #include "icon/edit_icons.h"
+#include "icon/extraction.h"
+#include "icon/ico_writer.h"
 #include "runtime/base/fatal.h"
 
 namespace pexor {
@@ -8,7 +10,7 @@ namespace pexor {
 IconDocument::IconDocument() : IconDocument(kWindowSizes) {}
 
 IconDocument::IconDocument(std::span<const int> sizes) {
-    for (int size : sizes) images.push_back({size, {}, {}, {}});
+    for (int size : sizes) images.push_back({size, {}, {}, {}, {}});
 }
 
 IconImage& IconDocument::image(int size) {
@@ -21,9 +23,20 @@ const IconImage& IconDocument::image(int size) const {
     return const_cast<IconDocument*>(this)->image(size);
 }
 
-void IconDocument::takeExtraction(Extraction extraction) {
-    outputIcon = std::move(extraction.icon);
-    for (ExtractedImage& made : extraction.images) pixels(made.size) = std::move(made.pixels);
+void IconDocument::takeExtraction(IconModel extracted, const IcoOptions& written) {
+    for (const IconSize& made : extracted.sizes) pixels(made.side) = pixelBlockOf(made);
+    setIcon(std::move(extracted), written);
+}
+
+void IconDocument::setIcon(IconModel made, const IcoOptions& written) {
+    icon = std::move(made);
+    options = written;
+    outputIcon = icon.sizes.empty() ? ByteBuffer() : writeIco(icon, options).bytes;
+}
+
+void IconDocument::dropIcon() {
+    icon = {};
+    outputIcon = {};
 }
 
 void IconDocument::dropPixelBlocks() {
@@ -31,7 +44,7 @@ void IconDocument::dropPixelBlocks() {
 }
 
 bool IconDocument::matchesFormat(IconFormat format) const {
-    return iconMatchesFormat(format, outputIcon, images);
+    return iconMatchesFormat(format, icon, images);
 }
 
 void IconDocument::buildColourGrid(int size) {
@@ -39,31 +52,57 @@ void IconDocument::buildColourGrid(int size) {
 }
 
 void IconDocument::prepareEditIcons(IconFormat format) {
-    std::vector<ByteBuffer> icons = pexor::prepareEditIcons(format, images);
-    for (std::size_t i = 0; i < icons.size(); ++i)
-        editIcon(formatSizes(format)[i]) = std::move(icons[i]);
+    std::vector<IconSize> sizes = pexor::prepareEditIcons(format, images);
+    for (IconSize& size : sizes) {
+        IconImage& i = image(size.side);
+        i.editIcon = classicIconFile(IconModel{{size}});
+        i.edit = std::move(size);
+    }
 }
 
 void IconDocument::commitIconEdits(IconFormat format) {
-    outputIcon = pexor::commitIconEdits(format, outputIcon, images);
+    setIcon(pexor::commitIconEdits(format, icon, images), options);
+}
+
+CellState paintedState(const CellState& before, const CellPen& pen) {
+    IconSize one = IconSize::transparent(1);
+    one.pixels[0] = before.pixel;
+    one.mask[0] = before.mask;
+    paintCell(one, {0, 0}, pen.pen, pen.pixelColour);
+    return {pen.cellColour, one.pixels[0], one.mask[0]};
 }
 
 PaintedCell IconDocument::setCell(int size, Cell cell, const CellPen& pen) {
-    ColourValue& element = gridElementForCell(grid(size), size, cell.column, cell.row);
-    element = pen.cellColour;
-    ByteBuffer& icon = editIcon(size);
-    // patchIconCell counts column and row from 1, row 1 the top.
-    icon = patchIconCell(icon, size, cell.column + 1, cell.row + 1, pen.pen, pen.pixelColour);
-    return {cell, element, pen.pixelColour};
+    setCellState(size, cell, paintedState(cellState(size, cell), pen));
+    return {cell, pen.cellColour, pen.pixelColour};
+}
+
+CellState IconDocument::cellState(int size, Cell cell) {
+    const ColourValue element = gridElementForCell(grid(size), size, cell.column, cell.row);
+    const IconSize& edit = image(size).edit;
+    if (!edit.valid() || edit.side != size) return {element, 0, 0};
+    return {element, edit.at(cell.column, cell.row), edit.maskAt(cell.column, cell.row)};
+}
+
+void IconDocument::setCellState(int size, Cell cell, const CellState& state) {
+    gridElementForCell(grid(size), size, cell.column, cell.row) = state.gridColour;
+    IconImage& i = image(size);
+    if (!i.edit.valid() || i.edit.side != size) return;
+    i.edit.at(cell.column, cell.row) = state.pixel;
+    i.edit.maskAt(cell.column, cell.row) = state.mask;
+    i.editIcon = classicIconFile(IconModel{{i.edit}});
 }
 
 void IconDocument::release() {
-    outputIcon = {};
+    dropIcon();
     for (IconImage& i : images) {
         i.grid = {};
         i.pixels = {};
     }
-    for (IconImage& i : images) i.editIcon = {};
+    for (IconImage& i : images) {
+        i.editIcon = {};
+        i.edit = {};
+    }
 }
 
 }  // namespace pexor

@@ -8,6 +8,7 @@
 #include "icon/extraction.h"
 #include "icon/icon_format.h"
 #include "icon/icon_image.h"
+#include "icon/icon_model.h"
 #include "picture/colour.h"
 #include "runtime/base/bytes.h"
 
@@ -20,6 +21,21 @@ struct CellPen {
     ColourValue pixelColour = 0;  // the preview pixel; the palette pen's icon colour
 };
 
+// Everything the document holds of one cell of a size under edit: its grid
+// element and its pixel and mask bit in the editable size. An undo step
+// keeps a cell's state before and after.
+struct CellState {
+    ColourValue gridColour = 0;
+    std::uint32_t pixel = 0;
+    std::uint8_t mask = 0;
+    friend bool operator==(const CellState&, const CellState&) = default;
+};
+
+// The state a pen gives a cell: the pen's grid colour; the palette pen's
+// colour with the mask bit left as it was, or the transparent pen's pixel 0
+// with the mask bit set (paintCell's rule).
+CellState paintedState(const CellState& before, const CellPen& pen);
+
 // What a painted cell now shows; the editor draws it from this.
 struct PaintedCell {
     Cell cell;
@@ -27,16 +43,20 @@ struct PaintedCell {
     ColourValue pixelColour = 0;
 };
 
-// The icon being made: the icon file that Save writes, and a list of images,
-// each with the pixel block of its last extraction, its colour grid for the
-// editor and its editable icon file. The windows show it and command it; it
-// knows nothing of them. Every variable is replaced, never edited in place.
+// The icon being made: the icon model and the icon file that Save writes,
+// which is always the model written with the classic options, and a list of
+// images, each with the pixel block of its last extraction, its colour grid
+// for the editor and its editable size with its icon file. The windows show
+// it and command it; it knows nothing of them. Every variable is replaced,
+// never edited in place.
 struct IconDocument {
     // The sizes the main window makes; each keeps its variables while the
     // format changes, so switching formats and back finds them again.
     static constexpr int kWindowSizes[] = {16, 32};
 
-    ByteBuffer outputIcon;  // the icon file that Save writes
+    IconModel icon;                    // the icon as made: its sizes, pixels and masks
+    IcoOptions options = kClassicIco;  // how its file is written
+    ByteBuffer outputIcon;             // the icon file that Save writes: `icon`, written
     std::vector<IconImage> images;
 
     // A document of the window's sizes.
@@ -67,7 +87,11 @@ struct IconDocument {
 
     // Takes what an extraction made: its icon, and the block of each size it
     // made; the other sizes keep their blocks.
-    void takeExtraction(Extraction extraction);
+    void takeExtraction(IconModel extracted, const IcoOptions& written = kClassicIco);
+    // Makes this the icon, and its file written so the output icon.
+    void setIcon(IconModel made, const IcoOptions& written = kClassicIco);
+    // No icon: the model and the output icon empty.
+    void dropIcon();
     // Forgets the pixel blocks of every size.
     void dropPixelBlocks();
 
@@ -85,9 +109,13 @@ struct IconDocument {
     // Paints one cell of a size with a pen: its grid element and its bytes in
     // the editable icon change together. Gives what the cell now shows.
     PaintedCell setCell(int size, Cell cell, const CellPen& pen);
+    // A cell's state, and the cell set to a state (its editable icon file
+    // written again), for undoing and redoing a painting.
+    CellState cellState(int size, Cell cell);
+    void setCellState(int size, Cell cell, const CellState& state);
 
-    // Drops every buffer: the output icon, then each size's grid and pixel
-    // block, then the editable icons.
+    // Drops every buffer: the icon and output icon, then each size's grid
+    // and pixel block, then the editable sizes and icons.
     void release();
 };
 

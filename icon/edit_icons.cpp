@@ -1,49 +1,48 @@
 #include "icon/edit_icons.h"
 
+#include <algorithm>
+
 #include "icon/extraction.h"
+#include "icon/ico_writer.h"
 #include "icon/icon_layout.h"
-#include "icon/templates.h"
 
 namespace pexor {
 
-namespace {
-
-const ByteBuffer& editIconIn(std::span<const IconImage> images, int size) {
-    static const ByteBuffer none;
-    const IconImage* image = findImage(images, size);
-    return image ? image->editIcon : none;
+ByteBuffer classicIconFile(const IconModel& icon) {
+    if (icon.sizes.empty()) return {};
+    return writeIco(icon, kClassicIco).bytes;
 }
 
-}  // namespace
+IconSize editSizeOf(int size, const PixelBlock& pixels) {
+    return sizeOfPixelBlock(size, pixels);
+}
 
 ByteBuffer editIconOf(int size, const PixelBlock& pixels) {
-    const int sizes[] = {size};
-    return withPixels(templateOf(sizes), iconLayout::singleImage(size).pixels + 1, pixels);
+    return classicIconFile(IconModel{{editSizeOf(size, pixels)}});
 }
 
-std::vector<ByteBuffer> prepareEditIcons(IconFormat format, std::span<const IconImage> images) {
-    std::vector<ByteBuffer> icons;
+std::vector<IconSize> prepareEditIcons(IconFormat format, std::span<const IconImage> images) {
+    std::vector<IconSize> sizes;
     for (int size : formatSizes(format)) {
         const IconImage* image = findImage(images, size);
-        icons.push_back(editIconOf(size, image ? image->pixels : PixelBlock()));
+        sizes.push_back(editSizeOf(size, image ? image->pixels : PixelBlock()));
     }
-    return icons;
+    return sizes;
 }
 
-ByteBuffer commitIconEdits(IconFormat format, const ByteBuffer& outputIcon,
-                           std::span<const IconImage> images) {
+IconModel commitIconEdits(IconFormat format, const IconModel& icon,
+                          std::span<const IconImage> images) {
     const std::span<const int> sizes = formatSizes(format);
-    if (sizes.size() == 1) return editIconIn(images, sizes.front());
-    ByteBuffer icon = outputIcon;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const std::size_t bytes = iconLayout::imageBytes(sizes[i]);
-        icon = icon.replaced(iconLayout::imagePlace(sizes, i).image + 1, bytes,
-                             editIconIn(images, sizes[i]).last(bytes));
+    if (sizes.empty()) return icon;
+    IconModel committed;
+    for (int size : sizes) {
+        const IconImage* image = findImage(images, size);
+        committed.sizes.push_back(image ? image->edit : IconSize());
     }
-    return icon;
+    return committed;
 }
 
-bool iconMatchesFormat(IconFormat format, const ByteBuffer& outputIcon,
+bool iconMatchesFormat(IconFormat format, const IconModel& icon,
                        std::span<const IconImage> images) {
     const std::span<const int> sizes = formatSizes(format);
     if (sizes.empty()) return false;
@@ -51,9 +50,7 @@ bool iconMatchesFormat(IconFormat format, const ByteBuffer& outputIcon,
         const IconImage* image = findImage(images, size);
         if (!image || image->pixels.size() != iconLayout::pixelBytes(size)) return false;
     }
-    const std::size_t headers = iconLayout::headersBytes(sizes.size());
-    return outputIcon.size() == iconLayout::fileBytes(sizes) &&
-           outputIcon.first(headers) == templateOf(sizes).first(headers);
+    return std::ranges::equal(icon.sides(), sizes);
 }
 
 }  // namespace pexor

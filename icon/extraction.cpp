@@ -1,52 +1,78 @@
 #include "icon/extraction.h"
 
+#include <vector>
+
 #include "icon/icon_layout.h"
-#include "icon/templates.h"
 
 namespace pexor {
 
-PixelBlock pixelBlockOfSnapshot(const ByteBuffer& snapshot, int size) {
-    return snapshot.last(iconLayout::pixelBytes(size));
-}
-
-ByteBuffer withPixels(const ByteBuffer& icon, std::size_t position, const PixelBlock& block) {
-    return icon.replaced(position, block.size(), block);
-}
-
-PixelBlock drawOntoIconSurface(const Surface& preview, Surface& target, int size,
-                               StretchMode mode) {
+IconSize drawOntoIconSurface(const Surface& preview, Surface& target, int size, StretchMode mode) {
+    // Setting no background picture rebuilds the surface from its colour.
+    target.setBackgroundPicture({});
     target.drawPicture(preview.decodedBackground().get(), 0, 0, size, size, mode);
-    return pixelBlockOfSnapshot(target.snapshot(), size);
+    std::vector<std::uint32_t> pixels(std::size_t(size) * std::size_t(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            pixels[std::size_t(y) * std::size_t(size) + std::size_t(x)] =
+                0xFF000000u | target.pixel(x, y);
+    return IconSize::fromPixels(size, std::move(pixels));
 }
 
-Extraction extractImages(std::span<const ExtractionSource> sources, StretchMode mode) {
-    std::vector<int> sizes;
-    for (const ExtractionSource& s : sources) sizes.push_back(s.size);
-    Extraction e;
-    e.icon = templateOf(sizes);
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        const ExtractionSource& s = sources[i];
-        PixelBlock block = drawOntoIconSurface(*s.preview, *s.target, s.size, mode);
-        e.icon = withPixels(e.icon, iconLayout::imagePlace(sizes, i).pixels + 1, block);
-        e.images.push_back({s.size, std::move(block)});
-    }
-    return e;
+IconModel extractImages(std::span<const ExtractionSource> sources, StretchMode mode) {
+    IconModel icon;
+    for (const ExtractionSource& s : sources)
+        icon.sizes.push_back(drawOntoIconSurface(*s.preview, *s.target, s.size, mode));
+    return icon;
 }
 
-Extraction extract16(const Surface& preview1, Surface& icon16, StretchMode mode) {
+IconModel extract16(const Surface& preview1, Surface& icon16, StretchMode mode) {
     const ExtractionSource sources[] = {{16, &preview1, &icon16}};
     return extractImages(sources, mode);
 }
 
-Extraction extract32(const Surface& preview1, Surface& icon32, StretchMode mode) {
+IconModel extract32(const Surface& preview1, Surface& icon32, StretchMode mode) {
     const ExtractionSource sources[] = {{32, &preview1, &icon32}};
     return extractImages(sources, mode);
 }
 
-Extraction extractPair(const Surface& preview1, const Surface& preview2, Surface& icon16,
-                       Surface& icon32, StretchMode mode) {
+IconModel extractPair(const Surface& preview1, const Surface& preview2, Surface& icon16,
+                      Surface& icon32, StretchMode mode) {
     const ExtractionSource sources[] = {{16, &preview1, &icon16}, {32, &preview2, &icon32}};
     return extractImages(sources, mode);
+}
+
+PixelBlock pixelBlockOf(const IconSize& size) {
+    using namespace iconLayout;
+    const std::size_t rowBytes = pixelRowBytes(size.side);
+    std::vector<std::uint8_t> block(pixelBytes(size.side), 0);
+    for (int y = 0; y < size.side; ++y) {
+        std::uint8_t* row = block.data() + rowBytes * std::size_t(size.side - 1 - y);
+        for (int x = 0; x < size.side; ++x) {
+            const std::uint32_t p = size.at(x, y);
+            *row++ = std::uint8_t(p);
+            *row++ = std::uint8_t(p >> 8);
+            *row++ = std::uint8_t(p >> 16);
+        }
+    }
+    return PixelBlock(std::move(block));
+}
+
+IconSize sizeOfPixelBlock(int side, const PixelBlock& block) {
+    using namespace iconLayout;
+    const std::size_t rowBytes = pixelRowBytes(side);
+    const auto byteAt = [&](std::size_t offset) -> std::uint32_t {
+        return offset < block.size() ? block.at(offset + 1) : 0;
+    };
+    std::vector<std::uint32_t> pixels(std::size_t(side) * std::size_t(side));
+    for (int y = 0; y < side; ++y) {
+        const std::size_t row = rowBytes * std::size_t(side - 1 - y);
+        for (int x = 0; x < side; ++x) {
+            const std::size_t p = row + std::size_t(x) * kBytesPerPixel;
+            pixels[std::size_t(y) * std::size_t(side) + std::size_t(x)] =
+                0xFF000000u | byteAt(p + 2) << 16 | byteAt(p + 1) << 8 | byteAt(p);
+        }
+    }
+    return IconSize::fromPixels(side, std::move(pixels));
 }
 
 }  // namespace pexor

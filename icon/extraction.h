@@ -1,27 +1,22 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
 #include "icon/colour_grid.h"
+#include "icon/icon_model.h"
 #include "picture/surface.h"
-#include "runtime/base/bytes.h"
 
 namespace pexor {
 
-// The pixel rows of a 24-bit snapshot of a size x size surface: its last
-// 768 or 3072 bytes, bottom row first.
-PixelBlock pixelBlockOfSnapshot(const ByteBuffer& snapshot, int size);
-
-// The icon with a pixel block written at a 1-based position; the length of
-// the icon stays the same for a complete block.
-ByteBuffer withPixels(const ByteBuffer& icon, std::size_t position, const PixelBlock& block);
-
-// Draws a preview's picture stretched onto an icon surface, which is not
-// cleared first, and gives the pixel rows of the surface's snapshot. The
+// Draws a preview's picture stretched onto an icon surface and gives the
+// surface's pixels as a size of the icon: opaque, its mask clear, as every
+// extracted pixel is. The surface is first cleared to its background colour
+// alone, dropping what an earlier extraction drew and the edited icon the
+// editor left as its background picture: a picture with transparent pixels
+// gives the icon it gives on a fresh surface, never one over the last. The
 // picture the preview decoded when it was given its bytes is reused, so an
 // extraction never decodes again; bytes that are no picture draw nothing.
-PixelBlock drawOntoIconSurface(const Surface& preview, Surface& target, int size, StretchMode mode);
+IconSize drawOntoIconSurface(const Surface& preview, Surface& target, int size, StretchMode mode);
 
 // One image of an extraction: its size, the preview whose picture it takes
 // and the icon surface that picture is drawn on.
@@ -31,27 +26,19 @@ struct ExtractionSource {
     Surface* target = nullptr;
 };
 
-// One image an extraction made.
-struct ExtractedImage {
-    int size = 0;
-    PixelBlock pixels;
-};
-
-// What an extraction makes: the icon file, from a fresh template of its
-// sizes, and the pixel block of each size it made, in file order.
-struct Extraction {
-    ByteBuffer icon;
-    std::vector<ExtractedImage> images;
-};
-
-// Draws each source in order and writes its pixel block into the template
-// of the sources' sizes, at that image's pixels.
-Extraction extractImages(std::span<const ExtractionSource> sources, StretchMode mode);
+// Draws each source in order: the icon of the sources' sizes, in their order.
+IconModel extractImages(std::span<const ExtractionSource> sources, StretchMode mode);
 
 // The window's three formats.
-Extraction extract16(const Surface& preview1, Surface& icon16, StretchMode mode);
-Extraction extract32(const Surface& preview1, Surface& icon32, StretchMode mode);
-Extraction extractPair(const Surface& preview1, const Surface& preview2, Surface& icon16,
-                       Surface& icon32, StretchMode mode);
+IconModel extract16(const Surface& preview1, Surface& icon16, StretchMode mode);
+IconModel extract32(const Surface& preview1, Surface& icon32, StretchMode mode);
+IconModel extractPair(const Surface& preview1, const Surface& preview2, Surface& icon16,
+                      Surface& icon32, StretchMode mode);
+
+// The pixel block of a size (the pixel area of its 24-bit icon image: rows
+// bottom-up, blue, green, red), and the opaque size of a block; bytes a
+// short block lacks read as 0.
+PixelBlock pixelBlockOf(const IconSize& size);
+IconSize sizeOfPixelBlock(int side, const PixelBlock& block);
 
 }  // namespace pexor

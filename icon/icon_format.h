@@ -1,34 +1,53 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <span>
+
+#include "icon/ico_writer.h"
 
 namespace pexor {
 
 // The icon format as the main window's radio buttons choose it.
 enum class IconFormat { None, Single16, Single32, Pair };
 
-// The image sizes of a format, in the order the icon file holds them: the
-// window's three formats are three lists of sizes. No format has none.
-inline constexpr std::array<int, 2> kPairSizes{16, 32};
+// One row per format the window makes: its radio button's caption, its
+// sizes in the order the icon file holds them, and how its file is written.
+// The window's three classic formats are three lists of sizes written with
+// the classic options; a format of other sizes is one more row.
+struct IconFormatRow {
+    IconFormat format;
+    const char* caption;
+    std::span<const int> sides;
+    IcoOptions options;
+};
+
+inline constexpr int kSides16[] = {16};
+inline constexpr int kSides32[] = {32};
+inline constexpr int kSides16And32[] = {16, 32};
+
+inline constexpr IconFormatRow kIconFormats[] = {
+    {IconFormat::Single16, "单16×16", kSides16, kClassicIco},
+    {IconFormat::Single32, "单32×32", kSides32, kClassicIco},
+    {IconFormat::Pair, "16×16,32×32", kSides16And32, kClassicIco},
+};
+
+// The row of a format; null for None.
+constexpr const IconFormatRow* iconFormatRow(IconFormat f) {
+    for (const IconFormatRow& row : kIconFormats)
+        if (row.format == f) return &row;
+    return nullptr;
+}
+
+// The image sizes of a format, in file order; none for None.
 constexpr std::span<const int> formatSizes(IconFormat f) {
-    const std::span<const int> kPair(kPairSizes);
-    switch (f) {
-        case IconFormat::Single16:
-            return kPair.first(1);
-        case IconFormat::Single32:
-            return kPair.last(1);
-        case IconFormat::Pair:
-            return kPair;
-        case IconFormat::None:
-            break;
-    }
-    return {};
+    const IconFormatRow* row = iconFormatRow(f);
+    return row ? row->sides : std::span<const int>();
 }
 
 constexpr bool formatHasSize(IconFormat f, int size) {
     return std::ranges::count(formatSizes(f), size) != 0;
 }
+
+static_assert(formatSizes(IconFormat::Pair).size() == 2 && formatSizes(IconFormat::None).empty());
 
 }  // namespace pexor

@@ -3,18 +3,20 @@
 #include <span>
 
 #include "icon/colour_grid.h"
+#include "icon/icon_model.h"
 #include "runtime/base/bytes.h"
 
 namespace pexor {
 
 // One image of the icon being made, by its size: the pixels of its last
-// extraction, the editor's colours of it, and its one-image icon file under
-// edit.
+// extraction, the editor's colours of it, the size under edit and its
+// one-image icon file, which the editor's previews show.
 struct IconImage {
     int size = 0;
     PixelBlock pixels;
     ColourGrid grid;
     ByteBuffer editIcon;
+    IconSize edit;
 };
 
 // The image of a size in a list, or null where the list has none.

@@ -293,9 +293,31 @@ bool linkUnnamed(int fd, const char* name) {
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool writeAndSync(int fd, const ByteBuffer& bytes, mode_t mode, Durability durability) {
+// The file's bytes as they now read back, up to `size`; empty on a read error.
+bool readBack(int fd, std::size_t size, ByteBuffer::Storage& out) {
+    out.assign(size, 0);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out.data() + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool writeAndSync(int fd, const ByteBuffer& bytes, mode_t mode, Durability durability,
+                  const ReadBackCheck& check) {
     if (::fchmod(fd, mode) != 0) return false;
-    return writeAll(fd, bytes) && (durability != Durability::Now || ::fsync(fd) == 0);
+    if (!writeAll(fd, bytes) || (durability == Durability::Now && ::fsync(fd) != 0)) return false;
+    if (!check) return true;
+    ByteBuffer::Storage read;
+    if (!readBack(fd, bytes.size(), read)) return false;
+    if (!check(ByteBuffer(std::move(read)))) {
+        errno = EBADMSG;
+        return false;
+    }
+    return true;
 }
 
 struct FdCloser {
@@ -309,15 +331,16 @@ struct FdCloser {
 // when the process ends, however it ends, while it is written. -1 with errno
 // EOPNOTSUPP when the file system can't make such files.
 int replaceThroughUnnamed(const std::string& folder, const std::string& target, bool exists,
-                          const ByteBuffer& bytes, mode_t mode, Durability durability) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+                          const ByteBuffer& bytes, mode_t mode, Durability durability,
+                          const ReadBackCheck& check) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) {
         // Kernels and file systems without unnamed files say so in these ways.
         if (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL) errno = EOPNOTSUPP;
         return -1;
     }
     const FdCloser closer{fd};
-    if (!writeAndSync(fd, bytes, mode, durability)) return 0;
+    if (!writeAndSync(fd, bytes, mode, durability, check)) return 0;
     // A new file is named at once; an existing one is replaced by renaming.
     if (!exists && linkUnnamed(fd, target.c_str())) return 1;
     if (!exists && errno != EEXIST) {
@@ -332,11 +355,12 @@ int replaceThroughUnnamed(const std::string& folder, const std::string& target, 
 // name is held for the signal handler from before the file exists until
 // after it is renamed or removed.
 bool replaceThroughNamed(const std::string& folder, const std::string& target,
-                         const ByteBuffer& bytes, mode_t mode, Durability durability) {
+                         const ByteBuffer& bytes, mode_t mode, Durability durability,
+                         const ReadBackCheck& check) {
     for (int tries = 0; tries < kNameTries; ++tries) {
         const std::string temp = temporaryNameIn(folder);
         const int slot = rememberTemporaryName(temp.c_str());
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int why = errno;
             forgetTemporaryName(slot);
@@ -344,7 +368,7 @@ bool replaceThroughNamed(const std::string& folder, const std::string& target,
             if (why == EEXIST) continue;
             return false;
         }
-        bool ok = writeAndSync(fd, bytes, mode, durability);
+        bool ok = writeAndSync(fd, bytes, mode, durability, check);
         ok = (::close(fd) == 0) && ok;
         ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
         // The caller reports why the write failed; removing the temporary
@@ -361,8 +385,8 @@ bool replaceThroughNamed(const std::string& folder, const std::string& target,
 
 }  // namespace
 
-bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
-                           Durability durability) {
+bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes, Durability durability,
+                           const ReadBackCheck& check) {
     std::string target = path;
     mode_t mode = 0;
     struct stat st {};
@@ -382,8 +406,9 @@ bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
         mode = 0666 & ~mask;
     }
     const std::string folder = folderOf(target);
-    int done = replaceThroughUnnamed(folder, target, exists, bytes, mode, durability);
-    if (done < 0) done = replaceThroughNamed(folder, target, bytes, mode, durability) ? 1 : 0;
+    int done = replaceThroughUnnamed(folder, target, exists, bytes, mode, durability, check);
+    if (done < 0)
+        done = replaceThroughNamed(folder, target, bytes, mode, durability, check) ? 1 : 0;
     if (done == 1 && durability == Durability::AfterStart) deferredSyncs().push_back(target);
     return done == 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -67,11 +68,19 @@ bool writeWholeFile(const std::string& path, const ByteBuffer& bytes);
 // for a file written at start that the window need not wait for.
 enum class Durability { Now, AfterStart };
 
+// Looks at the bytes the temporary file reads back before it takes the
+// file's place: false leaves the file as it was.
+using ReadBackCheck = std::function<bool(const ByteBuffer& readBack)>;
+
 // Writes through a temporary file in the same folder that is renamed into
 // place, so an existing file is either replaced whole or left as it was.
-// On failure errno says why.
+// With a check, the temporary file is read back and handed to it first; a
+// check that refuses fails the replace with errno EBADMSG. (A device or pipe
+// is written straight, unchecked: it can't be read back.) On failure errno
+// says why.
 bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
-                           Durability durability = Durability::Now);
+                           Durability durability = Durability::Now,
+                           const ReadBackCheck& check = {});
 // Syncs the files replaced with Durability::AfterStart so far, and their
 // folders; returns how many files it synced.
 int syncDeferredWrites();

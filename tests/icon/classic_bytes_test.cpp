@@ -4,7 +4,6 @@
 // edits, and every path that makes the same icon today must match them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "icon/document.h"
@@ -81,12 +80,9 @@ std::string fixturePath(const std::string& name) {
 }
 
 void expectFixture(const std::string& name, const ByteBuffer& made) {
-    const std::string path = fixturePath(name);
-    if (!std::filesystem::exists(path)) {
-        ASSERT_TRUE(writeWholeFile(path, made));
-        FAIL() << "wrote " << path;
-    }
-    EXPECT_TRUE(made == readWholeFile(path)) << name;
+    const ByteBuffer expected = readWholeFile(fixturePath(name));
+    ASSERT_FALSE(expected.empty()) << name;
+    EXPECT_TRUE(made == expected) << name;
 }
 
 TEST(ClassicBytes, ExtractedIconsAreTheBytesOfEver) {

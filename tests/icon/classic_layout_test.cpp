@@ -1,4 +1,7 @@
-#include "icon/templates.h"
+// The window's icon files, as the classic writer makes them from opaque black
+// sizes: every header field where the window's icons have always had it, and
+// zeros in every pixel and mask byte.
+#include "icon/ico_writer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -8,8 +11,14 @@
 
 #include <set>
 
+#include "tests/support/classic_blank.h"
+
 namespace pexor {
 namespace {
+
+using test::blank16;
+using test::blank32;
+using test::blankPair;
 
 // An independent reading of the header fields, by 0-based file offset.
 std::uint32_t le(const ByteBuffer& b, std::size_t offset, int size) {
@@ -66,8 +75,8 @@ void addInfoHeader(std::vector<Field>& f, std::size_t at, std::uint32_t size,
     f.push_back({"biSizeImage", at + 20, 4, sizeImage});
 }
 
-TEST(IconTemplates, Template16HeadersFieldByFieldAndZerosElsewhere) {
-    const ByteBuffer t = template16();
+TEST(ClassicLayout, Template16HeadersFieldByFieldAndZerosElsewhere) {
+    const ByteBuffer t = blank16();
     ASSERT_EQ(t.size(), 894u);
     auto fields = directory(1);
     addEntry(fields, 6, 16, 872, 22);
@@ -75,8 +84,8 @@ TEST(IconTemplates, Template16HeadersFieldByFieldAndZerosElsewhere) {
     expectFields(t, fields);
 }
 
-TEST(IconTemplates, Template32HeadersFieldByFieldAndZerosElsewhere) {
-    const ByteBuffer t = template32();
+TEST(ClassicLayout, Template32HeadersFieldByFieldAndZerosElsewhere) {
+    const ByteBuffer t = blank32();
     ASSERT_EQ(t.size(), 3262u);
     auto fields = directory(1);
     addEntry(fields, 6, 32, 3240, 22);
@@ -84,8 +93,8 @@ TEST(IconTemplates, Template32HeadersFieldByFieldAndZerosElsewhere) {
     expectFields(t, fields);
 }
 
-TEST(IconTemplates, PairImagesFollowEachOtherAndTheFileEndsAfterTheLastMask) {
-    const ByteBuffer t = templatePair();
+TEST(ClassicLayout, PairImagesFollowEachOtherAndTheFileEndsAfterTheLastMask) {
+    const ByteBuffer t = blankPair();
     ASSERT_EQ(t.size(), 4150u);
     auto fields = directory(2);
     addEntry(fields, 6, 16, 872, 38);
@@ -97,62 +106,31 @@ TEST(IconTemplates, PairImagesFollowEachOtherAndTheFileEndsAfterTheLastMask) {
     EXPECT_EQ(910u + 3240u, t.size());
 }
 
-// A list of other sizes gets a template laid out the same way: rows of 72
+// Any other list of sizes is laid out the same way: rows of 72
 // pixel bytes and 4 mask bytes for 24 pixels, the images back to back.
-TEST(IconTemplates, OtherListsAreMadeTheSameWay) {
-    const int one[] = {24};
+TEST(ClassicLayout, OtherListsAreMadeTheSameWay) {
     auto fields = directory(1);
     addEntry(fields, 6, 24, 40 + 72 * 24 + 4 * 24, 22);
     addInfoHeader(fields, 22, 24, 72 * 24 + 4 * 24);
-    expectFields(templateOf(one), fields);
+    expectFields(test::blankClassicIcon({24}), fields);
 
-    const int two[] = {24, 48};
-    const ByteBuffer t = templateOf(two);
+    const ByteBuffer t = test::blankClassicIcon({24, 48});
     ASSERT_EQ(t.size(), 38u + 1864u + (40 + 144 * 48 + 8 * 48));
     EXPECT_EQ(t.readLe32(35), 38u + 1864u);  // the second image's offset
-
-    const int window[][2] = {{16, 0}, {32, 0}, {16, 32}};
-    EXPECT_EQ(templateOf(std::span<const int>(window[0], 1)), template16());
-    EXPECT_EQ(templateOf(std::span<const int>(window[1], 1)), template32());
-    EXPECT_EQ(templateOf(window[2]), templatePair());
 }
 
-TEST(IconTemplates, BlockHoldsTheThreeTemplatesBackToBack) {
-    const ByteBuffer& block = iconTemplates();
-    EXPECT_EQ(block.size(), 8306u);
-    EXPECT_EQ(block.first(894), template16());
-    EXPECT_EQ(block.mid(895, 3262), template32());
-    EXPECT_EQ(block.last(4150), templatePair());
-    std::size_t nonZero = 0;
-    for (std::uint8_t b : block.span()) nonZero += b != 0;
-    EXPECT_EQ(nonZero, 55u);
-}
-
-TEST(IconTemplates, OffsetsAgreeWithTheHeaders) {
-    const ByteBuffer pair = templatePair();
-    const ByteBuffer one = template16();
-    // image offset + biSize, as positions from 1
-    EXPECT_EQ(iconTemplateOffsets::kPixels, one.readLe32(19) + one.readLe32(23) + 1);
-    EXPECT_EQ(iconTemplateOffsets::kMask16, iconTemplateOffsets::kPixels + 768);
-    EXPECT_EQ(iconTemplateOffsets::kMask32, iconTemplateOffsets::kPixels + 3072);
-    EXPECT_EQ(iconTemplateOffsets::kPairImage16, pair.readLe32(19) + 1);
-    EXPECT_EQ(iconTemplateOffsets::kPairPixels16, pair.readLe32(19) + 40 + 1);
-    EXPECT_EQ(iconTemplateOffsets::kPairImage32, pair.readLe32(35) + 1);
-    EXPECT_EQ(iconTemplateOffsets::kPairPixels32, pair.readLe32(35) + 40 + 1);
-}
-
-// Qt's ICO reader, which shares no code with ours, sees each template as
+// Qt's ICO reader, which shares no code with ours, sees each blank icon as
 // black, opaque icons of the right sizes.
-TEST(IconTemplates, EachTemplateIsAnAllBlackOpaqueIconToAnIndependentReader) {
+TEST(ClassicLayout, EachBlankIconIsAllBlackAndOpaqueToAnIndependentReader) {
     const struct {
         const char* name;
         ByteBuffer bytes;
         std::vector<int> sizes;
     } cases[] = {
-        {"16", template16(), {16}},
-        {"32", template32(), {32}},
-        {"pair", templatePair(), {16, 32}},
-        {"24 and 48", templateOf(std::vector<int>{24, 48}), {24, 48}},
+        {"16", blank16(), {16}},
+        {"32", blank32(), {32}},
+        {"pair", blankPair(), {16, 32}},
+        {"24 and 48", test::blankClassicIcon({24, 48}), {24, 48}},
     };
     for (const auto& c : cases) {
         QByteArray data(reinterpret_cast<const char*>(c.bytes.data()),

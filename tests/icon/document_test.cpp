@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "icon/edit_icons.h"
+#include "icon/extraction.h"
 #include "icon/icon_layout.h"
-#include "icon/templates.h"
+#include "tests/support/classic_blank.h"
 
 namespace pexor {
 namespace {
@@ -17,11 +19,8 @@ PixelBlock pattern(std::size_t n) {
 // A document as the Edit command leaves it after a two-image extraction.
 IconDocument preparedPair() {
     IconDocument d;
-    d.pixels16() = pattern(768);
-    d.pixels32() = pattern(3072);
-    d.outputIcon =
-        withPixels(withPixels(templatePair(), iconTemplateOffsets::kPairPixels16, d.pixels16()),
-                   iconTemplateOffsets::kPairPixels32, d.pixels32());
+    d.takeExtraction(
+        IconModel{{sizeOfPixelBlock(16, pattern(768)), sizeOfPixelBlock(32, pattern(3072))}});
     d.buildColourGrid(16);
     d.buildColourGrid(32);
     d.prepareEditIcons(IconFormat::Pair);
@@ -88,7 +87,8 @@ TEST(IconDocument, TakesAnExtractionOfAnyListOfSizes) {
 
     const int made[] = {24, 32};
     ASSERT_EQ(d.outputIcon.size(), iconLayout::fileBytes(made));
-    EXPECT_EQ(d.outputIcon.first(38), templateOf(made).first(38));
+    EXPECT_EQ(d.outputIcon.first(38), test::blankClassicIcon({24, 32}).first(38));
+    EXPECT_EQ(d.icon.sides(), (std::vector<int>{24, 32}));
     EXPECT_EQ(d.pixels(24).size(), iconLayout::pixelBytes(24));
     EXPECT_EQ(d.pixels(24).first(3), (ByteBuffer{30, 20, 10}));  // blue, green, red
     EXPECT_EQ(d.outputIcon.mid(iconLayout::imagePlace(made, 0).pixels + 1, d.pixels(24).size()),

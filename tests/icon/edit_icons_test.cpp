@@ -4,7 +4,6 @@
 
 #include "icon/cell_patch.h"
 #include "icon/extraction.h"
-#include "icon/templates.h"
 
 namespace pexor {
 namespace {
@@ -18,78 +17,89 @@ PixelBlock pattern(std::size_t n, std::uint8_t seed) {
 const PixelBlock kPixels16 = pattern(768, 1);
 const PixelBlock kPixels32 = pattern(3072, 2);
 
-// The window's two images with these pixel blocks and editable icons.
-std::vector<IconImage> images(PixelBlock p16, PixelBlock p32, ByteBuffer e16 = {},
-                              ByteBuffer e32 = {}) {
-    return {{16, std::move(p16), {}, std::move(e16)}, {32, std::move(p32), {}, std::move(e32)}};
+// The window's two images with these pixel blocks and editable sizes.
+std::vector<IconImage> images(PixelBlock p16, PixelBlock p32, IconSize e16 = {},
+                              IconSize e32 = {}) {
+    std::vector<IconImage> list(2);
+    list[0] = {16, std::move(p16), {}, {}, std::move(e16)};
+    list[1] = {32, std::move(p32), {}, {}, std::move(e32)};
+    return list;
 }
 
-// What an extraction in each format puts in the output icon.
-ByteBuffer extracted(IconFormat f) {
-    using namespace iconTemplateOffsets;
-    switch (f) {
-        case IconFormat::Single16:
-            return withPixels(template16(), kPixels, kPixels16);
-        case IconFormat::Single32:
-            return withPixels(template32(), kPixels, kPixels32);
-        default:
-            return withPixels(withPixels(templatePair(), kPairPixels16, kPixels16), kPairPixels32,
-                              kPixels32);
-    }
+// What an extraction in each format makes.
+IconModel extracted(IconFormat f) {
+    IconModel icon;
+    if (formatHasSize(f, 16)) icon.sizes.push_back(sizeOfPixelBlock(16, kPixels16));
+    if (formatHasSize(f, 32)) icon.sizes.push_back(sizeOfPixelBlock(32, kPixels32));
+    return icon;
+}
+
+TEST(EditIcons, ABlockAndItsSizeGiveEachOtherBack) {
+    const IconSize s = sizeOfPixelBlock(32, kPixels32);
+    ASSERT_TRUE(s.valid());
+    EXPECT_EQ(pixelBlockOf(s), kPixels32);
+    // The block's first bytes are the bottom-left pixel's blue, green, red.
+    EXPECT_EQ(s.at(0, 31), 0xFF000000u | std::uint32_t(kPixels32.at(3)) << 16 |
+                               std::uint32_t(kPixels32.at(2)) << 8 | kPixels32.at(1));
+    EXPECT_EQ(std::count(s.mask.begin(), s.mask.end(), 0), 32 * 32);
+    // Bytes a short block lacks are black.
+    EXPECT_EQ(sizeOfPixelBlock(16, {}).pixels, std::vector<std::uint32_t>(256, 0xFF000000u));
 }
 
 TEST(EditIcons, PrepareBuildsTheSizesOfTheFormatFromTheBlocks) {
-    const std::vector<ByteBuffer> single =
+    const std::vector<IconSize> single =
         prepareEditIcons(IconFormat::Single32, images(kPixels16, kPixels32));
     ASSERT_EQ(single.size(), 1u);
-    EXPECT_EQ(single[0], extracted(IconFormat::Single32));
+    EXPECT_EQ(pixelBlockOf(single[0]), kPixels32);
 
-    const std::vector<ByteBuffer> pair =
+    const std::vector<IconSize> pair =
         prepareEditIcons(IconFormat::Pair, images(kPixels16, kPixels32));
     ASSERT_EQ(pair.size(), 2u);
-    EXPECT_EQ(pair[0], extracted(IconFormat::Single16));
-    EXPECT_EQ(pair[1], extracted(IconFormat::Single32));
+    EXPECT_EQ(pixelBlockOf(pair[0]), kPixels16);
+    EXPECT_EQ(pixelBlockOf(pair[1]), kPixels32);
+    // The editor's preview file is the size written alone.
+    EXPECT_EQ(editIconOf(16, kPixels16), classicIconFile(IconModel{{pair[0]}}));
+    EXPECT_EQ(editIconOf(16, kPixels16).size(), 894u);
 }
 
 TEST(EditIcons, CommitWithoutPaintingGivesBackTheExtractedIconInEveryFormat) {
     for (IconFormat f : {IconFormat::Single16, IconFormat::Single32, IconFormat::Pair}) {
         std::vector<IconImage> list = images(kPixels16, kPixels32);
-        const std::vector<ByteBuffer> icons = prepareEditIcons(f, list);
-        for (std::size_t i = 0; i < icons.size(); ++i)
+        for (IconSize& size : prepareEditIcons(f, list))
             for (IconImage& image : list)
-                if (image.size == formatSizes(f)[i]) image.editIcon = icons[i];
-        EXPECT_EQ(commitIconEdits(f, extracted(f), list), extracted(f)) << static_cast<int>(f);
+                if (image.size == size.side) image.edit = size;
+        EXPECT_EQ(classicIconFile(commitIconEdits(f, extracted(f), list)),
+                  classicIconFile(extracted(f)))
+            << static_cast<int>(f);
     }
 }
 
-TEST(EditIcons, PairCommitKeepsTheDirectoryAndTakesBothEditedImages) {
-    const std::vector<ByteBuffer> icons =
-        prepareEditIcons(IconFormat::Pair, images(kPixels16, kPixels32));
-    const ByteBuffer e16 = patchIconCell(icons[0], 16, 1, 1, Pen::Transparent, 0);
-    const ByteBuffer e32 = patchIconCell(icons[1], 32, 32, 32, Pen::Palette, rgb(255, 0, 0));
-    const ByteBuffer out = commitIconEdits(IconFormat::Pair, extracted(IconFormat::Pair),
-                                           images(kPixels16, kPixels32, e16, e32));
-    ASSERT_EQ(out.size(), 4150u);
-    EXPECT_EQ(out.first(38), templatePair().first(38));
-    EXPECT_EQ(out.mid(39, 872), e16.last(872));
-    EXPECT_EQ(out.mid(911, 3240), e32.last(3240));
-}
-
-TEST(EditIcons, OneImageCommitTakesTheEditedFileWhole) {
-    const ByteBuffer e16 =
-        patchIconCell(extracted(IconFormat::Single16), 16, 1, 1, Pen::Transparent, 0);
-    const ByteBuffer out = commitIconEdits(IconFormat::Single16, extracted(IconFormat::Single16),
-                                           images(kPixels16, {}, e16));
-    EXPECT_EQ(out, e16);
-    EXPECT_EQ(out.mid(783, 3), (ByteBuffer{0, 0, 0}));
-    EXPECT_EQ(out.at(891) & 0x80, 0x80);
+TEST(EditIcons, CommitTakesTheEditedSizesOfTheFormatInFileOrder) {
+    IconSize e16 = sizeOfPixelBlock(16, kPixels16);
+    paintCell(e16, {0, 0}, Pen::Transparent, 0);
+    IconSize e32 = sizeOfPixelBlock(32, kPixels32);
+    paintCell(e32, {31, 31}, Pen::Palette, rgb(255, 0, 0));
+    const auto list = images(kPixels16, kPixels32, e16, e32);
+    const IconModel pair = commitIconEdits(IconFormat::Pair, extracted(IconFormat::Pair), list);
+    ASSERT_EQ(pair.sides(), (std::vector<int>{16, 32}));
+    EXPECT_EQ(pair.sizes[0].mask, e16.mask);
+    EXPECT_EQ(pair.sizes[1].pixels, e32.pixels);
+    const IconModel one =
+        commitIconEdits(IconFormat::Single16, extracted(IconFormat::Single16), list);
+    ASSERT_EQ(one.sides(), (std::vector<int>{16}));
+    const ByteBuffer file = classicIconFile(one);
+    EXPECT_EQ(file.mid(783, 3), (ByteBuffer{0, 0, 0}));  // the top-left pixel
+    EXPECT_EQ(file.at(891) & 0x80, 0x80);                // and its mask bit
+    // No format: the icon as it was.
+    EXPECT_EQ(commitIconEdits(IconFormat::None, extracted(IconFormat::Single32), list).sides(),
+              (std::vector<int>{32}));
 }
 
 TEST(EditIcons, TheIconMustBeTheOneTheFormatMakes) {
     const struct {
         const char* name;
         IconFormat format;
-        ByteBuffer icon;
+        IconModel icon;
         PixelBlock p16, p32;
         bool matches;
     } cases[] = {
@@ -112,6 +122,7 @@ TEST(EditIcons, TheIconMustBeTheOneTheFormatMakes) {
          false},
         {"16 after pair", IconFormat::Single16, extracted(IconFormat::Pair), kPixels16, kPixels32,
          false},
+        {"no icon", IconFormat::Single16, {}, kPixels16, {}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(iconMatchesFormat(c.format, c.icon, images(c.p16, c.p32)), c.matches) << c.name;

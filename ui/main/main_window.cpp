@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "icon/extraction.h"
+#include "icon/ico_check.h"
 #include "picture/decode.h"
 #include "picture/formats.h"
 #include "runtime/base/fatal.h"
@@ -31,7 +32,8 @@
 namespace pexor {
 
 const char* const kWelcomeText =
-    "欢迎使用Pexor图标提取工具 它能把BMP JPEG GIF ICO CUR PCX PNG TIFF WebP AVIF和SVG图片转换为16x16或32x32的"
+    "欢迎使用Pexor图标提取工具 它能把BMP JPEG GIF ICO CUR PCX PNG TIFF WebP "
+    "AVIF和SVG图片转换为16x16或32x32的"
     "Windows图标文件 还可以逐个像素地编辑图标";
 
 namespace {
@@ -55,6 +57,11 @@ std::string pictureFilter() {
     return "图像文件|" + pictureFilePatterns() + "|所有文件(*.*)|*.*";
 }
 constexpr const char* kIconFilter = "图标文件|*.ico";
+constexpr const char* kSavedIconMismatch = "保存的图标文件校验失败，原有文件未被改动，请重新保存。";
+
+QString formatCaption(IconFormat format) {
+    return QString::fromUtf8(iconFormatRow(format)->caption);
+}
 
 QPushButton* makeButton(QWidget* parent, const char* text, int x, int y) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
@@ -130,13 +137,13 @@ void MainWindow::buildLayout() {
 
     formatGroup_ =
         named(makeGroup(this, "图标格式", 134, 121, 114, 84), mainWindowNames::formatGroup);
-    singleSmallFormat_ = named(new QRadioButton(QStringLiteral("单16×16"), formatGroup_),
+    singleSmallFormat_ = named(new QRadioButton(formatCaption(IconFormat::Single16), formatGroup_),
                                mainWindowNames::singleSmallFormat);
     singleSmallFormat_->setGeometry(6, 21, 84, 18);
-    singleLargeFormat_ = named(new QRadioButton(QStringLiteral("单32×32"), formatGroup_),
+    singleLargeFormat_ = named(new QRadioButton(formatCaption(IconFormat::Single32), formatGroup_),
                                mainWindowNames::singleLargeFormat);
     singleLargeFormat_->setGeometry(6, 39, 84, 18);
-    pairFormat_ = named(new QRadioButton(QStringLiteral("16×16,32×32"), formatGroup_),
+    pairFormat_ = named(new QRadioButton(formatCaption(IconFormat::Pair), formatGroup_),
                         mainWindowNames::pairFormat);
     pairFormat_->setGeometry(6, 57, 102, 18);
     singleSmallFormat_->setChecked(true);
@@ -185,7 +192,7 @@ void MainWindow::runCreationHandler() {
     // palette its button colour; nothing is drawn on them yet.
     for (SurfaceWidget* surface : {firstPicture_, secondPicture_, smallIcon_, largeIcon_})
         surface->clear();
-    document_.outputIcon = ByteBuffer();
+    document_.dropIcon();
 }
 
 QString MainWindow::welcomeText() const {
@@ -260,20 +267,23 @@ const MainWindow::IconView& MainWindow::iconView(int size) const {
 
 void MainWindow::extract16() {
     document_.takeExtraction(
-        pexor::extract16(firstPicture_->surface(), smallIcon_->surface(), displayStretchMode()));
+        pexor::extract16(firstPicture_->surface(), smallIcon_->surface(), displayStretchMode()),
+        iconFormatRow(IconFormat::Single16)->options);
     smallIcon_->update();
 }
 
 void MainWindow::extract32() {
     document_.takeExtraction(
-        pexor::extract32(firstPicture_->surface(), largeIcon_->surface(), displayStretchMode()));
+        pexor::extract32(firstPicture_->surface(), largeIcon_->surface(), displayStretchMode()),
+        iconFormatRow(IconFormat::Single32)->options);
     largeIcon_->update();
 }
 
 void MainWindow::extractPair() {
-    document_.takeExtraction(pexor::extractPair(firstPicture_->surface(), secondPicture_->surface(),
-                                                smallIcon_->surface(), largeIcon_->surface(),
-                                                displayStretchMode()));
+    document_.takeExtraction(
+        pexor::extractPair(firstPicture_->surface(), secondPicture_->surface(),
+                           smallIcon_->surface(), largeIcon_->surface(), displayStretchMode()),
+        iconFormatRow(IconFormat::Pair)->options);
     smallIcon_->update();
     largeIcon_->update();
 }
@@ -299,15 +309,34 @@ void MainWindow::saveIcon() {
         largeIconLabel_->hide();
         if (fileName.empty()) {
             prompts_.messageBox("文件名称不能为空！", box::kIconExclamation, kCaptionWarning);
-        } else if (!replaceFileAtomically(fileName, document_.outputIcon)) {
-            logWriteFailure(fileName, errno);
+        } else if (const CheckedWrite saved = writeCheckedIcon(fileName); saved.mismatch) {
+            // The file read back is not the icon: the earlier file stays,
+            // and so does the icon, so that it can be saved again.
+            std::fprintf(stderr, "pexor: %s: the saved icon reads back wrong: %s\n",
+                         fileName.c_str(), saved.mismatch->message.c_str());
+            prompts_.messageBox(kSavedIconMismatch, box::kIconExclamation, kCaptionWarning);
+            keepIcon = true;
+        } else if (!saved.written) {
+            logWriteFailure(fileName, saved.error);
             // The icon stays so that it can be saved elsewhere.
             prompts_.messageBox("图标文件无法写入，请选择其他位置重新保存。", box::kIconExclamation,
                                 kCaptionWarning);
             keepIcon = true;
         }
     }
-    if (!keepIcon) document_.outputIcon = ByteBuffer();
+    if (!keepIcon) document_.dropIcon();
+}
+
+MainWindow::CheckedWrite MainWindow::writeCheckedIcon(const std::string& fileName) {
+    CheckedWrite result;
+    const ReadBackCheck sameIcon = [&](const ByteBuffer& readBack) {
+        result.mismatch = checkIconFile(readBack.span(), document_.icon, document_.options);
+        return !result.mismatch;
+    };
+    result.written =
+        replaceFileAtomically(fileName, document_.outputIcon, Durability::Now, sameIcon);
+    result.error = result.written ? 0 : errno;
+    return result;
 }
 
 void MainWindow::clearAll() {
@@ -317,7 +346,7 @@ void MainWindow::clearAll() {
     smallIcon_->clear();
     largeIcon_->setBackgroundPicture({});
     largeIcon_->clear();
-    document_.outputIcon = ByteBuffer();
+    document_.dropIcon();
     document_.dropPixelBlocks();
     smallIconLabel_->hide();
     largeIconLabel_->hide();

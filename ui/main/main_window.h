@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "icon/document.h"
@@ -71,6 +73,15 @@ protected:
 
 private:
     void buildLayout();
+    // Writes the output icon to the file through a temporary one that is read
+    // back through the ICO reader and compared with the icon size by size;
+    // only an icon that reads back whole takes the file's place.
+    struct CheckedWrite {
+        bool written = false;
+        std::optional<Fault> mismatch;  // what differed, when the check refused
+        int error = 0;                  // errno of a failed write
+    };
+    CheckedWrite writeCheckedIcon(const std::string& fileName);
     // Where the window shows the icon of one size: its drawing surface and
     // the label beside it.
     struct IconView {

@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "icon/extraction.h"
-#include "icon/icon_layout.h"
-#include "icon/templates.h"
+#include "icon/edit_icons.h"
 #include "resources/window_icon.h"
 
 namespace pexor {
@@ -13,20 +11,11 @@ namespace {
 
 constexpr int kWindowIconSize = 32;
 
+// The design drawn opaque at 32 x 32, written as the window's own icons are.
 ByteBuffer makeIcon() {
-    using namespace iconLayout;
-    const std::vector<std::uint32_t> pixels = resources::renderIconDesign(kWindowIconSize);
-    std::vector<std::uint8_t> block(pixelBytes(kWindowIconSize));
-    for (int y = 0; y < kWindowIconSize; ++y) {  // y from the top
-        for (int x = 0; x < kWindowIconSize; ++x) {
-            const std::uint32_t c = pixels[static_cast<std::size_t>(y * kWindowIconSize + x)];
-            const std::size_t p = pixelOffset(kWindowIconSize, x, y);
-            block[p] = c & 0xFF;
-            block[p + 1] = (c >> 8) & 0xFF;
-            block[p + 2] = (c >> 16) & 0xFF;
-        }
-    }
-    return withPixels(template32(), singleImage(kWindowIconSize).pixels + 1, PixelBlock(block));
+    std::vector<std::uint32_t> pixels = resources::renderIconDesign(kWindowIconSize);
+    for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+    return classicIconFile(IconModel{{IconSize::fromPixels(kWindowIconSize, std::move(pixels))}});
 }
 
 }  // namespace

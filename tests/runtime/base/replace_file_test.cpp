@@ -83,6 +83,38 @@ TEST_F(ReplaceFile, WritesWholeFilesOfAnyNameAndLeavesNoTemporary) {
     }
 }
 
+// A check is handed the bytes the temporary file reads back; when it
+// refuses, the earlier file stays as it was (or no file is made) and no
+// temporary is left.
+TEST_F(ReplaceFile, ACheckOfTheBytesReadBackDecidesWhetherTheyTakeThePlace) {
+    const ByteBuffer old = ByteBuffer::fromString("old bytes");
+    const ByteBuffer made = ByteBuffer::fromString("the new bytes");
+    for (const bool existing : {true, false}) {
+        for (const bool accept : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (existing ? "existing" : "new") << " file, "
+                                            << (accept ? "accepted" : "refused"));
+            fs::remove_all(folder_);
+            fs::create_directories(folder_);
+            if (existing) ASSERT_TRUE(writeWholeFile(path("f.ico"), old));
+            ByteBuffer seen;
+            const bool written = replaceFileAtomically(path("f.ico"), made, Durability::Now,
+                                                       [&](const ByteBuffer& readBack) {
+                                                           seen = readBack;
+                                                           return accept;
+                                                       });
+            EXPECT_EQ(seen, made);
+            EXPECT_EQ(written, accept);
+            if (!accept) EXPECT_EQ(errno, EBADMSG);
+            if (accept || existing) {
+                EXPECT_EQ(names(), std::set<std::string>{"f.ico"});
+                EXPECT_EQ(readWholeFile(path("f.ico")), accept ? made : old);
+            } else {
+                EXPECT_TRUE(names().empty());
+            }
+        }
+    }
+}
+
 // A name one byte past what a name may have is refused, with the reason.
 TEST_F(ReplaceFile, SaysWhyANameTooLongIsNotWritten) {
     EXPECT_FALSE(replaceFileAtomically(path(std::string(256, 'n')), ByteBuffer::fromString("x")));

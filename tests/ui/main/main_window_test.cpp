@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "icon/templates.h"
 #include "runtime/base/files.h"
 #include "runtime/widgets/html_view.h"
 #include "runtime/widgets/surface_widget.h"
+#include "tests/support/classic_blank.h"
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
@@ -127,10 +127,10 @@ TEST_F(MainWindowTest, StartsWithEmptyPreviewsHiddenLabelsAndTheFirstFormat) {
 // As the editor's host, the window shows an edited icon on the surface of its
 // size and leaves the other size as it is.
 TEST_F(MainWindowTest, ShowsAnEditedIconOnTheSurfaceOfItsSize) {
-    window.showEditedIcon(32, template32());
+    window.showEditedIcon(32, test::blank32());
     EXPECT_EQ(
         control<SurfaceWidget>(window, mainWindowNames::largeIcon)->surface().backgroundPicture(),
-        template32());
+        test::blank32());
     EXPECT_TRUE(control<SurfaceWidget>(window, mainWindowNames::smallIcon)
                     ->surface()
                     .backgroundPicture()
@@ -171,11 +171,11 @@ TEST_F(MainWindowTest, EachFormatFillsItsTemplateWithTheAreaAverage) {
         bool show16, show32;
     } cases[] = {
         {"16 only", control<QRadioButton>(window, mainWindowNames::singleSmallFormat), 894,
-         template16(), 63, 0, true, false},
+         test::blank16(), 63, 0, true, false},
         {"32 only", control<QRadioButton>(window, mainWindowNames::singleLargeFormat), 3262,
-         template32(), 0, 63, false, true},
-        {"both", control<QRadioButton>(window, mainWindowNames::pairFormat), 4150, templatePair(),
-         79, 951, true, true},
+         test::blank32(), 0, 63, false, true},
+        {"both", control<QRadioButton>(window, mainWindowNames::pairFormat), 4150,
+         test::blankPair(), 79, 951, true, true},
     };
     for (const auto& c : cases) {
         choose(c.format);
@@ -235,9 +235,10 @@ TEST_F(MainWindowTest, PairWithoutASecondPictureTakesTheButtonFaceAsTheLargeImag
         .expectFileDialog(std::nullopt, [&](const FileDialogSettings& s) {
             EXPECT_EQ(s.fileName, path);
             EXPECT_EQ(s.type, FileDialogSettings::Open);
-            EXPECT_EQ(s.filter,
-                      "图像文件|*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.ico;*.cur;*.gif;*.pcx;*.png;"
-                      "*.tif;*.tiff;*.webp;*.avif;*.svg|所有文件(*.*)|*.*");
+            EXPECT_EQ(
+                s.filter,
+                "图像文件|*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.ico;*.cur;*.gif;*.pcx;*.png;"
+                "*.tif;*.tiff;*.webp;*.avif;*.svg|所有文件(*.*)|*.*");
         });
     window.selectPictures();
     window.extractIcon();
@@ -248,7 +249,7 @@ TEST_F(MainWindowTest, PairWithoutASecondPictureTakesTheButtonFaceAsTheLargeImag
 
 TEST_F(MainWindowTest, TransparentIconPixelsBecomeOpaqueButtonFace) {
     // A 16x16 icon, red, with the left half of every row masked out.
-    ByteBuffer icon = template16().replaced(63, 768, uniformBlock(16, rgb(255, 0, 0)));
+    ByteBuffer icon = test::blank16().replaced(63, 768, uniformBlock(16, rgb(255, 0, 0)));
     for (int row = 0; row < 16; ++row)
         icon = icon.replaced(831 + static_cast<std::size_t>(row) * 4, 1, ByteBuffer{0xFF});
     load(test::writeTempFile("halfmasked.ico", icon));
@@ -262,7 +263,7 @@ TEST_F(MainWindowTest, TransparentIconPixelsBecomeOpaqueButtonFace) {
         }
     }
     // The mask of the extracted icon stays all zero: every pixel opaque.
-    EXPECT_EQ(document.outputIcon.mid(831, 64), template16().mid(831, 64));
+    EXPECT_EQ(document.outputIcon.mid(831, 64), test::blank16().mid(831, 64));
 }
 
 TEST_F(MainWindowTest, RefusalsAndNotices) {
@@ -417,7 +418,7 @@ TEST_F(MainWindowTest, FailedWritesWarnAndKeepTheIcon) {
     const std::string fullFolder = test::tempFolder() + "/filling-up";
     ::mkdir(fullFolder.c_str(), 0755);
     const std::string saved = fullFolder + "/saved.ico";
-    const ByteBuffer oldIcon = template32();
+    const ByteBuffer oldIcon = test::blank32();
     writeWholeFile(saved, oldIcon);
     // Root may write into read-only folders and files; a missing folder or a
     // full device fails for everyone. A small tmpfs would need privileges to
