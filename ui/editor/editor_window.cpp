@@ -203,18 +203,36 @@ void EditorWindow::drawCellGrid(int size) {
 
 void EditorWindow::paintCell(Cell cell) {
     const int n = editSize_;
-    // Grid element and icon bytes change together; the canvas and the
-    // preview show what the document now holds.
-    const PaintedCell painted = document_.setCell(n, cell, pen_);
-    const int k = cellSide(n);
-    const int left = k * painted.cell.column;
-    const int top = k * painted.cell.row;
+    CellChange change;
+    change.cell = cell;
+    change.before = document_.cellState(n, cell);
+    change.after = paintedState(change.before, pen_);
+    change.previewBefore =
+        colourOfArgb(sizeControls(n)->preview->surface().pixel(cell.column, cell.row));
+    change.previewAfter = pen_.pixelColour;
+    // Pushing the command paints the cell (its redo); the cells of one
+    // stroke merge into one step.
+    undoStack_.push(new CellEditCommand(*this, n, stroke_, change));
+}
+
+void EditorWindow::drawCell(Cell cell, ColourValue colour) {
+    const int k = cellSide(editSize_);
+    const int left = k * cell.column;
+    const int top = k * cell.row;
     Surface& canvas = gridCanvas_->surface();
-    canvas.setBrush(painted.cellColour);
+    canvas.setBrush(colour);
     canvas.drawRectangle(left, top, left + k + 1, top + k + 1);
     gridCanvas_->update(left, top, k + 1, k + 1);
-    SurfaceWidget* preview = sizeControls(n)->preview;
-    preview->surface().drawPoint(painted.cell.column, painted.cell.row, painted.pixelColour);
+}
+
+void EditorWindow::showCellState(int size, Cell cell, const CellState& state,
+                                 ColourValue previewColour) {
+    // Grid element and icon bytes change together; the canvas and the
+    // preview show what the document now holds.
+    document_.setCellState(size, cell, state);
+    if (size == editSize_) drawCell(cell, state.gridColour);
+    SurfaceWidget* preview = sizeControls(size)->preview;
+    preview->surface().drawPoint(cell.column, cell.row, previewColour);
     preview->update();
 }
 
@@ -229,6 +247,7 @@ void EditorWindow::paintStrokeTo(int x, int y) {
 
 void EditorWindow::gridPressed(int x, int y) {
     penDown_ = true;
+    ++stroke_;
     if (transparentPen_->isChecked()) {
         pen_ = {Pen::Transparent, canvasBaseColour_, ~labelBaseColour_};
     } else {
@@ -264,6 +283,19 @@ void EditorWindow::mouseMoveEvent(QMouseEvent* event) {
 void EditorWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    // No control of the editor takes these keys, so they arrive here from
+    // any of them. The pen is up again: a step is never half a stroke.
+    const bool control = event->modifiers() == Qt::ControlModifier;
+    if (event->matches(QKeySequence::Undo) || (control && event->key() == Qt::Key_Z)) {
+        penDown_ = false;
+        undo();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo) || (control && event->key() == Qt::Key_Y)) {
+        penDown_ = false;
+        redo();
         return;
     }
     QWidget::keyPressEvent(event);

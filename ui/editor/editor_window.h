@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUndoStack>
 #include <QWidget>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "icon/icon_format.h"
 #include "runtime/widgets/prompts.h"
 #include "runtime/widgets/surface_widget.h"
+#include "ui/editor/cell_edit_command.h"
 #include "ui/editor/editor_host.h"
 
 class QFrame;
@@ -52,7 +54,7 @@ protected:
 // works on the document's grids and editable icons; its pointer, size and
 // label state are its own and end with it, so every opening starts with the
 // pen up. Controls carry their form names as object names.
-class EditorWindow : public QWidget {
+class EditorWindow : public QWidget, public CellEditView {
     Q_OBJECT
 public:
     EditorWindow(IconDocument& document, Prompts& prompts, EditorHost& host);
@@ -75,6 +77,16 @@ public:
     void okClicked();
     void cancelClicked();
 
+    // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): a stroke of the pen at a time.
+    void undo() { undoStack_.undo(); }
+    void redo() { undoStack_.redo(); }
+    const QUndoStack& undoStack() const { return undoStack_; }
+
+    // Sets a cell of a size to a state in the document and shows it: on the
+    // grid when that size is shown, and on the size's preview.
+    void showCellState(int size, Cell cell, const CellState& state,
+                       ColourValue previewColour) override;
+
     // The size of the image that is shown and painted (16 or 32).
     int editSize() const { return editSize_; }
     // Whether a press on the grid is being dragged.
@@ -91,8 +103,11 @@ private:
     void buildLayout();
     // Paints the cells from the last pointer position of the stroke to (x, y).
     void paintStrokeTo(int x, int y);
-    // Paints one cell with the pen of the press.
+    // Paints one cell with the pen of the press, as a step of the stroke's
+    // undo command.
     void paintCell(Cell cell);
+    // Draws a cell of the shown size in a colour.
+    void drawCell(Cell cell, ColourValue colour);
     // The controls that belong to one image size: its label, which chooses
     // it, and its framed preview.
     struct SizeControls {
@@ -117,6 +132,8 @@ private:
     ColourValue previewPenColour_ = 0;  // the pen's colour in the preview
     CellPen pen_;                       // chosen at the press, kept for its drag
     Cell strokeCell_;                   // where the stroke's last position lay
+    int stroke_ = 0;                    // counts the presses: one undo step each
+    QUndoStack undoStack_;
 
     GridCanvas* gridCanvas_;
     ShapeBox* previewBox_;

@@ -15,9 +15,9 @@
 #include <set>
 #include <utility>
 
-#include "icon/templates.h"
 #include "runtime/base/files.h"
 #include "runtime/widgets/controls.h"
+#include "tests/support/classic_blank.h"
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
@@ -421,6 +421,97 @@ TEST_F(EditorTest, PaintedPixelsAndMaskReachTheOutputIcon) {
     // Qt's reader shows the colours (it leaves a 24-bit image's mask alone).
     EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0u);
     EXPECT_EQ(image.pixel(15, 15), qRgba(255, 0, 0, 255));
+}
+
+// What the editor shows and the document holds of the open image: the
+// editable icons, the 16x16 grid's elements, both previews and the canvas.
+struct EditorState {
+    ByteBuffer icon16, icon32;
+    std::vector<ColourValue> grid16;
+    std::vector<std::uint32_t> preview16, preview32, canvas;
+    friend bool operator==(const EditorState&, const EditorState&) = default;
+};
+
+void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(w, k, modifiers);
+}
+
+struct EditorUndoTest : EditorTest {
+    EditorState state() {
+        EditorState s{document.editIcon16(), document.editIcon32(), {}, {}, {}, {}};
+        for (long long r = 1; r <= 16; ++r)
+            for (long long c = 1; c <= 16; ++c) s.grid16.push_back(element16(r, c));
+        s.preview16 = ed<SurfaceWidget>(editorWindowNames::previewSmall)->surface().pixels();
+        s.preview32 = ed<SurfaceWidget>(editorWindowNames::previewLarge)->surface().pixels();
+        s.canvas = grid()->surface().pixels();
+        return s;
+    }
+    void stroke(QPoint from, QPoint to) {
+        press(grid(), from);
+        drag(grid(), to);
+        release(grid(), to);
+    }
+};
+
+TEST_F(EditorUndoTest, CtrlZTakesBackOneStrokeAtATimeAndCtrlYPaintsItAgain) {
+    open(IconFormat::Pair);
+    const EditorState before = state();
+    usePalette(rgb(255, 0, 0));
+    stroke({0, 0}, {40, 0});  // three cells of the top row
+    const EditorState afterFirst = state();
+    ed<QRadioButton>(editorWindowNames::transparentPen)->click();
+    stroke({100, 100}, {130, 130});
+    stroke({100, 100}, {100, 100});  // a cell of the last stroke again
+    const EditorState afterSecond = state();
+    ASSERT_NE(afterFirst, before);
+    ASSERT_NE(afterSecond, afterFirst);
+    EXPECT_EQ(editor->undoStack().count(), 3);
+
+    key(editor.get(), Qt::Key_Z);
+    key(editor.get(), Qt::Key_Z);
+    EXPECT_EQ(state(), afterFirst);
+    key(editor.get(), Qt::Key_Z);
+    EXPECT_EQ(state(), before);
+    key(editor.get(), Qt::Key_Z);  // nothing more to take back
+    EXPECT_EQ(state(), before);
+    key(editor.get(), Qt::Key_Y);
+    EXPECT_EQ(state(), afterFirst);
+    // The keys reach the editor from any of its controls.
+    key(ed<QRadioButton>(editorWindowNames::palettePen), Qt::Key_Y);
+    EXPECT_EQ(state(), afterSecond);
+    key(ed<QPushButton>(editorWindowNames::okButton), Qt::Key_Z);
+    EXPECT_EQ(state(), afterFirst);
+    key(ed<QPushButton>(editorWindowNames::okButton), Qt::Key_Z,
+        Qt::ControlModifier | Qt::ShiftModifier);  // Redo's other keys
+    EXPECT_EQ(state(), afterSecond);
+}
+
+// A stroke is undone on its own size, whichever size the grid shows, and OK
+// commits what is left.
+TEST_F(EditorUndoTest, UndoAfterSwitchingSizesAndThenOk) {
+    open(IconFormat::Pair);
+    const ByteBuffer icon16 = document.editIcon16();
+    const ByteBuffer prepared32 = document.editIcon32();
+    stroke({0, 0}, {0, 0});  // 16x16, transparent
+    editor->selectEditSize(32);
+    const std::vector<std::uint32_t> grid32 = grid()->surface().pixels();
+    usePalette(rgb(0, 255, 0));
+    stroke({255, 255}, {255, 255});  // 32x32
+    const ByteBuffer icon32 = document.editIcon32();
+    key(editor.get(), Qt::Key_Z);
+    key(editor.get(), Qt::Key_Z);
+    EXPECT_EQ(document.editIcon16(), icon16);
+    EXPECT_EQ(grid()->surface().pixels(), grid32);  // the 32x32 grid, as before its stroke
+    key(editor.get(), Qt::Key_Y);
+    editor->selectEditSize(16);
+    EXPECT_EQ(canvas(1, 1), argb(rgb(80, 84, 167)));  // the redone 16x16 stroke
+    ed<QPushButton>(editorWindowNames::okButton)->click();
+    ASSERT_EQ(document.outputIcon.size(), 4150u);
+    // The 16x16 image's top-left mask bit (its mask from offset 846, the top
+    // row last), and the 32x32 image as it was prepared.
+    EXPECT_EQ(document.outputIcon.at(846 + 15 * 4 + 1) & 0x80, 0x80);
+    EXPECT_EQ(document.outputIcon.mid(911, 3240), prepared32.last(3240));
+    EXPECT_NE(icon32.last(3240), prepared32.last(3240));
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QUndoCommand>
+
+#include <vector>
+
+#include "icon/document.h"
+
+namespace pexor {
+
+// What the editor changes of a cell: its state in the document and the pixel
+// of its preview.
+struct CellChange {
+    Cell cell;
+    CellState before;
+    CellState after;
+    ColourValue previewBefore = 0;
+    ColourValue previewAfter = 0;
+};
+
+// Where a cell edit is shown and made: the editor sets the cell's state in
+// the document and draws the cell on its grid and preview.
+class CellEditView {
+public:
+    virtual ~CellEditView() = default;
+    virtual void showCellState(int size, Cell cell, const CellState& state,
+                               ColourValue previewColour) = 0;
+};
+
+// One stroke of the pen on one size: each painted cell is pushed as one of
+// these, and the cells of the same stroke merge into the first, so that one
+// undo takes back the whole stroke and nothing of the one before. A cell
+// painted twice in a stroke keeps its state from before the stroke.
+class CellEditCommand : public QUndoCommand {
+public:
+    CellEditCommand(CellEditView& view, int size, int stroke, CellChange change);
+
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand* other) override;
+    void redo() override;
+    void undo() override;
+
+    int stroke() const { return stroke_; }
+    int size() const { return size_; }
+    const std::vector<CellChange>& changes() const { return changes_; }
+
+private:
+    CellEditView& view_;
+    int size_;
+    int stroke_;
+    std::vector<CellChange> changes_;
+};
+
+}  // namespace pexor
