@@ -1,8 +1,9 @@
 // The whole way from picture bytes to icon bytes, as the main window takes
 // it but without widgets: the bytes become the background picture of an
 // 84x84 preview surface, and the three extractions draw it onto the 16x16
-// and 32x32 icon surfaces and fill the icon templates. The icon made must be
-// a complete template-sized file that reads back as a picture.
+// and 32x32 icon surfaces, whose sizes the classic writer writes. The icon
+// made must be a file of the window's length that reads back, through the
+// check Save runs, as the icon it was written from.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,16 +11,18 @@
 
 #include "fuzz/check.h"
 #include "icon/extraction.h"
+#include "icon/ico_check.h"
+#include "icon/ico_writer.h"
 #include "picture/decode.h"
 #include "picture/surface.h"
 #include "runtime/base/bytes.h"
 
 namespace {
 
-void checkIcon(const pexor::ByteBuffer& icon, std::size_t size) {
-    pexor::fuzz::require(icon.size() == size);
-    const pexor::PictureResult back = pexor::decodePicture(icon.span());
-    pexor::fuzz::require(back.ok());
+void checkIcon(const pexor::IconModel& made, std::size_t size) {
+    const pexor::IcoWrite icon = pexor::writeIco(made, pexor::kClassicIco);
+    pexor::fuzz::require(icon.ok() && icon.bytes.size() == size);
+    pexor::fuzz::require(!pexor::checkIconFile(icon.bytes.span(), made, pexor::kClassicIco));
 }
 
 }  // namespace
@@ -31,10 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pexor::Surface icon16(16, 16);
     pexor::Surface icon32(32, 32);
 
-    checkIcon(pexor::extract16(preview, icon16, pexor::StretchMode::ColourOnColour).icon, 894);
-    checkIcon(pexor::extract32(preview, icon32, pexor::StretchMode::Halftone).icon, 3262);
-    checkIcon(
-        pexor::extractPair(preview, preview, icon16, icon32, pexor::StretchMode::Halftone).icon,
-        4150);
+    checkIcon(pexor::extract16(preview, icon16, pexor::StretchMode::ColourOnColour), 894);
+    checkIcon(pexor::extract32(preview, icon32, pexor::StretchMode::Halftone), 3262);
+    checkIcon(pexor::extractPair(preview, preview, icon16, icon32, pexor::StretchMode::Halftone),
+              4150);
     return 0;
 }

@@ -17,16 +17,17 @@ DecodeHint modernDecodeHint(std::span<const int> sides) {
     return hint;
 }
 
-ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides,
-                      const ScaleOptions& scale) {
-    if (sides.empty()) return {};
+IcoWrite modernIcon(const Picture& picture, std::span<const int> sides, const ScaleOptions& scale) {
+    if (sides.empty()) return {{}, Fault{PictureFault::Unsupported, "an icon with no sizes"}};
     std::vector<std::vector<std::uint32_t>> squares = squareImages(picture, sides, scale);
-    if (squares.size() != sides.size()) return {};
+    if (squares.size() != sides.size())
+        return {{},
+                Fault{PictureFault::Unsupported, "the picture could not be scaled to every size"}};
     IconModel icon;
     icon.sizes.reserve(sides.size());
     for (std::size_t i = 0; i < sides.size(); ++i)
         icon.sizes.push_back(IconSize::fromPixels(sides[i], std::move(squares[i])));
-    return writeIco(icon).bytes;
+    return writeIco(icon, kModernIco);
 }
 
 }  // namespace pexor

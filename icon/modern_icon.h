@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "icon/ico_writer.h"
 #include "icon/scale_filter.h"
 #include "picture/picture.h"
 #include "runtime/base/bytes.h"
@@ -17,10 +18,11 @@ inline constexpr std::array<int, 7> kModernSides{16, 24, 32, 48, 64, 128, 256};
 // has it (a GIF's transparent colour and a 32-bit BMP's alpha included).
 DecodeHint modernDecodeHint(std::span<const int> sides);
 
-// An icon of `sides` in that order from a decoded picture (squareImages):
-// 32-bit entries with their AND mask, a side of 256 as a PNG entry. Empty
-// when a side is outside 1 to 256 or the list is empty.
-ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides,
-                      const ScaleOptions& scale = {});
+// An icon of `sides` in that order from a decoded picture (squareImages),
+// written with the modern options: 32-bit entries with their AND mask, a
+// side of 256 as a PNG entry. A fault says why there is none (a side outside
+// 1 to 256, no sides, a picture that could not be scaled).
+IcoWrite modernIcon(const Picture& picture, std::span<const int> sides,
+                    const ScaleOptions& scale = {});
 
 }  // namespace pexor

@@ -563,7 +563,7 @@ TEST(PexorIcoDamage, RefusesADamagedPictureUnlessAllowed) {
 
     Options options;
     options.sides = {16, 32};
-    const ByteBuffer whole = modernIcon(*picture, options.sides);
+    const ByteBuffer whole = modernIcon(*picture, options.sides).bytes;
     ASSERT_FALSE(whole.empty());
     EXPECT_EQ(judgeDamage(*picture, false).refusal, "");
     EXPECT_EQ(judgeDamage(*picture, true).warning, "");
@@ -613,10 +613,10 @@ TEST(PexorIcoOrientation, TurnsThePictureUprightUnlessKept) {
     options.sides = {16, 48};
     options.scale = {ScaleFilter::Nearest, true};
     EXPECT_EQ(iconOfPicture(turned, options).files.at(0).bytes,
-              modernIcon(uprightPicture(*turned), options.sides, options.scale));
+              modernIcon(uprightPicture(*turned), options.sides, options.scale).bytes);
     options.keepOrientation = true;
     EXPECT_EQ(iconOfPicture(turned, options).files.at(0).bytes,
-              modernIcon(*turned, options.sides, options.scale));
+              modernIcon(*turned, options.sides, options.scale).bytes);
 }
 
 // "-" reads the picture from standard input and "-o -" writes the icon to

@@ -208,7 +208,7 @@ TEST(IcoOutput, WritesTheBytesPexorIcoHasAlwaysWritten) {
     const Output output = writeIcoOutput(request);
     ASSERT_EQ(output.files.size(), 1u);
     EXPECT_EQ(output.files[0].path, "photo.ico");
-    EXPECT_EQ(output.files[0].bytes, modernIcon(picture, sides));
+    EXPECT_EQ(output.files[0].bytes, modernIcon(picture, sides).bytes);
 }
 
 TEST(IcnsOutput, PillowReadsEverySizeAndIcns2pngListsEveryEntry) {
