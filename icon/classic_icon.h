@@ -15,9 +15,10 @@ inline constexpr int kPreviewSide = 84;
 // editing: the bytes become an 84 x 84 preview's background picture (decoded
 // once, as the window decodes them), which extract16, extract32 or
 // extractPair draws onto 16 x 16 and 32 x 32 icon surfaces in the button face
-// with the halftone stretch and writes into the template. For both sizes the
-// one picture serves both. The fault is set, and the icon empty, when the
-// bytes are no picture the window shows or the format is None.
+// with the halftone stretch; the sizes are written with the classic options.
+// For both sizes the one picture serves both. The fault is set, and the icon
+// empty, when the bytes are no picture the window shows, the format is None
+// or the writer refuses.
 struct ClassicIcon {
     ByteBuffer icon;
     std::optional<Fault> fault;

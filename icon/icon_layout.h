@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <span>
 
-// The byte layout of the icon files this program makes, derived from the
-// image sizes alone: an ICONDIR, one ICONDIRENTRY per image, then per image a
+// The byte layout of the window's icon files, derived from the image sizes
+// alone: an ICONDIR, one ICONDIRENTRY per image, then per image a
 // BITMAPINFOHEADER, a 24-bit XOR pixel area and a one-bit AND mask, both with
 // rows bottom-up and padded to 4 bytes. Offsets count from 0; a ByteBuffer
 // position is one more. No Qt, no buffers: plain arithmetic usable at
-// compile time, by the templates as much as by the rest of the document.
+// compile time, by the ICO writer, the pixel blocks and cell patching alike.
 namespace pexor::iconLayout {
 
 inline constexpr std::size_t kDirectoryBytes = 6;
