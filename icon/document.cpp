@@ -7,7 +7,7 @@
 
 namespace pexor {
 
-IconDocument::IconDocument() : IconDocument(kWindowSizes) {}
+IconDocument::IconDocument() : IconDocument(allFormatSides()) {}
 
 IconDocument::IconDocument(std::span<const int> sizes) {
     for (int size : sizes) images.push_back({size, {}, {}, {}, {}});
@@ -77,7 +77,7 @@ PaintedCell IconDocument::setCell(int size, Cell cell, const CellPen& pen) {
     return {cell, pen.cellColour, pen.pixelColour};
 }
 
-CellState IconDocument::cellState(int size, Cell cell) {
+CellState IconDocument::cellState(int size, Cell cell) const {
     const ColourValue element = gridElementForCell(grid(size), size, cell.column, cell.row);
     const IconSize& edit = image(size).edit;
     if (!edit.valid() || edit.side != size) return {element, 0, 0};

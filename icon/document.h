@@ -50,16 +50,14 @@ struct PaintedCell {
 // it and command it; it knows nothing of them. Every variable is replaced,
 // never edited in place.
 struct IconDocument {
-    // The sizes the main window makes; each keeps its variables while the
-    // format changes, so switching formats and back finds them again.
-    static constexpr int kWindowSizes[] = {16, 32};
-
     IconModel icon;                    // the icon as made: its sizes, pixels and masks
     IcoOptions options = kClassicIco;  // how its file is written
     ByteBuffer outputIcon;             // the icon file that Save writes: `icon`, written
     std::vector<IconImage> images;
 
-    // A document of the window's sizes.
+    // A document of the sizes the window's formats make (allFormatSides);
+    // each keeps its variables while the format changes, so switching
+    // formats and back finds them again.
     IconDocument();
     // A document of these sizes, smallest first.
     explicit IconDocument(std::span<const int> sizes);
@@ -111,7 +109,7 @@ struct IconDocument {
     PaintedCell setCell(int size, Cell cell, const CellPen& pen);
     // A cell's state, and the cell set to a state (its editable icon file
     // written again), for undoing and redoing a painting.
-    CellState cellState(int size, Cell cell);
+    CellState cellState(int size, Cell cell) const;
     void setCellState(int size, Cell cell, const CellState& state);
 
     // Drops every buffer: the icon and output icon, then each size's grid

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "icon/ico_writer.h"
 
@@ -46,6 +47,17 @@ constexpr std::span<const int> formatSizes(IconFormat f) {
 
 constexpr bool formatHasSize(IconFormat f, int size) {
     return std::ranges::count(formatSizes(f), size) != 0;
+}
+
+// Every side some format has, smallest first: the sizes the window's
+// document keeps.
+inline std::vector<int> allFormatSides() {
+    std::vector<int> sides;
+    for (const IconFormatRow& row : kIconFormats)
+        for (int side : row.sides)
+            if (std::ranges::count(sides, side) == 0) sides.push_back(side);
+    std::ranges::sort(sides);
+    return sides;
 }
 
 static_assert(formatSizes(IconFormat::Pair).size() == 2 && formatSizes(IconFormat::None).empty());
