@@ -1,0 +1,40 @@
+#include "icon/icon_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pexor {
+namespace {
+
+// The window's three formats: their captions, their sizes in file order and
+// the classic writer's options; the document keeps every side of the table.
+TEST(IconFormatTable, TheWindowsFormatsAreThreeRowsOfClassicIcons) {
+    const struct {
+        IconFormat format;
+        const char* caption;
+        std::vector<int> sides;
+    } rows[] = {
+        {IconFormat::Single16, "单16×16", {16}},
+        {IconFormat::Single32, "单32×32", {32}},
+        {IconFormat::Pair, "16×16,32×32", {16, 32}},
+    };
+    for (const auto& r : rows) {
+        const IconFormatRow* row = iconFormatRow(r.format);
+        ASSERT_NE(row, nullptr) << r.caption;
+        EXPECT_EQ(std::string(row->caption), r.caption);
+        EXPECT_EQ(std::vector<int>(row->sides.begin(), row->sides.end()), r.sides) << r.caption;
+        EXPECT_EQ(row->options.kind, IcoEntryKind::Dib24) << r.caption;
+        EXPECT_EQ(row->options.style, IcoDirectoryStyle::ZeroPlanesAndBits) << r.caption;
+        EXPECT_GT(row->options.pngFromSide, kLargestIcoSide) << r.caption;
+        for (int side : r.sides) EXPECT_TRUE(formatHasSize(r.format, side)) << r.caption;
+    }
+    EXPECT_EQ(iconFormatRow(IconFormat::None), nullptr);
+    EXPECT_TRUE(formatSizes(IconFormat::None).empty());
+    EXPECT_FALSE(formatHasSize(IconFormat::Single16, 32));
+    EXPECT_EQ(allFormatSides(), (std::vector<int>{16, 32}));
+}
+
+}  // namespace
+}  // namespace pexor
