@@ -21,6 +21,7 @@
 #include "cli/picture_need.h"
 #include "cli/printed_name.h"
 #include "cli/standard_input.h"
+#include "cli/streamed_picture.h"
 #include "icon/classic_icon.h"
 #include "icon/modern_icon.h"
 #include "icon/square_scale.h"
@@ -81,6 +82,31 @@ std::string writeFiles(const Job& job, const std::vector<output::OutputFile>& fi
 // "1 icon", "2 icons", "0 icons".
 std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::vector<std::size_t> inArgumentOrder(const std::vector<Job>& jobs) {
+    std::vector<std::size_t> order(jobs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    return order;
+}
+
+// The order in which the threads take the jobs: the largest files first
+// (pictures of one size in the order given), so that a large picture that
+// came last doesn't leave the other threads idle while one works on it. A
+// picture that can't be looked at now, or standard input, counts as empty.
+std::vector<std::size_t> largestFirst(const std::vector<Job>& jobs) {
+    std::vector<std::uint64_t> sizes(jobs.size(), 0);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        struct stat st {};
+        if (jobs[i].picture != kStandardStream && ::stat(jobs[i].picture.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode)) {
+            sizes[i] = std::uint64_t(st.st_size);
+        }
+    }
+    std::vector<std::size_t> order = inArgumentOrder(jobs);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    return order;
 }
 
 }  // namespace
@@ -173,7 +199,19 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
               const std::string& name) {
     FileRead read;
     if (picture != kStandardStream) {
-        read = readWholeFileOrFault(picture);
+        const ReadableFile file(picture);
+        // A picture that can be shrunk as its file is read is never held
+        // whole; only a format that keeps the picture itself needs its bytes.
+        if (options.classic == IconFormat::None &&
+            options.format != output::OutputFormat::Hicolor) {
+            PictureFormat format = PictureFormat::None;
+            if (std::optional<PictureResult> decoded =
+                    decodeStreamedFile(file, modernDecodeHint(options.sides), &format)) {
+                if (!decoded->ok()) return {{}, {}, printedFault(decoded->fault), {}};
+                return iconOfPicture(std::move(decoded->picture), options, {name, format, {}});
+            }
+        }
+        read = readWholeFileOrFault(file);
     } else if (in != nullptr) {
         read = readStream(*in);
     } else {
@@ -274,6 +312,8 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,
                              const JobDone& done, StandardStreams streams) {
     std::vector<Outcome> outcomes(jobs.size());
+    const int count = batchThreads(threads, jobs.size(), std::thread::hardware_concurrency());
+    const std::vector<std::size_t> order = count > 1 ? largestFirst(jobs) : inArgumentOrder(jobs);
     std::atomic<std::size_t> next{0};
     // The threads together hold at most what one picture may take today
     // (its file and its decoding), or one picture of any need alone.
@@ -285,7 +325,8 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
                                                                     : options.sides.size();
     const bool oneFile = output::outputFormatRow(options.format).oneFile;
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+        for (std::size_t n = next++; n < jobs.size(); n = next++) {
+            const std::size_t i = order[n];
             Outcome& o = outcomes[i];
             Made made;
             {
@@ -317,7 +358,6 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
             if (done) done(finished, jobs[i], o);
         }
     };
-    const int count = batchThreads(threads, jobs.size(), std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
     for (int t = 1; t < count; ++t) pool.emplace_back(work);
     work();

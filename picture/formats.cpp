@@ -15,18 +15,18 @@ namespace pexor {
 namespace {
 
 constexpr PictureFormatRow kFormats[] = {
-    {PictureFormat::Bmp, "BMP", sniffBmp, decodeBmp},
-    {PictureFormat::Jpeg, "JPEG", sniffJpeg, decodeJpeg},
-    {PictureFormat::Ico, "ICO", sniffIco, decodeIco},
-    {PictureFormat::Cur, "CUR", sniffCur, decodeIco},
-    {PictureFormat::Gif, "GIF", sniffGif, decodeGif},
-    {PictureFormat::Pcx, "PCX", sniffPcx, decodePcx},
-    {PictureFormat::Png, "PNG", sniffPng, decodePng},
-    {PictureFormat::Tiff, "TIFF", sniffTiff, decodeTiff},
-    {PictureFormat::Webp, "WebP", sniffWebp, decodeWebp},
-    {PictureFormat::Avif, "AVIF", sniffAvif, decodeAvif},
+    {PictureFormat::Bmp, "BMP", sniffBmp, decodeBmp, decodeBmpStreamed},
+    {PictureFormat::Jpeg, "JPEG", sniffJpeg, decodeJpeg, nullptr},
+    {PictureFormat::Ico, "ICO", sniffIco, decodeIco, nullptr},
+    {PictureFormat::Cur, "CUR", sniffCur, decodeIco, nullptr},
+    {PictureFormat::Gif, "GIF", sniffGif, decodeGif, nullptr},
+    {PictureFormat::Pcx, "PCX", sniffPcx, decodePcx, nullptr},
+    {PictureFormat::Png, "PNG", sniffPng, decodePng, nullptr},
+    {PictureFormat::Tiff, "TIFF", sniffTiff, decodeTiff, nullptr},
+    {PictureFormat::Webp, "WebP", sniffWebp, decodeWebp, nullptr},
+    {PictureFormat::Avif, "AVIF", sniffAvif, decodeAvif, nullptr},
     // Text: looked at last, after every format known by a binary signature.
-    {PictureFormat::Svg, "SVG", sniffSvg, decodeSvg},
+    {PictureFormat::Svg, "SVG", sniffSvg, decodeSvg, nullptr},
 };
 
 }  // namespace
