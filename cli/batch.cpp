@@ -84,31 +84,6 @@ std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::vector<std::size_t> inArgumentOrder(const std::vector<Job>& jobs) {
-    std::vector<std::size_t> order(jobs.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    return order;
-}
-
-// The order in which the threads take the jobs: the largest files first
-// (pictures of one size in the order given), so that a large picture that
-// came last doesn't leave the other threads idle while one works on it. A
-// picture that can't be looked at now, or standard input, counts as empty.
-std::vector<std::size_t> largestFirst(const std::vector<Job>& jobs) {
-    std::vector<std::uint64_t> sizes(jobs.size(), 0);
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        struct stat st {};
-        if (jobs[i].picture != kStandardStream && ::stat(jobs[i].picture.c_str(), &st) == 0 &&
-            S_ISREG(st.st_mode)) {
-            sizes[i] = std::uint64_t(st.st_size);
-        }
-    }
-    std::vector<std::size_t> order = inArgumentOrder(jobs);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
-    return order;
-}
-
 }  // namespace
 
 std::string pictureName(const std::string& picture) {
@@ -120,6 +95,23 @@ std::string pictureName(const std::string& picture) {
 
 std::string iconName(const std::string& picture) {
     return pictureName(picture) + ".ico";
+}
+
+std::vector<std::size_t> handOutOrder(const std::vector<Job>& jobs, int threads) {
+    std::vector<std::size_t> order(jobs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (threads <= 1) return order;
+    std::vector<std::uint64_t> sizes(jobs.size(), 0);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        struct stat st {};
+        if (jobs[i].picture != kStandardStream && ::stat(jobs[i].picture.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode)) {
+            sizes[i] = std::uint64_t(st.st_size);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    return order;
 }
 
 Plan planIcons(const std::vector<std::string>& pictures, const std::string& output) {
@@ -313,7 +305,7 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
                              const JobDone& done, StandardStreams streams) {
     std::vector<Outcome> outcomes(jobs.size());
     const int count = batchThreads(threads, jobs.size(), std::thread::hardware_concurrency());
-    const std::vector<std::size_t> order = count > 1 ? largestFirst(jobs) : inArgumentOrder(jobs);
+    const std::vector<std::size_t> order = handOutOrder(jobs, count);
     std::atomic<std::size_t> next{0};
     // The threads together hold at most what one picture may take today
     // (its file and its decoding), or one picture of any need alone.

@@ -446,6 +446,48 @@ TEST(PexorIco, CountsEveryFinishedJobOnceForTheProgressLine) {
     EXPECT_EQ(refused, std::vector<std::string>{dir + "/missing.png: " + outcomes.back().reason});
 }
 
+// A batch on more than one thread starts on its largest files, so that a
+// large picture given last doesn't leave the other threads idle at the end;
+// on one thread it goes in the order given.
+TEST(PexorIco, ThreadsTakeTheLargestPicturesFirst) {
+    const std::string dir = freshFolder("order");
+    const auto file = [&](const char* name, std::size_t bytes) {
+        const std::string path = dir + "/" + name;
+        writeWholeFile(path, ByteBuffer(std::vector<std::uint8_t>(bytes, 0x42)));
+        return path;
+    };
+    const std::vector<Job> jobs = {
+        {file("small", 10), "", "", {}},        // 0
+        {dir + "/missing", "", "", {}},         // 1: counts as empty
+        {file("large", 3000), "", "", {}},      // 2
+        {file("medium", 200), "", "", {}},      // 3
+        {file("large-too", 3000), "", "", {}},  // 4: as large as 2, given after it
+        {"-", "", "", {}},                      // 5: standard input
+    };
+    EXPECT_EQ(handOutOrder(jobs, 2), (std::vector<std::size_t>{2, 4, 3, 0, 1, 5}));
+    EXPECT_EQ(handOutOrder(jobs, 1), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+}
+
+// Whatever order the threads take them in, the list -v prints names the
+// icons in the order of the pictures given.
+TEST(PexorIco, TheVerboseListKeepsThePicturesOrder) {
+    const std::string dir = freshFolder("verbose-order");
+    const std::string small = copyInto(dir, "png/pngsuite/basn2c08.png", "a-small.png");
+    const std::string large = copyInto(dir, "jpeg/pillow/pil_sample_rgb.jpg", "b-large.jpg");
+    ASSERT_LT(fs::file_size(small), fs::file_size(large));
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(threads);
+        const std::string out = dir + "/out" + threads + "/";
+        const Ran ran = run({small, large, "-v", "--sizes=16", "-j", threads, "-o", out});
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        const std::size_t first = ran.out.find("a-small.ico");
+        const std::size_t second = ran.out.find("b-large.ico");
+        ASSERT_NE(first, std::string::npos) << ran.out;
+        ASSERT_NE(second, std::string::npos) << ran.out;
+        EXPECT_LT(first, second) << ran.out;
+    }
+}
+
 // The installed program is this function behind argv.
 TEST(PexorIco, TheBuiltProgramRunsTheSameCommand) {
     const std::string dir = freshFolder("program");
