@@ -24,8 +24,10 @@
 #include "cli/standard_input.h"
 
 #include "icon/modern_icon.h"
+#include "picture/avif_library.h"
 #include "picture/decode.h"
 #include "picture/orientation.h"
+#include "picture/svg_library.h"
 #include "runtime/base/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_data.h"
@@ -487,6 +489,42 @@ Ran runProgram(const std::string& arguments, const std::string& before = "") {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.err = asString(readWholeFile(errors));
     return r;
+}
+
+// librsvg and libavif are opened when an SVG or AVIF picture is decoded,
+// not linked: where they can't be loaded (here a file of their name that is
+// no library, found first through LD_LIBRARY_PATH), the program still
+// starts, refuses those pictures naming the library, and makes the rest.
+TEST(PexorIco, PicturesWhoseLibraryCantBeLoadedAreRefusedNamingIt) {
+    const std::string dir = freshFolder("no-libraries");
+    const std::string libraries = dir + "/libraries";
+    fs::create_directories(libraries);
+    const std::string rsvg = builtSvgLibraryNames().rsvg;
+    const std::string avif = builtAvifLibraryName();
+    std::ofstream(libraries + "/" + rsvg) << "not a library";
+    std::ofstream(libraries + "/" + avif) << "not a library";
+    std::ofstream(dir + "/drawing.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
+    // Only the ftyp box: the library is needed before anything past it is read.
+    const std::uint8_t ftyp[] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
+                                 0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
+    std::ofstream(dir + "/photo.avif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
+    const std::string jpeg = copyInto(dir, "jpeg/libjpeg-turbo/testorig.jpg", "photo.jpg");
+
+    const Ran r = runProgram(
+        "'" + dir + "/drawing.svg' '" + dir + "/photo.avif' '" + jpeg + "' -o '" + dir + "/icons/'",
+        "LD_LIBRARY_PATH='" + libraries + "' ");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("drawing.svg: Unsupported: SVG pictures need " + rsvg +
+                         ", which could not be loaded: " + libraries + "/" + rsvg),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("photo.avif: Unsupported: AVIF pictures need " + avif +
+                         ", which could not be loaded: " + libraries + "/" + avif),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(filesIn(dir + "/icons"), std::set<std::string>{"photo.ico"});
 }
 
 // A stream is read to its end, held to the bound as a file is: a pipe, a
