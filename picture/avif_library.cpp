@@ -4,10 +4,6 @@
 
 namespace pexor {
 
-std::string builtAvifLibraryName() {
-    return PEXOR_AVIF_LIBRARY;
-}
-
 // Each function bound under its own name.
 #define PEXOR_BIND(name) binder.bind(f.name, #name)
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "picture/library_names.h"
 #include "picture/picture.h"
 
 namespace pexor {
@@ -30,9 +31,6 @@ struct AvifLibrary {
     AvifFunctions functions;
     FaultCheck fault;
 };
-
-// The soname of the libavif the program was built against ("libavif.so.15").
-std::string builtAvifLibraryName();
 
 // Opens the library and binds every function.
 AvifLibrary loadAvifLibrary(const std::string& name);

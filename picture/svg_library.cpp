@@ -4,11 +4,6 @@
 
 namespace pexor {
 
-SvgLibraryNames builtSvgLibraryNames() {
-    return {PEXOR_RSVG_LIBRARY,    PEXOR_CAIRO_LIBRARY, PEXOR_GIO_LIBRARY,
-            PEXOR_GOBJECT_LIBRARY, PEXOR_GLIB_LIBRARY,  PEXOR_XML_LIBRARY};
-}
-
 // Each function bound under its own name.
 #define PEXOR_BIND(table, name) binder.bind(table.name, #name)
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "picture/library_names.h"
 #include "picture/picture.h"
 
 namespace pexor {
@@ -50,20 +51,6 @@ struct SvgFunctions {
     decltype(&::g_error_free) g_error_free = nullptr;
     XmlFunctions xml;
 };
-
-// The libraries, by soname.
-struct SvgLibraryNames {
-    std::string rsvg;
-    std::string cairo;
-    std::string gio;
-    std::string gobject;
-    std::string glib;
-    std::string xml;
-};
-
-// The sonames of the libraries the program was built against
-// ("librsvg-2.so.2", ...).
-SvgLibraryNames builtSvgLibraryNames();
 
 // The functions, or a fault naming the library or function missing
 // ("pictures need librsvg-2.so.2, which could not be loaded: ...").

@@ -24,10 +24,9 @@
 #include "cli/standard_input.h"
 
 #include "icon/modern_icon.h"
-#include "picture/avif_library.h"
 #include "picture/decode.h"
+#include "picture/library_names.h"
 #include "picture/orientation.h"
-#include "picture/svg_library.h"
 #include "runtime/base/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_data.h"
@@ -508,19 +507,19 @@ TEST(PexorIco, PicturesWhoseLibraryCantBeLoadedAreRefusedNamingIt) {
     // Only the ftyp box: the library is needed before anything past it is read.
     const std::uint8_t ftyp[] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
                                  0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
-    std::ofstream(dir + "/photo.avif", std::ios::binary)
+    std::ofstream(dir + "/clip.avif", std::ios::binary)
         .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
     const std::string jpeg = copyInto(dir, "jpeg/libjpeg-turbo/testorig.jpg", "photo.jpg");
 
     const Ran r = runProgram(
-        "'" + dir + "/drawing.svg' '" + dir + "/photo.avif' '" + jpeg + "' -o '" + dir + "/icons/'",
+        "'" + dir + "/drawing.svg' '" + dir + "/clip.avif' '" + jpeg + "' -o '" + dir + "/icons/'",
         "LD_LIBRARY_PATH='" + libraries + "' ");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("drawing.svg: Unsupported: SVG pictures need " + rsvg +
                          ", which could not be loaded: " + libraries + "/" + rsvg),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("photo.avif: Unsupported: AVIF pictures need " + avif +
+    EXPECT_NE(r.err.find("clip.avif: Unsupported: AVIF pictures need " + avif +
                          ", which could not be loaded: " + libraries + "/" + avif),
               std::string::npos)
         << r.err;
