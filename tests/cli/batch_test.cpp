@@ -526,6 +526,34 @@ TEST(PexorIco, PicturesWhoseLibraryCantBeLoadedAreRefusedNamingIt) {
     EXPECT_EQ(filesIn(dir + "/icons"), std::set<std::string>{"photo.ico"});
 }
 
+// Only decoding opens librsvg or libavif: a file of no format, which every
+// sniff of the table looks at, opens neither, while an SVG and an AVIF
+// picture open theirs (the dynamic linker's log of the files it loads).
+TEST(PexorIco, SniffingOpensNoLibraryDecodingDoes) {
+    const std::string dir = freshFolder("sniff-loads-nothing");
+    std::ofstream(dir + "/notes.txt") << "plain text, no picture";
+    std::ofstream(dir + "/drawing.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
+    // The ftyp box alone: libavif is opened, then refuses the rest.
+    const std::uint8_t ftyp[] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
+                                 0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
+    std::ofstream(dir + "/clip.avif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
+    const auto opened = [&](const std::string& picture, const std::string& library) {
+        const Ran r =
+            runProgram("'" + dir + "/" + picture + "' -o '" + dir + "/icons/'", "LD_DEBUG=files ");
+        return r.err.find("file=" + library + " ") != std::string::npos;
+    };
+    const std::string rsvg = builtSvgLibraryNames().rsvg;
+    const std::string avif = builtAvifLibraryName();
+    EXPECT_FALSE(opened("notes.txt", rsvg));
+    EXPECT_FALSE(opened("notes.txt", avif));
+    EXPECT_TRUE(opened("drawing.svg", rsvg));
+    EXPECT_FALSE(opened("drawing.svg", avif));
+    EXPECT_TRUE(opened("clip.avif", avif));
+    EXPECT_FALSE(opened("clip.avif", rsvg));
+}
+
 // A stream is read to its end, held to the bound as a file is: a pipe, a
 // FIFO, /dev/zero (refused once past the bound, not read for ever).
 TEST(PexorIcoStandardInput, ReadsAStreamToItsEndWithinTheBound) {
