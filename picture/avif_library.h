@@ -11,8 +11,8 @@ namespace pexor {
 
 // The functions AVIF pictures are decoded with, from libavif. It is opened
 // when the first AVIF picture is decoded, not linked: with its AV1 codecs
-// it brings shared libraries whose loading every start of the program
-// would pay, for every format. Each pointer has the type of the function in
+// it brings 23 more shared libraries, whose loading every start of the
+// program would pay, for every format. Each pointer has the type of the function in
 // libavif's header, so the two can't drift apart.
 struct AvifFunctions {
     decltype(&::avifDecoderCreate) avifDecoderCreate = nullptr;

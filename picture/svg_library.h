@@ -14,9 +14,9 @@ namespace pexor {
 
 // The functions SVG pictures are read with, from librsvg (with cairo, GIO,
 // GObject and GLib) and libxml2. These libraries are opened when the first
-// SVG picture is decoded, not linked: together they bring some sixty more
-// shared libraries, whose loading every start of the program would pay,
-// for every format. Each pointer has the type of the function in the
+// SVG picture is decoded, not linked: they bring 40 more shared libraries
+// (Pango, fontconfig, gdk-pixbuf, ...), whose loading every start of the
+// program would pay, for every format. Each pointer has the type of the function in the
 // library's own header, so the two can't drift apart.
 
 // What the count of the elements <use> draws calls (svg_references.cpp).
