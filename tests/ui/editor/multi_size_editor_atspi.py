@@ -23,6 +23,9 @@ import time
 try:
     import pyatspi
 except ImportError:
+    # Debian's package is for Debian's Python; another python3 may come first.
+    if os.path.exists("/usr/bin/python3") and sys.executable != "/usr/bin/python3":
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     print("skipped: python3-pyatspi is not installed")
     sys.exit(77)
 for tool in ("Xvfb", "xdotool", "dbus-run-session"):
@@ -30,7 +33,7 @@ for tool in ("Xvfb", "xdotool", "dbus-run-session"):
         print(f"skipped: {tool} is not installed")
         sys.exit(77)
 
-PEXOR, PEXOR_ICO, PICTURE = sys.argv[1:4]
+PEXOR, PEXOR_ICO, PICTURE = (os.path.abspath(a) for a in sys.argv[1:4])
 PAINTED = (3, 4)  # the pixel of the 16x16 size the test paints
 TIMEOUT = 30
 
