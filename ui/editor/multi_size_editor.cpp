@@ -2,15 +2,18 @@
 
 #include <QButtonGroup>
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -94,7 +97,11 @@ void MultiSizeEditor::buildLayout() {
         tools_->addButton(button, index++);
         toolColumn->addWidget(button);
     }
-    connect(tools_, &QButtonGroup::idClicked, this, [this](int id) { chooseTool(id); });
+    // Toggled, not clicked: a button checked from the keyboard or by an
+    // assistive tool chooses its tool too.
+    connect(tools_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && id != toolIndex_) chooseTool(id);
+    });
     colour_ = makeButton(this, QStringLiteral("颜色…"));
     undo_ = makeButton(this, QStringLiteral("撤销"));
     redo_ = makeButton(this, QStringLiteral("重做"));
@@ -135,18 +142,24 @@ void MultiSizeEditor::buildLayout() {
     auto* sizesColumn = new QVBoxLayout;
     sizesColumn->addWidget(sizesLabel);
     sizesColumn->addWidget(sizes_);
-    auto* top = new QHBoxLayout;
-    top->addLayout(sizesColumn);
-    top->addWidget(canvasArea_, 1);
-    top->addLayout(toolColumn);
+    // Beside the tools, the previews: three rows of every size at 1:1.
     auto* previewArea = new QScrollArea(this);
     previewArea->setWidget(previews_);
     previewArea->setAccessibleName(QStringLiteral("预览"));
-    previewArea->setMinimumHeight(previews_->sizeHint().height() / 3 + 24);
-    auto* whole = new QVBoxLayout(this);
-    whole->addLayout(top, 1);
-    whole->addWidget(previewLabel);
-    whole->addWidget(previewArea);
+    previewArea->setMinimumWidth(previews_->sizeHint().width() + 24);
+    // All three rows where the screen has room for them.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen != nullptr ? screen->availableGeometry().height() - 160 : 600;
+    previewArea->setMinimumHeight(
+        std::max(300, std::min(previews_->sizeHint().height() + 4, room)));
+    auto* previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(previewLabel);
+    previewColumn->addWidget(previewArea, 1);
+    auto* whole = new QHBoxLayout(this);
+    whole->addLayout(sizesColumn);
+    whole->addWidget(canvasArea_, 1);
+    whole->addLayout(toolColumn);
+    whole->addLayout(previewColumn);
 }
 
 void MultiSizeEditor::buildShortcuts() {

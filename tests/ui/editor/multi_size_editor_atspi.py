@@ -28,12 +28,6 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     print("skipped: python3-pyatspi is not installed")
     sys.exit(77)
-for tool in ("Xvfb", "xdotool", "dbus-run-session"):
-    if shutil.which(tool) is None:
-        print(f"skipped: {tool} is not installed")
-        sys.exit(77)
-
-PEXOR, PEXOR_ICO, PICTURE = (os.path.abspath(a) for a in sys.argv[1:4])
 PAINTED = (3, 4)  # the pixel of the 16x16 size the test paints
 TIMEOUT = 30
 
@@ -205,29 +199,37 @@ def start_display():
     return xvfb, ":" + number.decode().strip()
 
 
-def run_once(undo, workdir, expected):
+def start_pexor(pexor, cwd, **popen):
+    """The program on the display of DISPLAY, with its accessibility on."""
     env = dict(os.environ)
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     env["QT_QPA_PLATFORM"] = "xcb"
     env.pop("QT_QPA_PLATFORMTHEME", None)
     env["LANG"] = "C.UTF-8"
+    return subprocess.Popen([pexor], cwd=cwd, env=env, **popen)
+
+
+def open_editor(program, picture):
+    """Chooses the picture in the multi-size format, extracts and opens the
+    editor; gives the application, its main window and the editor."""
+    app = wait_for("pexor on the accessibility bus", lambda: application(program.pid), 60)
+    window = wait_for("the main window", lambda: top_window(app, "Pexor图标提取"))
+    multi = wait_for("多尺寸16–256", lambda: named(window, "多尺寸16–256"))
+    press(multi)
+    wait_for("the format to be chosen", lambda: multi.getState().contains(pyatspi.STATE_CHECKED))
+    press(named(window, "选择图片", pyatspi.ROLE_PUSH_BUTTON))
+    answer_file_dialog(app, picture)
+    press(named(window, "提\u3000\u3000取", pyatspi.ROLE_PUSH_BUTTON))
+    press(named(window, "编\u3000\u3000辑", pyatspi.ROLE_PUSH_BUTTON))
+    editor = wait_for("the editor", lambda: top_window(app, "编辑多尺寸图标"))
+    return app, window, editor
+
+
+def run_once(pexor, picture, undo, workdir, expected):
     run_dir = tempfile.mkdtemp(dir=workdir)
-    program = subprocess.Popen([PEXOR], cwd=run_dir, env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    program = start_pexor(pexor, run_dir, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        app = wait_for("pexor on the accessibility bus", lambda: application(program.pid), 60)
-        window = wait_for("the main window", lambda: top_window(app, "Pexor图标提取"))
-
-        multi = wait_for("多尺寸16–256", lambda: named(window, "多尺寸16–256"))
-        press(multi)
-        wait_for("the format to be chosen",
-                 lambda: multi.getState().contains(pyatspi.STATE_CHECKED))
-
-        press(named(window, "选择图片", pyatspi.ROLE_PUSH_BUTTON))
-        answer_file_dialog(app, PICTURE)
-        press(named(window, "提\u3000\u3000取", pyatspi.ROLE_PUSH_BUTTON))
-        press(named(window, "编\u3000\u3000辑", pyatspi.ROLE_PUSH_BUTTON))
-        editor = wait_for("the editor", lambda: top_window(app, "编辑多尺寸图标"))
+        app, window, editor = open_editor(program, picture)
         canvas = wait_for("画布", lambda: named(editor, "画布"))
         sixteen = named(editor, "16×16")
         assert sixteen is not None, "the editor lists no 16×16"
@@ -264,16 +266,21 @@ def run_once(undo, workdir, expected):
 
 
 def main():
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            print(f"skipped: {tool} is not installed")
+            sys.exit(77)
+    pexor, pexor_ico, picture = (os.path.abspath(a) for a in sys.argv[1:4])
     workdir = tempfile.mkdtemp(prefix="pexor-atspi-")
     expected_path = os.path.join(workdir, "cli.ico")
-    subprocess.run([PEXOR_ICO, PICTURE, "-o", expected_path], check=True)
+    subprocess.run([pexor_ico, picture, "-o", expected_path], check=True)
     expected = open(expected_path, "rb").read()
     xvfb, display = start_display()
     os.environ["DISPLAY"] = display
     try:
-        run_once(True, workdir, expected)
+        run_once(pexor, picture, True, workdir, expected)
         print("undo: the saved icon equals pexor-ico's")
-        run_once(False, workdir, expected)
+        run_once(pexor, picture, False, workdir, expected)
         print("no undo: exactly the painted pixel differs")
     finally:
         xvfb.send_signal(signal.SIGTERM)

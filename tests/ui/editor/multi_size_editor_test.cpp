@@ -126,6 +126,21 @@ TEST_F(MultiSizeEditorTest, AClickPaintsOnePixelAndUndoSelectsItsSize) {
     EXPECT_EQ(editor.icon().model.find(16)->at(3, 4), 0xFF102030u);
 }
 
+// A tool button checked any way (a click, the keyboard, an assistive tool)
+// chooses its tool.
+TEST_F(MultiSizeEditorTest, ACheckedToolButtonChoosesItsTool) {
+    editor.selectSide(32);
+    ASSERT_EQ(editor.icon().model.find(32)->maskAt(5, 5), 0);
+    button("橡皮")->setChecked(true);
+    click({5, 5});
+    EXPECT_EQ(editor.icon().model.find(32)->maskAt(5, 5), 1);
+    button("填充")->click();
+    editor.toolEnvironment().colour = 0xFF00FF00u;
+    click({5, 5});
+    EXPECT_EQ(editor.icon().model.find(32)->at(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(editor.history().count(), 2);
+}
+
 TEST_F(MultiSizeEditorTest, ZoomStepsBetweenOneAndThirtyTwo) {
     editor.selectSide(256);
     EXPECT_EQ(editor.canvas().zoom(), 2);
