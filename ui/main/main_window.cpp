@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,23 @@ QLabel* makeLabel(QWidget* parent, const char* text, int x, int y, int w, int h)
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setGeometry(x, y, w, h);
     return label;
+}
+
+// Draws a size of an icon over what the surface shows, blending by its alpha.
+void drawOver(Surface& surface, const IconSize& size, int left, int top) {
+    for (int y = 0; y < size.side; ++y) {
+        for (int x = 0; x < size.side; ++x) {
+            const std::uint32_t under = surface.pixel(left + x, top + y);
+            const std::uint32_t p = size.maskAt(x, y) != 0 ? 0 : size.at(x, y);
+            const unsigned alpha = p >> 24;
+            auto blend = [&](int shift) {
+                const unsigned over = (p >> shift) & 0xFF;
+                const unsigned back = (under >> shift) & 0xFF;
+                return std::uint8_t((over * alpha + back * (255 - alpha) + 127) / 255);
+            };
+            surface.drawPoint(left + x, top + y, rgb(blend(16), blend(8), blend(0)));
+        }
+    }
 }
 
 SurfaceWidget* makeSurface(QWidget* parent, int x, int y, int w, int h) {
@@ -217,20 +235,16 @@ void MainWindow::selectPictures() {
     if (format == IconFormat::Pair) {
         prompts_.messageBox("即将打开欲转换为16x16格式的图像文件。", box::kIconInformation,
                             kCaptionOpenFile);
-        if (prompts_.runFileDialog(fileDialog_, this)) {
-            chosenPicture_ = readPictureFile(fileDialog_.fileName);
-            firstPicture_->setBackgroundPicture(chosenPicture_);
-        }
+        if (prompts_.runFileDialog(fileDialog_, this))
+            firstPicture_->setBackgroundPicture(readPictureFile(fileDialog_.fileName));
         prompts_.messageBox("即将打开欲转换为32x32格式的图像文件。", box::kIconInformation,
                             kCaptionOpenFile);
         if (prompts_.runFileDialog(fileDialog_, this))
             secondPicture_->setBackgroundPicture(readPictureFile(fileDialog_.fileName));
         return;
     }
-    if (prompts_.runFileDialog(fileDialog_, this)) {
-        chosenPicture_ = readPictureFile(fileDialog_.fileName);
-        firstPicture_->setBackgroundPicture(chosenPicture_);
-    }
+    if (prompts_.runFileDialog(fileDialog_, this))
+        firstPicture_->setBackgroundPicture(readPictureFile(fileDialog_.fileName));
 }
 
 void MainWindow::extractIcon() {
@@ -294,10 +308,11 @@ void MainWindow::extractPair() {
 }
 
 // The multi-size format makes its icon as pexor-ico does by default, from
-// the picture file itself: any format the decoders read, not only those the
-// preview shows.
+// the picture file the preview holds, decoded afresh for 256 (the preview
+// decoded it for its own size).
 void MainWindow::extractMultiSize() {
-    if (chosenPicture_.empty()) {
+    const ByteBuffer& chosen = firstPicture_->surface().backgroundPicture();
+    if (chosen.empty()) {
         prompts_.messageBox("你还未载入图像文件！", box::kIconExclamation, kCaptionWarning);
         return;
     }
@@ -306,7 +321,7 @@ void MainWindow::extractMultiSize() {
         view.label->hide();
     }
     const std::span<const int> sides = formatSizes(IconFormat::MultiSize);
-    IconPicture picture = iconPictureOf(chosenPicture_.span(), sides);
+    IconPicture picture = iconPictureOf(chosen.span(), sides);
     IconModel model = picture.ok() ? iconModelOf(*picture.picture, sides) : IconModel{};
     ByteBuffer icon = modernIcon(model);
     if (icon.empty()) {
@@ -331,19 +346,7 @@ void MainWindow::showMultiSizeIcon() {
         Surface& surface = view.surface->surface();
         surface.setBackgroundPicture({});
         surface.clear();
-        for (int y = 0; y < size->side; ++y) {
-            for (int x = 0; x < size->side; ++x) {
-                const std::uint32_t under = surface.pixel(x, y);
-                const std::uint32_t p = size->maskAt(x, y) != 0 ? 0 : size->at(x, y);
-                const unsigned alpha = p >> 24;
-                auto blend = [&](int shift) {
-                    const unsigned over = (p >> shift) & 0xFF;
-                    const unsigned back = (under >> shift) & 0xFF;
-                    return std::uint8_t((over * alpha + back * (255 - alpha) + 127) / 255);
-                };
-                surface.drawPoint(x, y, rgb(blend(16), blend(8), blend(0)));
-            }
-        }
+        drawOver(surface, *size, 0, 0);
         view.surface->update();
         view.surface->show();
         view.label->show();
@@ -364,7 +367,6 @@ void MainWindow::saveIcon() {
         const std::string fileName = fileDialog_.fileName;
         firstPicture_->setBackgroundPicture({});
         secondPicture_->setBackgroundPicture({});
-        chosenPicture_ = ByteBuffer();
         document_.multiSize = {};
         smallIcon_->clear();
         largeIcon_->clear();
@@ -386,7 +388,6 @@ void MainWindow::saveIcon() {
 
 void MainWindow::clearAll() {
     firstPicture_->setBackgroundPicture({});
-    chosenPicture_ = ByteBuffer();
     document_.multiSize = {};
     secondPicture_->setBackgroundPicture({});
     smallIcon_->setBackgroundPicture({});

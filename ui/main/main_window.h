@@ -63,10 +63,6 @@ public:
     void clearAll();
     void openIconEditor();
     void openMultiSizeEditor();
-    // The picture file last chosen for the first preview, as it was read: the
-    // multi-size format takes it from here, since the preview keeps only the
-    // formats the classic extraction reads.
-    const ByteBuffer& chosenPicture() const { return chosenPicture_; }
 
     IconDocument& document() { return document_; }
     Prompts& prompts() { return prompts_; }
@@ -110,7 +106,6 @@ private:
     QRadioButton* singleLargeFormat_;
     QRadioButton* pairFormat_;
     QRadioButton* multiSizeFormat_;
-    ByteBuffer chosenPicture_;
     QPushButton* choosePicture_;
     QPushButton* extract_;
     QPushButton* edit_;
