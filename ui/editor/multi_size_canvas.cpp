@@ -61,16 +61,10 @@ void MultiSizeCanvas::resizeToSize() {
 
 // The image is made at the display's own resolution: each icon pixel covers
 // whole device pixels and every grid line is one device pixel wide.
-void MultiSizeCanvas::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (size_ == nullptr || !size_->valid()) {
-        painter.fillRect(rect(), palette().window());
-        return;
-    }
-    const double ratio = devicePixelRatioF();
-    const int side = size_->side;
-    const int device = int(std::lround(side * zoom_ * ratio));
-    auto edge = [&](int i) { return int(std::lround(i * zoom_ * ratio)); };
+QImage canvasImage(const IconSize& size, int zoom, double ratio) {
+    const int side = size.side;
+    const int device = int(std::lround(side * zoom * ratio));
+    auto edge = [&](int i) { return int(std::lround(i * zoom * ratio)); };
     QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
     QPainter canvas(&image);
     const int cell = std::max(1, int(std::lround(8 * ratio)));
@@ -80,14 +74,13 @@ void MultiSizeCanvas::paintEvent(QPaintEvent*) {
                             ((x / cell + y / cell) % 2) != 0 ? QColor(204, 204, 204) : Qt::white);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            if (size_->maskAt(x, y) != 0) continue;
-            const std::uint32_t p = size_->at(x, y);
+            if (size.maskAt(x, y) != 0) continue;
             canvas.fillRect(
                 QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + 1) - 1, edge(y + 1) - 1)),
-                QColor::fromRgba(p));
+                QColor::fromRgba(size.at(x, y)));
         }
     }
-    if (zoom_ >= 4) {
+    if (zoom >= kGridZoom) {
         canvas.setPen(QPen(QColor(128, 128, 128, 160), 0));
         for (int i = 0; i <= side; ++i) {
             const int at = std::min(edge(i), device - 1);
@@ -97,7 +90,16 @@ void MultiSizeCanvas::paintEvent(QPaintEvent*) {
     }
     canvas.end();
     image.setDevicePixelRatio(ratio);
-    painter.drawImage(QPoint(0, 0), image);
+    return image;
+}
+
+void MultiSizeCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (size_ == nullptr || !size_->valid()) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
+    painter.drawImage(QPoint(0, 0), canvasImage(*size_, zoom_, devicePixelRatioF()));
 }
 
 void MultiSizeCanvas::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +18,13 @@ int steppedZoom(int zoom, int steps);
 int openingZoom(int side);
 // The pixel under a point of the canvas at a zoom (may lie outside the size).
 PixelPoint pixelAt(double x, double y, int zoom);
+// The zoom from which a grid is drawn between the pixels.
+inline constexpr int kGridZoom = 4;
+// What the canvas shows of a size at a zoom on a display of `ratio` device
+// pixels to a pixel: an image of device pixels (its device pixel ratio set),
+// each icon pixel a block of whole device pixels over a checkerboard, grid
+// lines one device pixel wide.
+QImage canvasImage(const IconSize& size, int zoom, double ratio);
 
 // The canvas ("画布"): one size at a zoom over a checkerboard, with a grid
 // between the pixels from 4x on, drawn in device pixels so that it stays

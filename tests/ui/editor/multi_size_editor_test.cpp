@@ -1,9 +1,11 @@
 #include "ui/editor/multi_size_editor.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -149,8 +151,45 @@ TEST_F(MultiSizeEditorTest, ZoomStepsBetweenOneAndThirtyTwo) {
     EXPECT_EQ(editor.canvas().width(), 256 * 32);
     for (int i = 0; i < 20; ++i) editor.zoomBy(-1);
     EXPECT_EQ(editor.canvas().zoom(), 1);
+    // Ctrl and the wheel zoom in a step; the wheel alone leaves the zoom.
+    auto wheel = [&](Qt::KeyboardModifiers keys) {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&editor.canvas(), &event);
+    };
+    wheel(Qt::NoModifier);
+    EXPECT_EQ(editor.canvas().zoom(), 1);
+    wheel(Qt::ControlModifier);
+    EXPECT_EQ(editor.canvas().zoom(), 2);
     EXPECT_EQ(pixelAt(31.9, 32.0, 8), (PixelPoint{3, 4}));
     EXPECT_EQ(pixelAt(-0.5, 0, 8), (PixelPoint{-1, 0}));
+}
+
+// On a display that scales, each pixel is a block of whole device pixels and
+// the grid stays one device pixel wide: nothing in between is blended.
+TEST(MultiSizeCanvasImage, IsSharpInDevicePixels) {
+    IconSize red = IconSize::fromPixels(4, std::vector<std::uint32_t>(16, 0xFFFF0000u));
+    struct Case {
+        const char* name;
+        int zoom;
+        double ratio;
+        int block;  // device pixels a pixel spans
+    };
+    for (const Case& c : {Case{"2x display", 4, 2.0, 8}, Case{"1.5x display", 4, 1.5, 6},
+                          Case{"1x display, 8x zoom", 8, 1.0, 8}}) {
+        SCOPED_TRACE(c.name);
+        const QImage image = canvasImage(red, c.zoom, c.ratio);
+        ASSERT_EQ(image.width(), 4 * c.block);
+        EXPECT_EQ(image.devicePixelRatio(), c.ratio);
+        const QRgb line = image.pixel(c.block, 1);
+        EXPECT_NE(line, qRgb(255, 0, 0));
+        for (int x = c.block + 1; x < 2 * c.block; ++x)
+            EXPECT_EQ(image.pixel(x, c.block + 1), qRgb(255, 0, 0)) << "column " << x;
+        EXPECT_EQ(image.pixel(2 * c.block, c.block + 1), line);
+    }
+    // Below the grid's zoom, only the pixels.
+    const QImage plain = canvasImage(red, 2, 1.0);
+    EXPECT_EQ(plain.pixel(2, 1), qRgb(255, 0, 0));
 }
 
 // 导入此尺寸… asks for the file through the prompts and puts the picture in
