@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -60,46 +61,88 @@ void MultiSizeCanvas::resizeToSize() {
 }
 
 // The image is made at the display's own resolution: each icon pixel covers
-// whole device pixels and every grid line is one device pixel wide.
-QImage canvasImage(const IconSize& size, int zoom, double ratio) {
+// whole device pixels and every grid line is one device pixel wide. Only the
+// area asked for is made: at 32x a 256 size is 8192 pixels a side, of which
+// a window shows a few hundred.
+QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area) {
     const int side = size.side;
     const int device = int(std::lround(side * zoom * ratio));
+    const QRect whole(0, 0, side * zoom, side * zoom);
+    area = area.isNull() ? whole : area.intersected(whole);
     auto edge = [&](int i) { return int(std::lround(i * zoom * ratio)); };
-    QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
+    // The device pixels of the area, and the icon pixels that cover them.
+    const int left = int(std::floor(area.left() * ratio));
+    const int top = int(std::floor(area.top() * ratio));
+    const int right = std::min(device, int(std::ceil((area.right() + 1) * ratio)));
+    const int bottom = std::min(device, int(std::ceil((area.bottom() + 1) * ratio)));
+    QImage image(std::max(1, right - left), std::max(1, bottom - top),
+                 QImage::Format_ARGB32_Premultiplied);
     QPainter canvas(&image);
+    canvas.translate(-left, -top);
+    // The checkerboard in cells of 8 pixels, as one tiled brush.
     const int cell = std::max(1, int(std::lround(8 * ratio)));
-    for (int y = 0; y < device; y += cell)
-        for (int x = 0; x < device; x += cell)
-            canvas.fillRect(x, y, cell, cell,
-                            ((x / cell + y / cell) % 2) != 0 ? QColor(204, 204, 204) : Qt::white);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            if (size.maskAt(x, y) != 0) continue;
-            canvas.fillRect(
-                QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + 1) - 1, edge(y + 1) - 1)),
-                QColor::fromRgba(size.at(x, y)));
+    QImage tile(2 * cell, 2 * cell, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::white);
+    QPainter(&tile).fillRect(cell, 0, cell, cell, QColor(204, 204, 204));
+    QPainter(&tile).fillRect(0, cell, cell, cell, QColor(204, 204, 204));
+    canvas.setBrushOrigin(0, 0);
+    canvas.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QBrush(tile));
+
+    const double perPixel = zoom * ratio;
+    const int firstX = std::max(0, int(left / perPixel) - 1);
+    const int lastX = std::min(side - 1, int(right / perPixel) + 1);
+    const int firstY = std::max(0, int(top / perPixel) - 1);
+    const int lastY = std::min(side - 1, int(bottom / perPixel) + 1);
+    if (perPixel == std::floor(perPixel)) {
+        // Whole device pixels a pixel: the shown pixels drawn as one image,
+        // enlarged without smoothing, which gives the same blocks at a
+        // fraction of the cost of a rectangle each.
+        QImage shown(lastX - firstX + 1, lastY - firstY + 1, QImage::Format_ARGB32);
+        for (int y = firstY; y <= lastY; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(shown.scanLine(y - firstY));
+            for (int x = firstX; x <= lastX; ++x)
+                row[x - firstX] = size.maskAt(x, y) != 0 ? 0 : size.at(x, y);
+        }
+        canvas.drawImage(QRect(QPoint(edge(firstX), edge(firstY)),
+                               QPoint(edge(lastX + 1) - 1, edge(lastY + 1) - 1)),
+                         shown);
+    } else {
+        for (int y = firstY; y <= lastY; ++y) {
+            for (int x = firstX; x <= lastX; ++x) {
+                if (size.maskAt(x, y) != 0) continue;
+                canvas.fillRect(
+                    QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + 1) - 1, edge(y + 1) - 1)),
+                    QColor::fromRgba(size.at(x, y)));
+            }
         }
     }
     if (zoom >= kGridZoom) {
-        canvas.setPen(QPen(QColor(128, 128, 128, 160), 0));
-        for (int i = 0; i <= side; ++i) {
-            const int at = std::min(edge(i), device - 1);
-            canvas.drawLine(at, 0, at, device - 1);
-            canvas.drawLine(0, at, device - 1, at);
-        }
+        // Lines as rectangles one device pixel wide: a pen's line of the
+        // same colour costs ten times as much.
+        const QColor line(128, 128, 128, 160);
+        for (int i = firstX; i <= lastX + 1; ++i)
+            canvas.fillRect(std::min(edge(i), device - 1), top, 1, bottom - top, line);
+        for (int i = firstY; i <= lastY + 1; ++i)
+            canvas.fillRect(left, std::min(edge(i), device - 1), right - left, 1, line);
     }
     canvas.end();
     image.setDevicePixelRatio(ratio);
     return image;
 }
 
-void MultiSizeCanvas::paintEvent(QPaintEvent*) {
+void MultiSizeCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (size_ == nullptr || !size_->valid()) {
         painter.fillRect(rect(), palette().window());
         return;
     }
-    painter.drawImage(QPoint(0, 0), canvasImage(*size_, zoom_, devicePixelRatioF()));
+    const double ratio = devicePixelRatioF();
+    const QImage image = canvasImage(*size_, zoom_, ratio, event->rect());
+    const QRect area = event->rect().intersected(rect());
+    // The image starts at the device pixel that holds the area's corner.
+    const QPointF at(std::floor(area.left() * ratio) / ratio,
+                     std::floor(area.top() * ratio) / ratio);
+    painter.drawImage(at, image);
 }
 
 void MultiSizeCanvas::mousePressEvent(QMouseEvent* event) {

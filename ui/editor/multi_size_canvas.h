@@ -23,8 +23,9 @@ inline constexpr int kGridZoom = 4;
 // What the canvas shows of a size at a zoom on a display of `ratio` device
 // pixels to a pixel: an image of device pixels (its device pixel ratio set),
 // each icon pixel a block of whole device pixels over a checkerboard, grid
-// lines one device pixel wide.
-QImage canvasImage(const IconSize& size, int zoom, double ratio);
+// lines one device pixel wide. `area` (in the canvas's own pixels; null:
+// all of it) limits the image to the part that is shown.
+QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area = {});
 
 // The canvas ("画布"): one size at a zoom over a checkerboard, with a grid
 // between the pixels from 4x on, drawn in device pixels so that it stays

@@ -187,6 +187,14 @@ TEST(MultiSizeCanvasImage, IsSharpInDevicePixels) {
             EXPECT_EQ(image.pixel(x, c.block + 1), qRgb(255, 0, 0)) << "column " << x;
         EXPECT_EQ(image.pixel(2 * c.block, c.block + 1), line);
     }
+    // A pixel of a fractional number of device pixels (3 x 1.5) still fills
+    // whole device pixels, 4 or 5 of them, with no blend at its edges.
+    const QImage fractional = canvasImage(red, 3, 1.5);
+    ASSERT_EQ(fractional.width(), 18);
+    for (int x = 0; x < 18; ++x) {
+        const QRgb p = fractional.pixel(x, 2);
+        EXPECT_TRUE(p == qRgb(255, 0, 0) || p == fractional.pixel(0, 2)) << "column " << x;
+    }
     // Below the grid's zoom, only the pixels.
     const QImage plain = canvasImage(red, 2, 1.0);
     EXPECT_EQ(plain.pixel(2, 1), qRgb(255, 0, 0));
