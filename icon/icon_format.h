@@ -31,11 +31,6 @@ constexpr std::span<const int> formatSizes(IconFormat f) {
     return {};
 }
 
-// The formats the classic templates, cells and editor work on.
-constexpr bool isClassicFormat(IconFormat f) {
-    return f == IconFormat::Single16 || f == IconFormat::Single32 || f == IconFormat::Pair;
-}
-
 constexpr bool formatHasSize(IconFormat f, int size) {
     return std::ranges::count(formatSizes(f), size) != 0;
 }
