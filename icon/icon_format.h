@@ -11,7 +11,7 @@ namespace pexor {
 enum class IconFormat { None, Single16, Single32, Pair, MultiSize };
 
 // The image sizes of a format, in the order the icon file holds them: the
-// window's three formats are three lists of sizes. No format has none.
+// window's formats are lists of sizes. No format has none.
 inline constexpr std::array<int, 2> kPairSizes{16, 32};
 inline constexpr std::array<int, 7> kMultiSizes{16, 24, 32, 48, 64, 128, 256};
 constexpr std::span<const int> formatSizes(IconFormat f) {
