@@ -24,6 +24,7 @@
 #include "cli/streamed_picture.h"
 #include "icon/classic_icon.h"
 #include "icon/modern_icon.h"
+#include "icon/picture_icon.h"
 #include "icon/square_scale.h"
 #include "picture/decode.h"
 #include "runtime/base/files.h"
@@ -273,8 +274,8 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
                                        [side](const SizeFile& f) { return f.side == side; });
         if (!given) scaled.push_back(side);
     }
-    std::vector<std::vector<std::uint32_t>> squares = squareImages(*picture, scaled, options.scale);
-    if (squares.size() != scaled.size()) return {{}, {}, "the icon could not be made", {}};
+    IconModel model = iconModelOf(*picture, scaled, options.scale);
+    if (model.sizes.size() != scaled.size()) return {{}, {}, "the icon could not be made", {}};
 
     output::OutputRequest request;
     request.name = source.name;
@@ -287,7 +288,7 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
         const auto file = std::find_if(options.sizeFiles.begin(), options.sizeFiles.end(),
                                        [side](const SizeFile& f) { return f.side == side; });
         if (file == options.sizeFiles.end()) {
-            request.images.push_back({side, std::move(squares[next++])});
+            request.images.push_back({side, std::move(model.sizes[next++].pixels)});
             continue;
         }
         std::string reason;

@@ -64,6 +64,7 @@ void IconDocument::release() {
         i.pixels = {};
     }
     for (IconImage& i : images) i.editIcon = {};
+    multiSize = {};
 }
 
 }  // namespace pexor

@@ -6,6 +6,7 @@
 #include "icon/cell_patch.h"
 #include "icon/colour_grid.h"
 #include "icon/extraction.h"
+#include "icon/icon_edits.h"
 #include "icon/icon_format.h"
 #include "icon/icon_image.h"
 #include "picture/colour.h"
@@ -38,6 +39,9 @@ struct IconDocument {
 
     ByteBuffer outputIcon;  // the icon file that Save writes
     std::vector<IconImage> images;
+    // The icon of the multi-size format: its sizes as extracted and edited,
+    // which outputIcon is written from.
+    EditedIcon multiSize;
 
     // A document of the window's sizes.
     IconDocument();

@@ -6,12 +6,14 @@
 
 namespace pexor {
 
-// The icon format as the main window's radio buttons choose it.
-enum class IconFormat { None, Single16, Single32, Pair };
+// The icon format as the main window's radio buttons choose it: the three
+// classic formats, and the icon of today's sizes (as pexor-ico makes it).
+enum class IconFormat { None, Single16, Single32, Pair, MultiSize };
 
 // The image sizes of a format, in the order the icon file holds them: the
-// window's three formats are three lists of sizes. No format has none.
+// window's formats are lists of sizes. No format has none.
 inline constexpr std::array<int, 2> kPairSizes{16, 32};
+inline constexpr std::array<int, 7> kMultiSizes{16, 24, 32, 48, 64, 128, 256};
 constexpr std::span<const int> formatSizes(IconFormat f) {
     const std::span<const int> kPair(kPairSizes);
     switch (f) {
@@ -21,6 +23,8 @@ constexpr std::span<const int> formatSizes(IconFormat f) {
             return kPair.last(1);
         case IconFormat::Pair:
             return kPair;
+        case IconFormat::MultiSize:
+            return kMultiSizes;
         case IconFormat::None:
             break;
     }

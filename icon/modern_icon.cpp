@@ -31,4 +31,14 @@ ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides,
     return writeIco(images);
 }
 
+ByteBuffer modernIcon(const IconModel& model) {
+    std::vector<IcoImage> images;
+    images.reserve(model.sizes.size());
+    for (const IconSize& size : model.sizes) {
+        const IcoEntryKind kind = size.side == 256 ? IcoEntryKind::Png : IcoEntryKind::Dib32;
+        images.push_back({size.side, kind, size.pixels});
+    }
+    return writeIco(images);
+}
+
 }  // namespace pexor

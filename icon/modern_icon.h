@@ -3,14 +3,17 @@
 #include <array>
 #include <span>
 
+#include "icon/icon_format.h"
+#include "icon/icon_model.h"
 #include "icon/scale_filter.h"
 #include "picture/picture.h"
 #include "runtime/base/bytes.h"
 
 namespace pexor {
 
-// The sides an icon of today has by default, smallest first.
-inline constexpr std::array<int, 7> kModernSides{16, 24, 32, 48, 64, 128, 256};
+// The sides an icon of today has by default, smallest first: the window's
+// multi-size format.
+inline constexpr std::array<int, 7> kModernSides = kMultiSizes;
 
 // How to decode a picture once for all of `sides`: for the largest, drawn
 // whole inside a square with its aspect kept, with alpha wherever the file
@@ -22,5 +25,10 @@ DecodeHint modernDecodeHint(std::span<const int> sides);
 // when a side is outside 1 to 256 or the list is empty.
 ByteBuffer modernIcon(const Picture& picture, std::span<const int> sides,
                       const ScaleOptions& scale = {});
+
+// The icon file of a model as pexor-ico writes it by default: 32-bit
+// entries with their AND mask, a side of 256 as a PNG entry. Empty when a
+// side is outside 1 to 256 or the model has no sizes.
+ByteBuffer modernIcon(const IconModel& model);
 
 }  // namespace pexor

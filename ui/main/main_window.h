@@ -25,6 +25,10 @@ class SurfaceWidget;
 // area is then 492 x 220 and holds every control at its place.
 inline constexpr int kMainClientWidth = 498 - 2 * 3;
 inline constexpr int kMainClientHeight = 245 - 2 * 3 - 19;
+// The multi-size format's radio button is a fourth row of the format group:
+// the group and the window grow by one row.
+inline constexpr int kFormatRowHeight = 18;
+inline constexpr int kMainClientHeightWithMultiSize = kMainClientHeight + kFormatRowHeight;
 
 // The start-up window: previews, the icon surfaces, the format buttons and
 // the commands, over the icon document. Controls are its own; they carry
@@ -54,9 +58,11 @@ public:
     void extract16();
     void extract32();
     void extractPair();
+    void extractMultiSize();
     void saveIcon();
     void clearAll();
     void openIconEditor();
+    void openMultiSizeEditor();
 
     IconDocument& document() { return document_; }
     Prompts& prompts() { return prompts_; }
@@ -80,6 +86,8 @@ private:
     };
     // The view of a size; every size an extraction makes has one.
     const IconView& iconView(int size) const;
+    // Shows the sizes of the multi-size icon that have a view.
+    void showMultiSizeIcon();
 
     IconDocument& document_;
     Prompts& prompts_;
@@ -97,6 +105,7 @@ private:
     QRadioButton* singleSmallFormat_;
     QRadioButton* singleLargeFormat_;
     QRadioButton* pairFormat_;
+    QRadioButton* multiSizeFormat_;
     QPushButton* choosePicture_;
     QPushButton* extract_;
     QPushButton* edit_;
