@@ -21,8 +21,10 @@
 #include "cli/picture_need.h"
 #include "cli/printed_name.h"
 #include "cli/standard_input.h"
+#include "cli/streamed_picture.h"
 #include "icon/classic_icon.h"
 #include "icon/modern_icon.h"
+#include "icon/picture_icon.h"
 #include "icon/square_scale.h"
 #include "picture/decode.h"
 #include "runtime/base/files.h"
@@ -94,6 +96,23 @@ std::string pictureName(const std::string& picture) {
 
 std::string iconName(const std::string& picture) {
     return pictureName(picture) + ".ico";
+}
+
+std::vector<std::size_t> handOutOrder(const std::vector<Job>& jobs, int threads) {
+    std::vector<std::size_t> order(jobs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (threads <= 1) return order;
+    std::vector<std::uint64_t> sizes(jobs.size(), 0);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        struct stat st {};
+        if (jobs[i].picture != kStandardStream && ::stat(jobs[i].picture.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode)) {
+            sizes[i] = std::uint64_t(st.st_size);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    return order;
 }
 
 Plan planIcons(const std::vector<std::string>& pictures, const std::string& output) {
@@ -173,7 +192,19 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
               const std::string& name) {
     FileRead read;
     if (picture != kStandardStream) {
-        read = readWholeFileOrFault(picture);
+        const ReadableFile file(picture);
+        // A picture that can be shrunk as its file is read is never held
+        // whole; only a format that keeps the picture itself needs its bytes.
+        if (options.classic == IconFormat::None &&
+            options.format != output::OutputFormat::Hicolor) {
+            PictureFormat format = PictureFormat::None;
+            if (std::optional<PictureResult> decoded =
+                    decodeStreamedFile(file, modernDecodeHint(options.sides), &format)) {
+                if (!decoded->ok()) return {{}, {}, printedFault(decoded->fault), {}};
+                return iconOfPicture(std::move(decoded->picture), options, {name, format, {}});
+            }
+        }
+        read = readWholeFileOrFault(file);
     } else if (in != nullptr) {
         read = readStream(*in);
     } else {
@@ -243,8 +274,8 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
                                        [side](const SizeFile& f) { return f.side == side; });
         if (!given) scaled.push_back(side);
     }
-    std::vector<std::vector<std::uint32_t>> squares = squareImages(*picture, scaled, options.scale);
-    if (squares.size() != scaled.size()) return {{}, {}, "the icon could not be made", {}};
+    IconModel model = iconModelOf(*picture, scaled, options.scale);
+    if (model.sizes.size() != scaled.size()) return {{}, {}, "the icon could not be made", {}};
 
     output::OutputRequest request;
     request.name = source.name;
@@ -257,7 +288,7 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
         const auto file = std::find_if(options.sizeFiles.begin(), options.sizeFiles.end(),
                                        [side](const SizeFile& f) { return f.side == side; });
         if (file == options.sizeFiles.end()) {
-            request.icon.sizes.push_back(IconSize::fromPixels(side, std::move(squares[next++])));
+            request.icon.sizes.push_back(std::move(model.sizes[next++]));
             continue;
         }
         std::string reason;
@@ -274,6 +305,8 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,
                              const JobDone& done, StandardStreams streams) {
     std::vector<Outcome> outcomes(jobs.size());
+    const int count = batchThreads(threads, jobs.size(), std::thread::hardware_concurrency());
+    const std::vector<std::size_t> order = handOutOrder(jobs, count);
     std::atomic<std::size_t> next{0};
     // The threads together hold at most what one picture may take today
     // (its file and its decoding), or one picture of any need alone.
@@ -285,7 +318,8 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
                                                                     : options.sides.size();
     const bool oneFile = output::outputFormatRow(options.format).oneFile;
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+        for (std::size_t n = next++; n < jobs.size(); n = next++) {
+            const std::size_t i = order[n];
             Outcome& o = outcomes[i];
             Made made;
             {
@@ -317,7 +351,6 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
             if (done) done(finished, jobs[i], o);
         }
     };
-    const int count = batchThreads(threads, jobs.size(), std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
     for (int t = 1; t < count; ++t) pool.emplace_back(work);
     work();

@@ -104,8 +104,16 @@ struct StandardStreams {
     std::ostream* out = nullptr;
 };
 
-// Makes and writes every job's icon on `threads` threads; `done(count, job,
-// outcome)` is called under a lock each time one more job is finished.
+// The order in which `threads` threads take the jobs (indices into `jobs`):
+// on one thread the order given; on more, the largest files first (those
+// of one size in the order given; a picture that can't be looked at, or
+// standard input, counts as empty), so that a large picture given last
+// doesn't keep one thread at work while the others have nothing left.
+std::vector<std::size_t> handOutOrder(const std::vector<Job>& jobs, int threads);
+
+// Makes and writes every job's icon on `threads` threads, taking the jobs
+// in handOutOrder; `done(count, job, outcome)` is called under a lock each
+// time one more job is finished. The outcomes are in the jobs' order.
 using JobDone = std::function<void(std::size_t finished, const Job& job, const Outcome& outcome)>;
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,
                              const JobDone& done = {}, StandardStreams streams = {});

@@ -3,8 +3,6 @@
 #include <sstream>
 #include <utility>
 
-#include "picture/orientation.h"
-
 namespace pexor::cli {
 
 std::string printedFault(const Fault& fault) {
@@ -18,11 +16,6 @@ DamageVerdict judgeDamage(const Picture& picture, bool allowTruncated) {
     const std::string fault = printedFault(*picture.damage);
     if (!allowTruncated) return {fault + "; use --allow-truncated to make the icon anyway", {}};
     return {{}, fault + "; the icon shows what could be read"};
-}
-
-std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> picture, bool keep) {
-    if (keep || picture->orientation == 1) return picture;
-    return std::make_shared<const Picture>(uprightPicture(*picture));
 }
 
 }  // namespace pexor::cli

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "icon/picture_icon.h"  // orientedPicture, shared with the window
 #include "picture/picture.h"
 
 namespace pexor::cli {
@@ -22,9 +23,5 @@ struct DamageVerdict {
     std::string warning;
 };
 DamageVerdict judgeDamage(const Picture& picture, bool allowTruncated);
-
-// The picture turned upright as its orientation says, unless `keep`; the
-// same picture, not a copy, when it stands upright already or is kept.
-std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> picture, bool keep);
 
 }  // namespace pexor::cli

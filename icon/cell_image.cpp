@@ -77,6 +77,13 @@ CellRows rowsOfPicture(const Picture& picture, bool linear) {
         float* row = scratch;
         for (int x = 0; x < picture.width; ++x, row += 4) {
             const std::uint32_t v = p[x];
+            if (v >> 24 == 0xFF) {  // opaque, as most pictures are: nothing to premultiply
+                row[0] = unit[(v >> 16) & 0xFF];
+                row[1] = unit[(v >> 8) & 0xFF];
+                row[2] = unit[v & 0xFF];
+                row[3] = 1.0f;
+                continue;
+            }
             const float a = float(v >> 24) / 255.0f;
             row[0] = unit[(v >> 16) & 0xFF] * a;
             row[1] = unit[(v >> 8) & 0xFF] * a;
@@ -113,10 +120,16 @@ BlockReducer::BlockReducer(const CellRows& geometry, int factor)
 
 void BlockReducer::addRow(int y, const float* p) {
     const float wy = float(yEdges_[std::size_t(y) + 1] - yEdges_[std::size_t(y)]);
-    float* o = out_.rgba.data() + std::size_t(y / factor_) * std::size_t(out_.width) * 4;
-    for (std::size_t x = 0; x < widths_.size(); ++x, p += 4) {
-        float* q = o + x / std::size_t(factor_) * 4;
-        storeCell(q, loadCell(q) + wy * widths_[x] * loadCell(p));
+    float* q = out_.rgba.data() + std::size_t(y / factor_) * std::size_t(out_.width) * 4;
+    const std::size_t cells = widths_.size();
+    const std::size_t factor = std::size_t(factor_);
+    // Block by block, each summed in a register, in the order of its cells.
+    for (std::size_t x = 0; x < cells; q += 4) {
+        CellValue sum = loadCell(q);
+        for (const std::size_t end = std::min(cells, x + factor); x < end; ++x, p += 4) {
+            sum += wy * widths_[x] * loadCell(p);
+        }
+        storeCell(q, sum);
     }
 }
 

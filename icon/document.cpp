@@ -7,7 +7,7 @@
 
 namespace pexor {
 
-IconDocument::IconDocument() : IconDocument(allFormatSides()) {}
+IconDocument::IconDocument() : IconDocument(classicFormatSides()) {}
 
 IconDocument::IconDocument(std::span<const int> sizes) {
     for (int size : sizes) images.push_back({size, {}, {}, {}, {}});
@@ -103,6 +103,7 @@ void IconDocument::release() {
         i.editIcon = {};
         i.edit = {};
     }
+    multiSize = {};
 }
 
 }  // namespace pexor

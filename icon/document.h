@@ -6,6 +6,7 @@
 #include "icon/cell_patch.h"
 #include "icon/colour_grid.h"
 #include "icon/extraction.h"
+#include "icon/icon_edits.h"
 #include "icon/icon_format.h"
 #include "icon/icon_image.h"
 #include "icon/icon_model.h"
@@ -54,8 +55,11 @@ struct IconDocument {
     IcoOptions options = kClassicIco;  // how its file is written
     ByteBuffer outputIcon;             // the icon file that Save writes: `icon`, written
     std::vector<IconImage> images;
+    // The icon of the multi-size format: its sizes as extracted and edited,
+    // which outputIcon is written from.
+    EditedIcon multiSize;
 
-    // A document of the sizes the window's formats make (allFormatSides);
+    // A document of the sizes the classic formats make (classicFormatSides);
     // each keeps its variables while the format changes, so switching
     // formats and back finds them again.
     IconDocument();

@@ -30,4 +30,17 @@ IcoWrite modernIcon(const Picture& picture, std::span<const int> sides, const Sc
     return writeIco(icon, kModernIco);
 }
 
+IconModel withAlphaMasks(IconModel model) {
+    for (IconSize& size : model.sizes) {
+        if (size.mask.size() != size.pixels.size()) size.mask.resize(size.pixels.size());
+        for (std::size_t i = 0; i < size.pixels.size(); ++i)
+            size.mask[i] = (size.pixels[i] >> 24) == 0 ? 1 : 0;
+    }
+    return model;
+}
+
+IcoWrite modernIcon(const IconModel& model) {
+    return writeIco(withAlphaMasks(model), kModernIco);
+}
+
 }  // namespace pexor

@@ -4,14 +4,17 @@
 #include <span>
 
 #include "icon/ico_writer.h"
+#include "icon/icon_format.h"
+#include "icon/icon_model.h"
 #include "icon/scale_filter.h"
 #include "picture/picture.h"
 #include "runtime/base/bytes.h"
 
 namespace pexor {
 
-// The sides an icon of today has by default, smallest first.
-inline constexpr std::array<int, 7> kModernSides{16, 24, 32, 48, 64, 128, 256};
+// The sides an icon of today has by default, smallest first: the window's
+// multi-size format.
+inline constexpr std::array<int, 7> kModernSides = kMultiSizes;
 
 // How to decode a picture once for all of `sides`: for the largest, drawn
 // whole inside a square with its aspect kept, with alpha wherever the file
@@ -24,5 +27,14 @@ DecodeHint modernDecodeHint(std::span<const int> sides);
 // 1 to 256, no sides, a picture that could not be scaled).
 IcoWrite modernIcon(const Picture& picture, std::span<const int> sides,
                     const ScaleOptions& scale = {});
+
+// The model with each size's mask where its alpha is 0, the mask pexor-ico's
+// icons have always had.
+IconModel withAlphaMasks(IconModel model);
+
+// The icon file of a model as pexor-ico writes it by default (the model
+// with its alpha masks, written with the modern options: 32-bit entries, a
+// side of 256 as a PNG entry), or the writer's fault.
+IcoWrite modernIcon(const IconModel& model);
 
 }  // namespace pexor

@@ -26,16 +26,31 @@ public:
           height_(height),
           xs_(filterTaps(cells.xEdges, width, filter)),
           ys_(filterTaps(cells.yEdges, height, filter)),
-          across_(std::size_t(width) * 4 * std::size_t(cells.height)) {}
+          xWeights_(xs_.weights.size()),
+          across_(std::size_t(width) * 4 * std::size_t(cells.height)) {
+        for (std::size_t k = 0; k < xWeights_.size(); ++k) {
+            const float w = xs_.weights[k];
+            xWeights_[k] = CellValue{w, w, w, w};
+        }
+    }
 
+    // Every row passes through here, so its loop is kept short: each weight
+    // is already in all four lanes, and two sums take alternate taps, so
+    // that an add need not wait for the one before it.
     void addRow(int y, const float* in) override {
         float* out = across_.data() + std::size_t(y) * std::size_t(width_) * 4;
         for (int i = 0; i < width_; ++i) {
-            const float* w = xs_.weights.data() + xs_.at[std::size_t(i)];
+            const CellValue* w = xWeights_.data() + xs_.at[std::size_t(i)];
             const float* p = in + std::size_t(xs_.first[std::size_t(i)]) * 4;
-            CellValue sum{};
-            for (int k = 0; k < xs_.count[std::size_t(i)]; ++k, p += 4) sum += w[k] * loadCell(p);
-            storeCell(out + std::size_t(i) * 4, sum);
+            const int count = xs_.count[std::size_t(i)];
+            CellValue even{}, odd{};
+            int k = 0;
+            for (; k + 1 < count; k += 2, p += 8) {
+                even += w[k] * loadCell(p);
+                odd += w[k + 1] * loadCell(p + 4);
+            }
+            if (k < count) even += w[k] * loadCell(p);
+            storeCell(out + std::size_t(i) * 4, even + odd);
         }
     }
 
@@ -61,6 +76,7 @@ private:
     int height_;
     Taps xs_;
     Taps ys_;
+    std::vector<CellValue> xWeights_;  // xs_'s weights, each in all four lanes
     std::vector<float> across_;
 };
 

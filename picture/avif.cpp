@@ -1,13 +1,12 @@
 #include "picture/avif.h"
 
-#include <avif/avif.h>
-
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "picture/alpha_reduce.h"
+#include "picture/avif_library.h"
 #include "picture/canvas.h"
 #include "picture/reader.h"
 #include "picture/reduce.h"
@@ -62,8 +61,8 @@ bool boxesCutShort(std::span<const std::uint8_t> bytes) {
     return in.remaining() != 0;
 }
 
-Fault resultFault(avifResult result, const char* what) {
-    const std::string text = std::string(what) + " unreadable: " + avifResultToString(result);
+Fault resultFault(const AvifFunctions& avif, avifResult result, const char* what) {
+    const std::string text = std::string(what) + " unreadable: " + avif.avifResultToString(result);
     switch (result) {
         case AVIF_RESULT_TRUNCATED_DATA:
             return {PictureFault::Truncated, std::string(what) + " cut short"};
@@ -98,12 +97,16 @@ bool sniffAvif(std::span<const std::uint8_t> bytes) {
 
 PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!sniffAvif(bytes)) return Fault{PictureFault::NotAPicture, "signature missing"};
+    const AvifLibrary& library = avifLibrary();
+    PEXOR_TRY(library.fault);
+    const AvifFunctions& avif = library.functions;
     struct Decoder {
+        const AvifFunctions& avif;
         avifDecoder* decoder;
         ~Decoder() {
-            if (decoder != nullptr) avifDecoderDestroy(decoder);
+            if (decoder != nullptr) avif.avifDecoderDestroy(decoder);
         }
-    } d{avifDecoderCreate()};
+    } d{avif, avif.avifDecoderCreate()};
     if (d.decoder == nullptr) return Fault{PictureFault::OutOfMemory, "decoder could not be made"};
     avifDecoder* decoder = d.decoder;
     decoder->maxThreads = 1;
@@ -114,13 +117,13 @@ PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     decoder->strictFlags = AVIF_STRICT_DISABLED;
     decoder->imageSizeLimit = std::uint32_t(kMaxPicturePixels);
     decoder->imageDimensionLimit = std::uint32_t(kMaxPictureSide);
-    avifResult result = avifDecoderSetIOMemory(decoder, bytes.data(), bytes.size());
-    if (result != AVIF_RESULT_OK) return resultFault(result, "file");
-    result = avifDecoderParse(decoder);
+    avifResult result = avif.avifDecoderSetIOMemory(decoder, bytes.data(), bytes.size());
+    if (result != AVIF_RESULT_OK) return resultFault(avif, result, "file");
+    result = avif.avifDecoderParse(decoder);
     if (result != AVIF_RESULT_OK && boxesCutShort(bytes)) {
         return Fault{PictureFault::Truncated, "file cut short"};
     }
-    if (result != AVIF_RESULT_OK) return resultFault(result, "header");
+    if (result != AVIF_RESULT_OK) return resultFault(avif, result, "header");
 
     const avifImage& header = *decoder->image;
     const std::int64_t width = header.width;
@@ -133,11 +136,11 @@ PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                                                   pixels * 4 +
                                                   rowsDestinationBytes(width, height, factor)));
 
-    result = avifDecoderNextImage(decoder);
+    result = avif.avifDecoderNextImage(decoder);
     if (result != AVIF_RESULT_OK && boxesCutShort(bytes)) {
         return Fault{PictureFault::Truncated, "file cut short"};
     }
-    if (result != AVIF_RESULT_OK) return resultFault(result, "image data");
+    if (result != AVIF_RESULT_OK) return resultFault(avif, result, "image data");
     const avifImage& image = *decoder->image;
     if (std::int64_t(image.width) != width || std::int64_t(image.height) != height) {
         return Fault{PictureFault::Corrupt, "image size differs from the header's"};
@@ -146,15 +149,15 @@ PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const int h = int(height);
     auto full = makePicture(w, h, kOpaqueBlack);
     avifRGBImage rgb;
-    avifRGBImageSetDefaults(&rgb, &image);
+    avif.avifRGBImageSetDefaults(&rgb, &image);
     rgb.format =
         std::endian::native == std::endian::little ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_ARGB;
     rgb.depth = 8;
     rgb.alphaPremultiplied = AVIF_FALSE;
     rgb.pixels = reinterpret_cast<std::uint8_t*>(full->pixels.data());
     rgb.rowBytes = std::uint32_t(w) * 4;
-    result = avifImageYUVToRGB(&image, &rgb);
-    if (result != AVIF_RESULT_OK) return resultFault(result, "colour conversion");
+    result = avif.avifImageYUVToRGB(&image, &rgb);
+    if (result != AVIF_RESULT_OK) return resultFault(avif, result, "colour conversion");
 
     std::shared_ptr<Picture> picture;
     if (factor == 1) {

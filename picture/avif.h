@@ -20,7 +20,9 @@ bool sniffAvif(std::span<const std::uint8_t> bytes);
 // blocks, stating its full size and the span. Data cut short is refused:
 // an AV1 frame is decoded whole or not at all. The rotation and mirror
 // boxes (irot, imir) become the picture's orientation; the pixels stay as
-// stored.
+// stored. libavif is opened by the first decode, not at start
+// (avif_library.h); where it can't be, the picture is refused as
+// Unsupported, naming what is missing.
 PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

@@ -1,6 +1,7 @@
 #include "picture/bmp.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "picture/canvas.h"
 #include "picture/checked.h"
@@ -15,7 +16,19 @@ bool sniffBmp(std::span<const std::uint8_t> bytes) {
     return hasSignature(bytes, {'B', 'M'});
 }
 
-PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+namespace {
+
+// What comes before the pixels: the headers, the palette and where the rows
+// start.
+struct Layout {
+    DibHeader h;
+    Palette palette;
+    std::size_t pixelStart = 0;
+};
+
+// Reads the headers and the palette from `bytes`, the file's first bytes
+// (of `fileSize` in all), up to the pixels.
+FaultCheck readLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSize, Layout& layout) {
     ByteReader in(bytes);
     if (in.u8() != 'B' || in.u8() != 'M') {
         return Fault{PictureFault::NotAPicture, "signature missing"};
@@ -24,7 +37,7 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const std::uint32_t pixelOffset = in.le32();
     if (!in.ok()) return Fault{PictureFault::Truncated, "file header cut short"};
 
-    DibHeader h;
+    DibHeader& h = layout.h;
     PEXOR_TRY(readDibHeader(in, h));
     PEXOR_TRY(pictureSizeFault(h.width, h.height));
 
@@ -39,19 +52,60 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         if (!after) return Fault{PictureFault::Corrupt, "palette size overflows"};
         pixelStart = std::size_t(*after);
     }
-    if (pixelStart >= bytes.size()) {
+    if (pixelStart >= fileSize) {
         return Fault{PictureFault::Truncated, "pixel data offset past end of file"};
     }
-    Palette palette;
-    palette.fill(kOpaqueBlack);
+    layout.pixelStart = pixelStart;
+    layout.palette.fill(kOpaqueBlack);
     if (h.indexed()) {
         const std::size_t room = (pixelStart - paletteStart) / h.paletteEntryBytes();
         const std::size_t entries = std::size_t(
-            std::min<std::uint64_t>({h.declaredPaletteEntries(), room, palette.size()}));
-        palette = readPalette(in, entries, h.paletteEntryBytes());
+            std::min<std::uint64_t>({h.declaredPaletteEntries(), room, layout.palette.size()}));
+        layout.palette = readPalette(in, entries, h.paletteEntryBytes());
     }
+    return std::nullopt;
+}
 
-    const auto data = bytes.subspan(pixelStart);
+// Whether a 32-bit picture's fourth bytes may be alpha: no colour mask uses
+// them and the caller asks for alpha. Only the rows can tell whether one is.
+bool mayHaveAlpha(const DibHeader& h, DecodeHint hint) {
+    return hint.keepAlpha && h.bitCount == 32 && h.encoding == Encoding::Bitfields &&
+           ((h.masks[0] | h.masks[1] | h.masks[2]) >> 24) == 0;
+}
+
+// Rows in `rows` (stored rows from `first` on, `rowBytes` apart) into the
+// reducer.
+void reduceRows(const Layout& layout, std::span<const std::uint8_t> rows, std::int64_t first,
+                std::int64_t count, std::uint64_t rowBytes, RowReducer& reducer) {
+    const DibHeader& h = layout.h;
+    if (h.encoding == Encoding::Bgr24) {
+        // Already blue, green, red bytes: summed straight from the file.
+        for (std::int64_t r = 0; r < count; ++r) {
+            const std::int64_t stored = first + r;
+            reducer.addBgrRow(int(h.topDown ? stored : h.height - 1 - stored),
+                              rows.data() + r * rowBytes);
+        }
+        return;
+    }
+    DibHeader part = h;
+    part.height = count;
+    bool anyAlpha = false;
+    decodeRows(part, layout.palette, rows, rowBytes, false,
+               ReducingTarget{reducer, int(h.width), h.height, h.topDown, first}, &anyAlpha);
+}
+
+// The rows are read this many bytes at a time (whole rows, at least one):
+// small enough to stay in the processor's cache between the read that
+// fills them and the sums that take them.
+constexpr std::size_t kStreamedReadBytes = std::size_t(256) << 10;
+
+}  // namespace
+
+PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+    Layout layout;
+    PEXOR_TRY(readLayout(bytes, bytes.size(), layout));
+    const DibHeader& h = layout.h;
+    const auto data = bytes.subspan(layout.pixelStart);
     std::uint64_t rowBytes = 0;
     if (!h.runLength()) PEXOR_TRY(rowDataFault(h, data.size(), &rowBytes));
     if (h.runLength() &&
@@ -63,39 +117,66 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // alpha only when the caller asks for it, and only when one of them isn't
     // zero (most writers leave them all zero: that picture stays opaque and
     // is shrunk as it comes). A picture with alpha is decoded whole.
-    const bool withAlpha =
-        hint.keepAlpha && h.bitCount == 32 && h.encoding == Encoding::Bitfields &&
-        ((h.masks[0] | h.masks[1] | h.masks[2]) >> 24) == 0 && anyFourthByteSet(h, data, rowBytes);
+    const bool withAlpha = mayHaveAlpha(h, hint) && anyFourthByteSet(h, data, rowBytes);
     // Uncompressed rows arrive in order and can be shrunk as they come.
     if (const int factor = reductionFactor(h.width, h.height, hint);
         factor > 1 && !h.runLength() && !withAlpha) {
         RowReducer reducer(int(h.width), int(h.height), factor);
-        if (h.encoding == Encoding::Bgr24) {
-            // Already blue, green, red bytes: summed straight from the file.
-            for (std::int64_t r = 0; r < h.height; ++r) {
-                reducer.addBgrRow(int(h.topDown ? r : h.height - 1 - r),
-                                  data.data() + r * rowBytes);
-            }
-            return pictureDone(reducer.finish());
-        }
-        bool anyAlpha = false;
-        decodeRows(h, palette, data, rowBytes, false,
-                   ReducingTarget{reducer, int(h.width), h.height, h.topDown}, &anyAlpha);
+        reduceRows(layout, data, 0, h.height, rowBytes, reducer);
         return pictureDone(reducer.finish());
     }
     auto picture = makePicture(int(h.width), int(h.height), kOpaqueBlack);
     const Target target{*picture, h.topDown};
     if (h.runLength()) {
-        if (const RunLengthEnd end = decodeRunLengths(h, palette, data, target); end.cutShort) {
+        if (const RunLengthEnd end = decodeRunLengths(h, layout.palette, data, target);
+            end.cutShort) {
             picture->damage =
                 rowsDamage(PictureFault::Truncated, end.row, h.height, "run-length data");
         }
     } else {
         bool anyAlpha = false;
-        decodeRows(h, palette, data, rowBytes, withAlpha, target, &anyAlpha);
+        decodeRows(h, layout.palette, data, rowBytes, withAlpha, target, &anyAlpha);
         picture->hasTransparency = anyAlpha;
     }
     return pictureDone(std::move(picture));
+}
+
+std::optional<PictureResult> decodeBmpStreamed(ByteSource& source,
+                                               std::span<const std::uint8_t> head,
+                                               DecodeHint hint) {
+    const std::uint64_t fileSize = source.size();
+    Layout layout;
+    if (FaultCheck fault = readLayout(head, fileSize, layout)) {
+        // A header cut short by the head, not by the file, is read whole.
+        if (head.size() < fileSize) return std::nullopt;
+        return PictureResult(std::move(*fault));
+    }
+    const DibHeader& h = layout.h;
+    const int factor = reductionFactor(h.width, h.height, hint);
+    if (h.runLength() || mayHaveAlpha(h, hint) || factor <= 1 || layout.pixelStart > head.size()) {
+        return std::nullopt;
+    }
+    std::uint64_t rowBytes = 0;
+    PEXOR_TRY(rowDataFault(h, std::size_t(fileSize - layout.pixelStart), &rowBytes));
+    // The last row needs only the bytes it uses, not its padding.
+    const std::uint64_t lastRowBytes = *checkedRowBytes(std::uint64_t(h.width), h.bitCount, 1);
+    const std::int64_t rowsAtOnce =
+        std::max<std::int64_t>(1, std::int64_t(kStreamedReadBytes / rowBytes));
+    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::int64_t>(rowsAtOnce, h.height)) *
+                                     std::size_t(rowBytes));
+    RowReducer reducer(int(h.width), int(h.height), factor);
+    for (std::int64_t first = 0; first < h.height; first += rowsAtOnce) {
+        const std::int64_t count = std::min(rowsAtOnce, h.height - first);
+        const bool last = first + count == h.height;
+        const std::size_t wanted =
+            std::size_t(rowBytes * std::uint64_t(count - 1) + (last ? lastRowBytes : rowBytes));
+        const std::optional<std::size_t> got =
+            source.read(layout.pixelStart + std::uint64_t(first) * rowBytes, buffer.data(), wanted);
+        // The file was cut short, or failed, while it was read.
+        if (!got || *got < wanted) return Fault{PictureFault::Truncated, "pixel data cut short"};
+        reduceRows(layout, {buffer.data(), wanted}, first, count, rowBytes, reducer);
+    }
+    return pictureDone(reducer.finish());
 }
 
 }  // namespace pexor

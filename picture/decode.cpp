@@ -34,24 +34,49 @@ const char* pictureFormatName(PictureFormat format) {
     return "none";
 }
 
+namespace {
+
+// The decoder's result with its fault and damage named after the row's
+// format: a cursor's says CUR, though the icon decoder read it.
+PictureResult ofFormat(PictureResult result, PictureFormat format) {
+    if (!result.ok()) result.fault.format = format;
+    // The decoder has just made the picture, as a Picture of its own, and
+    // nothing else holds it yet.
+    if (result.ok() && result.picture->damage) {
+        std::const_pointer_cast<Picture>(result.picture)->damage->format = format;
+    }
+    return result;
+}
+
+// Sizes are capped well below what a desktop can hold, but memory may still
+// run out; that is a picture we can't show, not a crash.
+Fault outOfMemory() {
+    return Fault{PictureFault::OutOfMemory, "not enough memory for the picture"};
+}
+
+}  // namespace
+
+std::optional<PictureResult> decodePictureStreamed(ByteSource& source,
+                                                   std::span<const std::uint8_t> head,
+                                                   DecodeHint hint) {
+    try {
+        const PictureFormatRow* row = rowFor(head);
+        if (row == nullptr || row->decodeStreamed == nullptr) return std::nullopt;
+        std::optional<PictureResult> result = row->decodeStreamed(source, head, hint);
+        if (!result) return std::nullopt;
+        return ofFormat(std::move(*result), row->format);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
+}
+
 PictureResult decodePicture(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     try {
         const PictureFormatRow* row = rowFor(bytes);
         if (row == nullptr) return Fault{PictureFault::NotAPicture, "not a picture format we read"};
-        PictureResult result = row->decode(bytes, hint);
-        // The fault is the row's format's: a cursor's says CUR, though the
-        // icon decoder read it.
-        if (!result.ok()) result.fault.format = row->format;
-        // Damage is the row's format's too. The decoder has just made the
-        // picture, as a Picture of its own, and nothing else holds it yet.
-        if (result.ok() && result.picture->damage) {
-            std::const_pointer_cast<Picture>(result.picture)->damage->format = row->format;
-        }
-        return result;
+        return ofFormat(row->decode(bytes, hint), row->format);
     } catch (const std::bad_alloc&) {
-        // Sizes are capped well below what a desktop can hold, but memory
-        // may still run out; that is a picture we can't show, not a crash.
-        return Fault{PictureFault::OutOfMemory, "not enough memory for the picture"};
+        return outOfMemory();
     }
 }
 

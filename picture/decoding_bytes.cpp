@@ -143,13 +143,14 @@ std::uint64_t jpegBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         }
         std::uint64_t need = wholePicture(scaledSide(width, eighths), scaledSide(height, eighths));
         // A progressive or lossless file keeps every coefficient of the image
-        // (two bytes a sample) unless read at 1/8, when only DC values are
-        // kept.
+        // (two bytes a sample), but read at 1/8 only the DC of each block of
+        // 64 samples, and at 2/8 six coefficients of it.
         const bool severalScans =
             marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-        if (severalScans && eighths > 1) {
-            need += std::uint64_t(width + 16) * std::uint64_t(height + 16) * components * 2;
-        }
+        const std::uint64_t samples =
+            std::uint64_t(width + 16) * std::uint64_t(height + 16) * components;
+        if (severalScans && eighths == 2) need += samples * 6 * 2 / 64;
+        if (severalScans && eighths > 2) need += samples * 2;
         // Rows of every component, at full width, for upsampling and output.
         return need + std::uint64_t(width + 16) * components * 16 * 2;
     }

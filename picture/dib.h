@@ -87,7 +87,9 @@ struct ReducingTarget {
     int fullWidth;
     std::int64_t fullHeight;
     bool topDown;
+    std::int64_t firstStored = 0;  // the stored row that the data given starts at
     std::uint32_t* row(std::int64_t stored) const {
+        stored += firstStored;
         return reducer.row(int(topDown ? stored : fullHeight - 1 - stored));
     }
     void rowDone() const { reducer.rowDone(); }

@@ -17,18 +17,18 @@ namespace pexor {
 namespace {
 
 constexpr PictureFormatRow kFormats[] = {
-    {PictureFormat::Bmp, "BMP", "bmp dib", sniffBmp, decodeBmp},
-    {PictureFormat::Jpeg, "JPEG", "jpg jpeg jpe jfif", sniffJpeg, decodeJpeg},
-    {PictureFormat::Ico, "ICO", "ico", sniffIco, decodeIco},
-    {PictureFormat::Cur, "CUR", "cur", sniffCur, decodeIco},
-    {PictureFormat::Gif, "GIF", "gif", sniffGif, decodeGif},
-    {PictureFormat::Pcx, "PCX", "pcx", sniffPcx, decodePcx},
-    {PictureFormat::Png, "PNG", "png", sniffPng, decodePng},
-    {PictureFormat::Tiff, "TIFF", "tif tiff", sniffTiff, decodeTiff},
-    {PictureFormat::Webp, "WebP", "webp", sniffWebp, decodeWebp},
-    {PictureFormat::Avif, "AVIF", "avif", sniffAvif, decodeAvif},
+    {PictureFormat::Bmp, "BMP", "bmp dib", sniffBmp, decodeBmp, decodeBmpStreamed},
+    {PictureFormat::Jpeg, "JPEG", "jpg jpeg jpe jfif", sniffJpeg, decodeJpeg, nullptr},
+    {PictureFormat::Ico, "ICO", "ico", sniffIco, decodeIco, nullptr},
+    {PictureFormat::Cur, "CUR", "cur", sniffCur, decodeIco, nullptr},
+    {PictureFormat::Gif, "GIF", "gif", sniffGif, decodeGif, nullptr},
+    {PictureFormat::Pcx, "PCX", "pcx", sniffPcx, decodePcx, nullptr},
+    {PictureFormat::Png, "PNG", "png", sniffPng, decodePng, nullptr},
+    {PictureFormat::Tiff, "TIFF", "tif tiff", sniffTiff, decodeTiff, nullptr},
+    {PictureFormat::Webp, "WebP", "webp", sniffWebp, decodeWebp, nullptr},
+    {PictureFormat::Avif, "AVIF", "avif", sniffAvif, decodeAvif, nullptr},
     // Text: looked at last, after every format known by a binary signature.
-    {PictureFormat::Svg, "SVG", "svg", sniffSvg, decodeSvg},
+    {PictureFormat::Svg, "SVG", "svg", sniffSvg, decodeSvg, nullptr},
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "picture/byte_source.h"
 #include "picture/picture.h"
 
 namespace pexor {
@@ -21,6 +23,13 @@ struct PictureFormatRow {
     // whole file is passed; most look at the first few bytes).
     bool (*sniff)(std::span<const std::uint8_t> bytes);
     PictureResult (*decode)(std::span<const std::uint8_t> bytes, DecodeHint hint);
+    // Where the format can be decoded from a source read a part at a time,
+    // never held whole: given the source and its first bytes, the picture,
+    // or nullopt for a file of a kind that is read whole after all. Null for
+    // the formats that are always read whole.
+    std::optional<PictureResult> (*decodeStreamed)(ByteSource& source,
+                                                   std::span<const std::uint8_t> head,
+                                                   DecodeHint hint) = nullptr;
 };
 
 // The table, walked in order: the first row whose sniff matches decodes.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -127,21 +128,26 @@ struct ScanCount {
     std::uint64_t work;
 };
 
-// The 1/8 scale takes one pixel from each 8 x 8 block, its DC coefficient.
-// For a picture decoded that way, libjpeg's whole-image coefficient buffers
-// (64 coefficients a block) are replaced by DcArray: the DC of each block,
-// and a strip of whole blocks for the rows libjpeg is working on. A strip is
-// filled from the DCs when libjpeg asks for its rows, and its DCs are stored
-// back when it asks for the next. Whatever else a scan writes into a strip
-// is dropped: a DC scan writes only DCs, and the AC coefficients of the
-// other scans (at most the odd block of noise from a skipped one) would be
-// of no use at this scale. The strip's AC part is cleared for the output
-// pass, the one pass that reads it.
+// The 1/8 scale takes one pixel from each 8 x 8 block, its DC coefficient;
+// the 2/8 scale four, which the lowest frequencies all but fix: a picture
+// decoded at 2/8 is shrunk further by at least 2 before it is drawn (it has
+// kSourcePixelsPerTarget pixels for each drawn one), and what the higher
+// frequencies add to a quarter of a block is gone after that. For a picture
+// decoded at those scales, libjpeg's whole-image coefficient buffers (64
+// coefficients a block) are replaced by DcArray: the kept coefficients of
+// each block (the first in zigzag order: the DC alone at 1/8, the DC and the
+// five lowest ACs at 2/8), and a strip of whole blocks for the rows libjpeg
+// is working on. A strip is filled from the kept coefficients when libjpeg
+// asks for its rows, and they are stored back when it asks for the next.
+// Whatever else a scan writes into a strip is dropped; the strip's other
+// coefficients are cleared for the output pass, the one pass that reads it.
+// The scans that would only write dropped coefficients are skipped (see
+// skipsScan).
 struct DcArray {
     JDIMENSION blocksPerRow;
     JDIMENSION rows;
     JDIMENSION mostRows;  // the most rows libjpeg asks for at once
-    JCOEF* dc;            // rows x blocksPerRow
+    JCOEF* dc;            // rows x blocksPerRow x the kept coefficients
     JBLOCKROW strip;      // mostRows x blocksPerRow blocks
     JBLOCKARRAY stripRows;
     JDIMENSION stripFirst;
@@ -152,6 +158,7 @@ struct DcArray {
 struct DcArrays {
     DcArray arrays[MAX_COMPONENTS];
     int count;
+    int kept;  // coefficients kept a block, the first in zigzag order
     void (*realizeOthers)(j_common_ptr);
 };
 
@@ -166,6 +173,20 @@ struct Session {
     bool dcOnly;
 };
 
+// Whether the scan that has just started writes no coefficient the
+// decode keeps, and is skipped: an AC scan of a progressive file whose band
+// starts past the kept ones, and one that refines the bits of a band that
+// reaches past them. A refinement codes its corrections against every
+// coefficient of its band, dropped ones too, so it can't be read in part;
+// without it the kept ACs lack their lowest bits, a difference of one or two
+// quantisation steps that the further shrinking averages away.
+bool skipsScan(const Session& s) {
+    const jpeg_decompress_struct& info = s.info;
+    if (!s.dcOnly || !info.progressive_mode || info.Ss == 0) return false;
+    const int lastKept = s.dcArrays.kept - 1;
+    return info.Ss > lastKept || (info.Ah > 0 && info.Se > lastKept);
+}
+
 // libjpeg calls this as it works; we look only for the start of a scan,
 // and add the work it will do.
 void onProgress(j_common_ptr common) {
@@ -173,8 +194,7 @@ void onProgress(j_common_ptr common) {
     auto* count = reinterpret_cast<ScanCount*>(info->progress);
     if (info->input_scan_number == count->scan) return;
     count->scan = info->input_scan_number;
-    const bool skipped = static_cast<const Session*>(info->client_data)->dcOnly &&
-                         info->progressive_mode && info->Ss > 0;
+    const bool skipped = skipsScan(*static_cast<const Session*>(info->client_data));
     // A sequential scan codes the whole spectrum; libjpeg reads Ss and Se
     // as 0 and 63 there.
     const int band = info->progressive_mode ? info->Se - info->Ss + 1 : DCTSIZE2;
@@ -191,6 +211,11 @@ void onProgress(j_common_ptr common) {
 DcArrays& dcArraysOf(j_common_ptr info) {
     return static_cast<Session*>(info->client_data)->dcArrays;
 }
+
+// Where the first coefficients in zigzag order lie in a block, which
+// libjpeg stores in natural (row by row) order.
+constexpr int kNaturalOrder[] = {0, 1, 8, 16, 9, 2};
+constexpr int kMostKept = int(std::size(kNaturalOrder));
 
 jvirt_barray_ptr requestDcArray(j_common_ptr info, int, boolean, JDIMENSION blocksPerRow,
                                 JDIMENSION rows, JDIMENSION mostRows) {
@@ -215,9 +240,9 @@ void realizeDcArrays(j_common_ptr info) {
     all.realizeOthers(info);
     for (int i = 0; i < all.count; ++i) {
         DcArray& a = all.arrays[i];
-        const std::uint64_t blocks = std::uint64_t(a.rows) * a.blocksPerRow;
-        a.dc = static_cast<JCOEF*>(allocateImage(info, blocks, sizeof(JCOEF)));
-        std::memset(a.dc, 0, blocks * sizeof(JCOEF));
+        const std::uint64_t kept = std::uint64_t(a.rows) * a.blocksPerRow * std::uint64_t(all.kept);
+        a.dc = static_cast<JCOEF*>(allocateImage(info, kept, sizeof(JCOEF)));
+        std::memset(a.dc, 0, kept * sizeof(JCOEF));
         a.strip = static_cast<JBLOCKROW>(
             allocateImage(info, std::uint64_t(a.mostRows) * a.blocksPerRow, sizeof(JBLOCK)));
         a.stripRows = static_cast<JBLOCKARRAY>(
@@ -231,18 +256,24 @@ JBLOCKARRAY accessDcArray(j_common_ptr info, jvirt_barray_ptr array, JDIMENSION 
     if (count > a.mostRows || first > a.rows || count > a.rows - first) {
         ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
     }
+    const int kept = dcArraysOf(info).kept;
+    const std::size_t keptRow = std::size_t(a.blocksPerRow) * std::size_t(kept);
     if (a.stripWritten) {
         for (JDIMENSION r = 0; r < a.stripCount; ++r) {
-            JCOEF* dc = a.dc + std::size_t(a.stripFirst + r) * a.blocksPerRow;
+            JCOEF* dc = a.dc + std::size_t(a.stripFirst + r) * keptRow;
             const JBLOCKROW row = a.strip + std::size_t(r) * a.blocksPerRow;
-            for (JDIMENSION b = 0; b < a.blocksPerRow; ++b) dc[b] = row[b][0];
+            for (JDIMENSION b = 0; b < a.blocksPerRow; ++b, dc += kept) {
+                for (int k = 0; k < kept; ++k) dc[k] = row[b][kNaturalOrder[k]];
+            }
         }
     }
     for (JDIMENSION r = 0; r < count; ++r) {
-        const JCOEF* dc = a.dc + std::size_t(first + r) * a.blocksPerRow;
+        const JCOEF* dc = a.dc + std::size_t(first + r) * keptRow;
         const JBLOCKROW row = a.strip + std::size_t(r) * a.blocksPerRow;
         if (!writable) std::memset(row, 0, a.blocksPerRow * sizeof(JBLOCK));
-        for (JDIMENSION b = 0; b < a.blocksPerRow; ++b) row[b][0] = dc[b];
+        for (JDIMENSION b = 0; b < a.blocksPerRow; ++b, dc += kept) {
+            for (int k = 0; k < kept; ++k) row[b][kNaturalOrder[k]] = dc[k];
+        }
         a.stripRows[r] = row;
     }
     a.stripFirst = first;
@@ -383,11 +414,12 @@ void cmykToArgb(const JSAMPLE* in, std::uint32_t* out, JDIMENSION width, bool in
     }
 }
 
-// A file of several scans decoded at 1/8 goes through libjpeg's buffered
-// mode with DC arrays in place of its coefficient buffers.
+// A file of several scans decoded at 1/8 or 2/8 goes through libjpeg's
+// buffered mode with DC arrays in place of its coefficient buffers.
 void chooseDcOnly(Session& s) {
-    s.dcOnly = s.info.scale_num == 1 && jpeg_has_multiple_scans(&s.info);
+    s.dcOnly = s.info.scale_num <= 2 && jpeg_has_multiple_scans(&s.info);
     if (!s.dcOnly) return;
+    s.dcArrays.kept = s.info.scale_num == 1 ? 1 : kMostKept;
     s.errors.skippingScans = true;
     s.info.buffered_image = TRUE;
     s.info.do_block_smoothing = FALSE;  // it guesses AC coefficients, unused here
@@ -434,20 +466,22 @@ void skipScanData(jpeg_decompress_struct& info) {
     source.bytes_in_buffer -= end;
 }
 
-// Consumes scans until every component's DC is complete (or the file
-// ends), skipping the AC scans of a progressive file on the way, then
-// starts the output from what was read.
+// Consumes scans until every kept coefficient is complete (for the DC
+// alone, once every component's DC is; with ACs, at the end of the file),
+// skipping the scans that write none of them on the way, then starts the
+// output from what was read.
 bool readDcScans(Session& s) {
     if (setjmp(s.errors.jump)) return false;
     bool atScanStart = true;  // jpeg_start_decompress stops before the first scan's data
     unsigned componentsScanned = 0;
+    const bool dcAlone = s.dcArrays.kept == 1;
     for (;;) {
         onProgress(reinterpret_cast<j_common_ptr>(&s.info));
-        if (atScanStart && s.info.progressive_mode && s.info.Ss > 0) skipScanData(s.info);
+        if (atScanStart && skipsScan(s)) skipScanData(s.info);
         const int step = jpeg_consume_input(&s.info);
         atScanStart = step == JPEG_REACHED_SOS;
         if (step == JPEG_REACHED_EOI || step == JPEG_SUSPENDED) break;
-        if (step == JPEG_SCAN_COMPLETED && dcComplete(s.info, componentsScanned)) break;
+        if (step == JPEG_SCAN_COMPLETED && dcAlone && dcComplete(s.info, componentsScanned)) break;
     }
     jpeg_start_output(&s.info, s.info.input_scan_number);
     return true;

@@ -101,20 +101,94 @@ void RowReducer::addBgrRow(int y, const std::uint8_t* bgr) {
     ++bandRows_;
 }
 
+namespace {
+
+// Division by a count that stays the same across a band, as one multiply
+// and shift: exact for every sum below 2^kSumBits (Granlund and Montgomery:
+// with s = kSumBits + ceil(log2 n) and m = floor(2^s / n) + 1, m * n - 2^s
+// <= 2^(s - kSumBits), so floor(x * m / 2^s) = floor(x / n) there). A
+// band's column sums reach at most 256 * 256 * 255 < 2^24; the rounding
+// half adds less than 2^16 more.
+constexpr int kSumBits = 25;
+static_assert(std::uint64_t(kLargestReductionFactor) * kLargestReductionFactor * 255 +
+                  std::uint64_t(kLargestReductionFactor) * kLargestReductionFactor / 2 <
+              (std::uint64_t(1) << kSumBits));
+
+struct RoundedMean {
+    std::uint64_t multiplier;
+    int shift;
+    std::uint32_t half;
+    explicit RoundedMean(std::uint32_t n)
+        : multiplier(0), shift(kSumBits + int(std::bit_width(n - 1))), half(n / 2) {
+        multiplier = (std::uint64_t(1) << shift) / n + 1;
+    }
+    std::uint32_t operator()(std::uint32_t sum) const {
+        return std::uint32_t((std::uint64_t(sum + half) * multiplier) >> shift);
+    }
+};
+
+// The red, green and blue sums of the block of `factor` columns from x0,
+// each column's sums `kBytesPerPixel` apart. A factor the compiler knows
+// (kFactor > 0) is summed without a loop.
+template <std::size_t kBytesPerPixel, int kFactor>
+void addBlock(const std::uint16_t* __restrict sums, int x0, int factor, Lanes lanes,
+              std::uint32_t& red, std::uint32_t& green, std::uint32_t& blue) {
+    const int n = kFactor > 0 ? kFactor : factor;
+    addColumns<kBytesPerPixel>(sums, x0, x0 + n, lanes, red, green, blue);
+}
+
+// One band's whole blocks (of `factor` columns) into `out`, from the
+// column sums of the rows given as pixels and as BGR bytes.
+template <int kFactor>
+void meanBlocks(const std::uint16_t* pixelSums, const std::uint16_t* bgrSums, int blocks,
+                int factor, const RoundedMean& mean, std::uint32_t* __restrict out) {
+    for (int ox = 0; ox < blocks; ++ox) {
+        const int x0 = ox * factor;
+        std::uint32_t red = 0, green = 0, blue = 0;
+        if (pixelSums != nullptr)
+            addBlock<4, kFactor>(pixelSums, x0, factor, kPixelLanes, red, green, blue);
+        if (bgrSums != nullptr)
+            addBlock<3, kFactor>(bgrSums, x0, factor, kBgrLanes, red, green, blue);
+        out[ox] = 0xFF000000u | mean(red) << 16 | mean(green) << 8 | mean(blue);
+    }
+}
+
+}  // namespace
+
 void RowReducer::flushBand() {
     if (band_ >= 0 && bandRows_ > 0) {
         const int outWidth = picture_->width;
         std::uint32_t* out = picture_->pixels.data() + std::size_t(band_) * std::size_t(outWidth);
-        for (int ox = 0; ox < outWidth; ++ox) {
-            const int x0 = ox * factor_;
-            const int x1 = std::min(width_, x0 + factor_);
+        const std::uint16_t* pixels = pixelSumsUsed_ ? pixelSums_.data() : nullptr;
+        const std::uint16_t* bgr = bgrSumsUsed_ ? bgrSums_.data() : nullptr;
+        const int whole = width_ / factor_;  // blocks of factor columns; a narrower one may follow
+        const RoundedMean mean(std::uint32_t(factor_) * std::uint32_t(bandRows_));
+        // The factors a picture drawn small from a few thousand pixels
+        // mostly has, unrolled.
+        switch (factor_) {
+            case 2:
+                meanBlocks<2>(pixels, bgr, whole, factor_, mean, out);
+                break;
+            case 3:
+                meanBlocks<3>(pixels, bgr, whole, factor_, mean, out);
+                break;
+            case 4:
+                meanBlocks<4>(pixels, bgr, whole, factor_, mean, out);
+                break;
+            case 5:
+                meanBlocks<5>(pixels, bgr, whole, factor_, mean, out);
+                break;
+            default:
+                meanBlocks<0>(pixels, bgr, whole, factor_, mean, out);
+                break;
+        }
+        if (whole < outWidth) {
+            const int x0 = whole * factor_;
+            const RoundedMean last(std::uint32_t(width_ - x0) * std::uint32_t(bandRows_));
             std::uint32_t red = 0, green = 0, blue = 0;
-            if (pixelSumsUsed_)
-                addColumns<4>(pixelSums_.data(), x0, x1, kPixelLanes, red, green, blue);
-            if (bgrSumsUsed_) addColumns<3>(bgrSums_.data(), x0, x1, kBgrLanes, red, green, blue);
-            const std::uint32_t n = std::uint32_t(x1 - x0) * std::uint32_t(bandRows_);
-            const auto mean = [n](std::uint32_t sum) { return (sum + n / 2) / n; };
-            out[ox] = 0xFF000000u | mean(red) << 16 | mean(green) << 8 | mean(blue);
+            if (pixels != nullptr) addColumns<4>(pixels, x0, width_, kPixelLanes, red, green, blue);
+            if (bgr != nullptr) addColumns<3>(bgr, x0, width_, kBgrLanes, red, green, blue);
+            out[whole] = 0xFF000000u | last(red) << 16 | last(green) << 8 | last(blue);
         }
     }
     pixelSumsUsed_ = bgrSumsUsed_ = false;

@@ -1,8 +1,5 @@
 #include "picture/svg.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,6 +10,7 @@
 
 #include "picture/canvas.h"
 #include "picture/signature.h"
+#include "picture/svg_library.h"
 #include "picture/svg_references.h"
 
 namespace pexor {
@@ -154,9 +152,13 @@ std::size_t filterUses(std::string_view text) {
 }
 
 struct GErrorText {
+    const SvgFunctions& svg;
     GError* error = nullptr;
+    explicit GErrorText(const SvgFunctions& functions) : svg(functions) {}
+    GErrorText(const GErrorText&) = delete;
+    GErrorText& operator=(const GErrorText&) = delete;
     ~GErrorText() {
-        if (error != nullptr) g_error_free(error);
+        if (error != nullptr) svg.g_error_free(error);
     }
     // The message without the line break libxml2 ends it with.
     std::string text() const {
@@ -167,40 +169,42 @@ struct GErrorText {
 };
 
 struct Handle {
+    const SvgFunctions& svg;
     RsvgHandle* handle = nullptr;
-    Handle() = default;
+    explicit Handle(const SvgFunctions& functions) : svg(functions) {}
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     ~Handle() {
-        if (handle != nullptr) g_object_unref(handle);
+        if (handle != nullptr) svg.g_object_unref(handle);
     }
 };
 
 // The document loaded by librsvg, with no base file: every reference to
 // another file or a URL then fails to load (drawn as missing).
 FaultCheck loadDocument(Bytes bytes, Handle& out) {
+    const SvgFunctions& svg = out.svg;
     GInputStream* stream =
-        g_memory_input_stream_new_from_data(bytes.data(), gssize(bytes.size()), nullptr);
-    GErrorText error;
-    out.handle = rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr,
-                                                  &error.error);
-    g_object_unref(stream);
+        svg.g_memory_input_stream_new_from_data(bytes.data(), gssize(bytes.size()), nullptr);
+    GErrorText error(svg);
+    out.handle = svg.rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE,
+                                                      nullptr, &error.error);
+    svg.g_object_unref(stream);
     if (out.handle == nullptr) {
         return Fault{PictureFault::Corrupt, "document unreadable: " + error.text()};
     }
-    rsvg_handle_set_dpi(out.handle, 96.0);
+    svg.rsvg_handle_set_dpi(out.handle, 96.0);
     return std::nullopt;
 }
 
 // The size the document states, in pixels: its width and height, or its
 // viewBox's size where they are relative (percentages) or missing.
-FaultCheck statedSize(RsvgHandle* handle, double& width, double& height) {
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+FaultCheck statedSize(const SvgFunctions& svg, RsvgHandle* handle, double& width, double& height) {
+    if (!svg.rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
         gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
         RsvgLength w{}, h{};
         RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox,
-                                             &viewBox);
+        svg.rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox,
+                                                 &viewBox);
         if (!hasViewBox) {
             return Fault{PictureFault::Unsupported, "drawing states no size in pixels"};
         }
@@ -237,8 +241,8 @@ void unpremultiply(std::vector<std::uint32_t>& pixels) {
 
 // The document drawn onto a canvas of width x height pixels, its stated
 // width x height scaled by scaleX and scaleY.
-PictureResult render(Bytes bytes, double statedWidth, double statedHeight, int width, int height,
-                     double scaleX, double scaleY) {
+PictureResult render(const SvgFunctions& svg, Bytes bytes, double statedWidth, double statedHeight,
+                     int width, int height, double scaleX, double scaleY) {
     PEXOR_TRY(pictureSizeFault(width, height));
     if (width > kLargestCairoSide || height > kLargestCairoSide) {
         return Fault{PictureFault::TooLarge, "drawing too large: " + std::to_string(width) + " x " +
@@ -247,25 +251,26 @@ PictureResult render(Bytes bytes, double statedWidth, double statedHeight, int w
     }
     PEXOR_TRY(decodeMemoryFault(bytes.size(),
                                 std::uint64_t(width) * std::uint64_t(height) * 4 * kCanvasesHeld));
-    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != width * 4) {
+    if (svg.cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != width * 4) {
         return Fault{PictureFault::Unsupported, "canvas rows of another layout"};
     }
-    Handle document;
+    Handle document(svg);
     PEXOR_TRY(loadDocument(bytes, document));
 
     auto picture = makePicture(width, height, 0u);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+    cairo_surface_t* surface = svg.cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(picture->pixels.data()), CAIRO_FORMAT_ARGB32, width,
         height, width * 4);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scaleX, scaleY);
+    cairo_t* cr = svg.cairo_create(surface);
+    svg.cairo_scale(cr, scaleX, scaleY);
     const RsvgRectangle viewport{0, 0, statedWidth, statedHeight};
-    GErrorText error;
-    const bool drawn = rsvg_handle_render_document(document.handle, cr, &viewport, &error.error);
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    GErrorText error(svg);
+    const bool drawn =
+        svg.rsvg_handle_render_document(document.handle, cr, &viewport, &error.error);
+    const cairo_status_t status = svg.cairo_status(cr);
+    svg.cairo_destroy(cr);
+    svg.cairo_surface_flush(surface);
+    svg.cairo_surface_destroy(surface);
     if (status == CAIRO_STATUS_NO_MEMORY) {
         return Fault{PictureFault::OutOfMemory, "not enough memory to draw the picture"};
     }
@@ -281,14 +286,16 @@ PictureResult render(Bytes bytes, double statedWidth, double statedHeight, int w
 // The document's bytes, drawn afresh at each size asked for.
 class SvgDrawing final : public VectorDrawing {
 public:
-    SvgDrawing(Bytes bytes, double width, double height)
-        : bytes_(bytes.begin(), bytes.end()), width_(width), height_(height) {}
+    SvgDrawing(const SvgFunctions& svg, Bytes bytes, double width, double height)
+        : svg_(svg), bytes_(bytes.begin(), bytes.end()), width_(width), height_(height) {}
 
     PictureResult draw(int width, int height) const override {
-        return render(bytes_, width_, height_, width, height, width / width_, height / height_);
+        return render(svg_, bytes_, width_, height_, width, height, width / width_,
+                      height / height_);
     }
 
 private:
+    const SvgFunctions& svg_;
     std::vector<std::uint8_t> bytes_;
     double width_;
     double height_;
@@ -323,6 +330,9 @@ bool sniffSvg(Bytes bytes) {
 
 PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
     if (!sniffSvg(bytes)) return Fault{PictureFault::NotAPicture, "no <svg> element"};
+    const SvgLibrary& library = svgLibrary();
+    PEXOR_TRY(library.fault);
+    const SvgFunctions& svg = library.functions;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     PEXOR_TRY(entityFault(text));
     if (elements(text) > kMostElements) {
@@ -332,7 +342,7 @@ PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
     // Elements named by <use> are drawn again for each use, so a few
     // groups of ten uses of the group before draw billions: the same cap
     // holds for what drawing walks in all.
-    if (drawnElements(bytes, kMostElements) > kMostElements) {
+    if (drawnElements(svg.xml, bytes, kMostElements) > kMostElements) {
         return Fault{PictureFault::TooLarge, "drawing's <use> elements draw more than " +
                                                  std::to_string(kMostElements) + " elements"};
     }
@@ -340,10 +350,10 @@ PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
         return Fault{PictureFault::TooLarge, "drawing sets filters on more than " +
                                                  std::to_string(kMostFilterUses) + " elements"};
     }
-    Handle document;
+    Handle document(svg);
     PEXOR_TRY(loadDocument(bytes, document));
     double statedWidth = 0, statedHeight = 0;
-    PEXOR_TRY(statedSize(document.handle, statedWidth, statedHeight));
+    PEXOR_TRY(statedSize(svg, document.handle, statedWidth, statedHeight));
     const int fullWidth = std::max(1, int(std::lround(statedWidth)));
     const int fullHeight = std::max(1, int(std::lround(statedHeight)));
     PEXOR_TRY(pictureSizeFault(fullWidth, fullHeight));
@@ -371,8 +381,8 @@ PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
     }
     const double shrink = double(spanDenominator) / spanNumerator;
     PictureResult result =
-        render(bytes, statedWidth, statedHeight, width, height, shrink * fullWidth / statedWidth,
-               shrink * fullHeight / statedHeight);
+        render(svg, bytes, statedWidth, statedHeight, width, height,
+               shrink * fullWidth / statedWidth, shrink * fullHeight / statedHeight);
     if (!result.ok()) return result;
     auto picture = std::const_pointer_cast<Picture>(result.picture);
     if (width != fullWidth || height != fullHeight) {
@@ -381,7 +391,7 @@ PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
         picture->spanNumerator = spanNumerator;
         picture->spanDenominator = spanDenominator;
     }
-    picture->drawing = std::make_shared<SvgDrawing>(bytes, statedWidth, statedHeight);
+    picture->drawing = std::make_shared<SvgDrawing>(svg, bytes, statedWidth, statedHeight);
     return pictureDone(std::move(picture));
 }
 

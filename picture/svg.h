@@ -24,7 +24,9 @@ bool sniffSvg(std::span<const std::uint8_t> bytes);
 // librsvg's own limits (elements loaded, references followed, XML nesting
 // and entities) refuse hostile documents; a stated size beyond the picture
 // cap is refused before anything is drawn. Colours come out in straight
-// alpha, exactly un-premultiplied.
+// alpha, exactly un-premultiplied. librsvg and libxml2 are opened by the first
+// decode, not at start (svg_library.h); where they can't be, the picture
+// is refused as Unsupported, naming what is missing.
 PictureResult decodeSvg(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
 }  // namespace pexor

@@ -1,8 +1,5 @@
 #include "picture/svg_references.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -10,13 +7,16 @@
 #include <memory>
 #include <string>
 
+#include "picture/svg_library.h"
+
 namespace pexor {
 namespace {
 
 constexpr int kDeepestReference = 1000;
 
 struct DocumentFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    const XmlFunctions& xml;
+    void operator()(xmlDoc* doc) const { xml.xmlFreeDoc(doc); }
 };
 
 bool named(const xmlNode* node, const char* name) {
@@ -26,12 +26,12 @@ bool named(const xmlNode* node, const char* name) {
 
 // An attribute's value by its local name, whatever its namespace
 // (href and xlink:href alike).
-std::string attribute(const xmlNode* node, const char* name) {
+std::string attribute(const XmlFunctions& xml, const xmlNode* node, const char* name) {
     for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
         if (std::strcmp(reinterpret_cast<const char*>(a->name), name) != 0) continue;
-        xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+        xmlChar* value = xml.xmlNodeListGetString(node->doc, a->children, 1);
         std::string text = value != nullptr ? reinterpret_cast<const char*>(value) : "";
-        xmlFree(value);
+        (*xml.xmlFree)(value);
         return text;
     }
     return {};
@@ -39,12 +39,13 @@ std::string attribute(const xmlNode* node, const char* name) {
 
 class Counter {
 public:
-    explicit Counter(std::uint64_t most) : most_(most) {}
+    Counter(const XmlFunctions& xml, std::uint64_t most) : xml_(xml), most_(most) {}
 
     void index(const xmlNode* node) {
         for (; node != nullptr; node = node->next) {
             if (node->type != XML_ELEMENT_NODE) continue;
-            if (const std::string id = attribute(node, "id"); !id.empty()) ids_.emplace(id, node);
+            if (const std::string id = attribute(xml_, node, "id"); !id.empty())
+                ids_.emplace(id, node);
             index(node->children);
         }
     }
@@ -56,7 +57,7 @@ public:
         counted_[node] = 0;  // a loop counts nothing more; the renderer refuses it
         std::uint64_t n = 1;
         if (named(node, "use")) {
-            const std::string href = attribute(node, "href");
+            const std::string href = attribute(xml_, node, "href");
             if (href.size() > 1 && href[0] == '#') {
                 if (const auto target = ids_.find(href.substr(1)); target != ids_.end()) {
                     n += count(target->second, depth + 1);
@@ -73,6 +74,7 @@ public:
     }
 
 private:
+    const XmlFunctions& xml_;
     std::uint64_t most_;
     std::map<std::string, const xmlNode*> ids_;
     std::map<const xmlNode*, std::uint64_t> counted_;
@@ -80,15 +82,17 @@ private:
 
 }  // namespace
 
-std::uint64_t drawnElements(std::span<const std::uint8_t> svg, std::uint64_t most) {
+std::uint64_t drawnElements(const XmlFunctions& xml, std::span<const std::uint8_t> svg,
+                            std::uint64_t most) {
     if (svg.size() > std::size_t(std::numeric_limits<int>::max())) return most + 1;
     const std::unique_ptr<xmlDoc, DocumentFree> doc(
-        xmlReadMemory(reinterpret_cast<const char*>(svg.data()), int(svg.size()), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        xml.xmlReadMemory(reinterpret_cast<const char*>(svg.data()), int(svg.size()), nullptr,
+                          nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        DocumentFree{xml});
     if (!doc) return 0;
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    const xmlNode* root = xml.xmlDocGetRootElement(doc.get());
     if (root == nullptr) return 0;
-    Counter counter(most);
+    Counter counter(xml, most);
     counter.index(root);
     return counter.count(root, 0);
 }

@@ -5,6 +5,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -44,7 +45,7 @@ constexpr std::size_t kReadFailed = ~std::size_t{0};
 
 // Up to n bytes from the offset on: fewer only at the end of the file;
 // kReadFailed on an error.
-std::size_t readAt(int fd, std::uint8_t* into, std::size_t n, std::size_t offset) {
+std::size_t preadAll(int fd, std::uint8_t* into, std::size_t n, std::size_t offset) {
     std::size_t got = 0;
     while (got < n) {
         const ssize_t r = ::pread(fd, into + got, n - got, static_cast<off_t>(offset + got));
@@ -64,7 +65,7 @@ constexpr std::size_t kTwoThreadReadBytes = std::size_t(8) << 20;
 // The first n bytes of the file into `into`; the count read (fewer when the
 // file turned out shorter), or kReadFailed.
 std::size_t readFileSpan(int fd, std::uint8_t* into, std::size_t n) {
-    if (n < kTwoThreadReadBytes) return readAt(fd, into, n, 0);
+    if (n < kTwoThreadReadBytes) return preadAll(fd, into, n, 0);
     // The halves meet on a 2 MB boundary of memory, so that the two threads
     // don't fault in the same huge page.
     constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
@@ -73,12 +74,12 @@ std::size_t readFileSpan(int fd, std::uint8_t* into, std::size_t n) {
     std::size_t second = kReadFailed;
     std::thread worker;
     try {
-        worker = std::thread([&] { second = readAt(fd, into + half, n - half, half); });
+        worker = std::thread([&] { second = preadAll(fd, into + half, n - half, half); });
     } catch (const std::system_error&) {
         // No thread to be had: the same bytes, one after the other.
-        second = readAt(fd, into + half, n - half, half);
+        second = preadAll(fd, into + half, n - half, half);
     }
-    const std::size_t first = readAt(fd, into, half, 0);
+    const std::size_t first = preadAll(fd, into, half, 0);
     if (worker.joinable()) worker.join();
     if (first == kReadFailed || second == kReadFailed) return kReadFailed;
     // A file cut short while it was read ends where the first gap is.
@@ -111,64 +112,106 @@ void enterRunDirectory() {
     }
 }
 
-FileRead readWholeFileOrFault(const std::string& path, std::size_t maxBytes) {
-    FileRead read;
-    read.maxBytes = maxBytes;
-    const auto refuse = [&read](FileFault fault, int error = 0) {
-        read.fault = fault;
-        read.error = error;
-        return std::move(read);
-    };
-    // Without O_NONBLOCK, opening a FIFO that has no writer waits for one,
-    // and the window that asked would hang with it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        const int error = errno;
-        switch (error) {
-            case ENOENT:
-            case ENOTDIR:
-                return refuse(FileFault::Missing, error);
-            case EACCES:
-            case EPERM:
-                return refuse(FileFault::NoPermission, error);
-            case ENXIO:  // a socket, or a device with nothing behind it
-                return refuse(FileFault::NotRegular, error);
-            default:
-                return refuse(FileFault::CannotOpen, error);
-        }
+namespace {
+
+// The fault of an open that failed with `error`.
+FileFault openFault(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileFault::Missing;
+        case EACCES:
+        case EPERM:
+            return FileFault::NoPermission;
+        case ENXIO:  // a socket, or a device with nothing behind it
+            return FileFault::NotRegular;
+        default:
+            return FileFault::CannotOpen;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+}
+
+// Why an open file can't be read whole, or None; its size when it can.
+FileFault readableFault(int fd, std::size_t maxBytes, std::size_t* size, int* error) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return refuse(FileFault::ReadError, errno);
-    if (S_ISDIR(st.st_mode)) return refuse(FileFault::Folder);
+    if (::fstat(fd, &st) != 0) {
+        *error = errno;
+        return FileFault::ReadError;
+    }
+    if (S_ISDIR(st.st_mode)) return FileFault::Folder;
     // Only a regular file has an end that its size announces: a pipe, a
     // socket or a device such as /dev/zero could be read forever.
-    if (!S_ISREG(st.st_mode) || st.st_size < 0) return refuse(FileFault::NotRegular);
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return refuse(FileFault::TooLarge);
+    if (!S_ISREG(st.st_mode) || st.st_size < 0) return FileFault::NotRegular;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return FileFault::TooLarge;
+    *size = static_cast<std::size_t>(st.st_size);
+    return FileFault::None;
+}
+
+}  // namespace
+
+ReadableFile::ReadableFile(const std::string& path, std::size_t maxBytes) {
+    refusal_.maxBytes = maxBytes;
+    // Without O_NONBLOCK, opening a FIFO that has no writer waits for one,
+    // and the window that asked would hang with it.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) {
+        refusal_.error = errno;
+        refusal_.fault = openFault(refusal_.error);
+        return;
+    }
+    // Reads stop at the size seen here: a file that grows meanwhile, or one
+    // such as /proc/self/pagemap that states size 0 and reads without end,
+    // gives what its size promised at open, so neither the time nor the
+    // memory of a read can pass the bound. A file that shrinks meanwhile
+    // gives what was left.
+    refusal_.fault = readableFault(fd_, maxBytes, &size_, &refusal_.error);
+    if (refusal_.fault != FileFault::None) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+ReadableFile::~ReadableFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::size_t> ReadableFile::readAt(std::uint64_t offset, std::uint8_t* into,
+                                                std::size_t n) const {
+    if (fd_ < 0 || offset >= size_) return fd_ < 0 ? std::nullopt : std::optional<std::size_t>(0);
+    const std::size_t got = preadAll(fd_, into, std::min<std::uint64_t>(n, size_ - offset),
+                                     static_cast<std::size_t>(offset));
+    if (got == kReadFailed) return std::nullopt;
+    return got;
+}
+
+FileRead readWholeFileOrFault(const std::string& path, std::size_t maxBytes) {
+    return readWholeFileOrFault(ReadableFile(path, maxBytes));
+}
+
+FileRead readWholeFileOrFault(const ReadableFile& file) {
+    FileRead read = file.refusal();
+    if (!file.ok()) return read;
     try {
-        // One buffer of the size seen here, left uncleared since the read
-        // fills it. The read stops there: a file that grows meanwhile, or
-        // one such as /proc/self/pagemap that states size 0 and reads
-        // without end, gives what its size promised at open, so neither the
-        // time nor the memory of a read can pass the bound. A file that
-        // shrinks meanwhile gives what was left.
+        // One buffer of the size seen at open, left uncleared since the
+        // read fills it.
         ByteBuffer::Storage bytes;
-        const auto size = static_cast<std::size_t>(st.st_size);
+        const std::size_t size = file.size();
         bytes.reserve(size);
         adviseHugePages(bytes.data(), size);
         bytes.resize(size);
-        const std::size_t filled = readFileSpan(fd, bytes.data(), size);
-        if (filled == kReadFailed) return refuse(FileFault::ReadError);
+        const std::size_t filled = readFileSpan(file.descriptor(), bytes.data(), size);
+        if (filled == kReadFailed) {
+            read.fault = FileFault::ReadError;
+            return read;
+        }
         bytes.resize(filled);
         read.bytes = ByteBuffer(std::move(bytes));
         return read;
     } catch (const std::bad_alloc&) {
         // A file within the bound that still doesn't fit in memory is a file
         // that can't be read, not the end of the program.
-        return refuse(FileFault::ReadError, ENOMEM);
+        read.fault = FileFault::ReadError;
+        read.error = ENOMEM;
+        return read;
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "runtime/base/bytes.h"
@@ -49,6 +51,35 @@ struct FileRead {
 // and a file that states size 0 (as /proc files do) reads as empty, so no
 // read passes maxBytes.
 FileRead readWholeFileOrFault(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
+
+// A file opened for reading in parts, held to the rules of
+// readWholeFileOrFault: a regular file no larger than maxBytes, whose size
+// is the one it had when opened. `refusal` holds the fault when it isn't
+// open (its bytes are empty).
+class ReadableFile {
+public:
+    explicit ReadableFile(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    const FileRead& refusal() const { return refusal_; }
+    std::size_t size() const { return size_; }
+    int descriptor() const { return fd_; }
+    // Up to n bytes from the offset on, fewer only at the end of the file;
+    // nullopt when reading failed.
+    std::optional<std::size_t> readAt(std::uint64_t offset, std::uint8_t* into,
+                                      std::size_t n) const;
+
+private:
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    FileRead refusal_;
+};
+
+// The whole of a file opened so (from its start, whatever was read of it).
+FileRead readWholeFileOrFault(const ReadableFile& file);
 
 // The same for callers that don't care why: the bytes, or the empty buffer.
 ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);

@@ -20,6 +20,25 @@ void closeLibrary(void* library) {
     if (library != nullptr) ::dlclose(library);
 }
 
+std::string libraryError() {
+    const char* reason = ::dlerror();
+    return reason != nullptr ? reason : "no reason given";
+}
+
+void SymbolBinder::open(const std::string& name) {
+    if (!missing_.empty()) return;
+    name_ = name;
+    library_ = openLibrary(name);
+    if (library_ == nullptr) missing_ = name + ", which could not be loaded: " + libraryError();
+}
+
+void* SymbolBinder::find(const char* name) {
+    if (!missing_.empty()) return nullptr;
+    void* address = librarySymbol(library_, name);
+    if (address == nullptr) missing_ = std::string(name) + " of " + name_ + ", which it lacks";
+    return address;
+}
+
 bool writeAll(int fd, const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     while (size > 0) {

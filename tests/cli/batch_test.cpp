@@ -25,6 +25,7 @@
 
 #include "icon/modern_icon.h"
 #include "picture/decode.h"
+#include "picture/library_names.h"
 #include "picture/orientation.h"
 #include "runtime/base/files.h"
 #include "tests/support/fixtures.h"
@@ -446,6 +447,48 @@ TEST(PexorIco, CountsEveryFinishedJobOnceForTheProgressLine) {
     EXPECT_EQ(refused, std::vector<std::string>{dir + "/missing.png: " + outcomes.back().reason});
 }
 
+// A batch on more than one thread starts on its largest files, so that a
+// large picture given last doesn't leave the other threads idle at the end;
+// on one thread it goes in the order given.
+TEST(PexorIco, ThreadsTakeTheLargestPicturesFirst) {
+    const std::string dir = freshFolder("order");
+    const auto file = [&](const char* name, std::size_t bytes) {
+        const std::string path = dir + "/" + name;
+        writeWholeFile(path, ByteBuffer(std::vector<std::uint8_t>(bytes, 0x42)));
+        return path;
+    };
+    const std::vector<Job> jobs = {
+        {file("small", 10), "", "", {}},        // 0
+        {dir + "/missing", "", "", {}},         // 1: counts as empty
+        {file("large", 3000), "", "", {}},      // 2
+        {file("medium", 200), "", "", {}},      // 3
+        {file("large-too", 3000), "", "", {}},  // 4: as large as 2, given after it
+        {"-", "", "", {}},                      // 5: standard input
+    };
+    EXPECT_EQ(handOutOrder(jobs, 2), (std::vector<std::size_t>{2, 4, 3, 0, 1, 5}));
+    EXPECT_EQ(handOutOrder(jobs, 1), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+}
+
+// Whatever order the threads take them in, the list -v prints names the
+// icons in the order of the pictures given.
+TEST(PexorIco, TheVerboseListKeepsThePicturesOrder) {
+    const std::string dir = freshFolder("verbose-order");
+    const std::string small = copyInto(dir, "png/pngsuite/basn2c08.png", "a-small.png");
+    const std::string large = copyInto(dir, "jpeg/pillow/pil_sample_rgb.jpg", "b-large.jpg");
+    ASSERT_LT(fs::file_size(small), fs::file_size(large));
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(threads);
+        const std::string out = dir + "/out" + threads + "/";
+        const Ran ran = run({small, large, "-v", "--sizes=16", "-j", threads, "-o", out});
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        const std::size_t first = ran.out.find("a-small.ico");
+        const std::size_t second = ran.out.find("b-large.ico");
+        ASSERT_NE(first, std::string::npos) << ran.out;
+        ASSERT_NE(second, std::string::npos) << ran.out;
+        EXPECT_LT(first, second) << ran.out;
+    }
+}
+
 // The installed program is this function behind argv.
 TEST(PexorIco, TheBuiltProgramRunsTheSameCommand) {
     const std::string dir = freshFolder("program");
@@ -487,6 +530,70 @@ Ran runProgram(const std::string& arguments, const std::string& before = "") {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.err = asString(readWholeFile(errors));
     return r;
+}
+
+// librsvg and libavif are opened when an SVG or AVIF picture is decoded,
+// not linked: where they can't be loaded (here a file of their name that is
+// no library, found first through LD_LIBRARY_PATH), the program still
+// starts, refuses those pictures naming the library, and makes the rest.
+TEST(PexorIco, PicturesWhoseLibraryCantBeLoadedAreRefusedNamingIt) {
+    const std::string dir = freshFolder("no-libraries");
+    const std::string libraries = dir + "/libraries";
+    fs::create_directories(libraries);
+    const std::string rsvg = builtSvgLibraryNames().rsvg;
+    const std::string avif = builtAvifLibraryName();
+    std::ofstream(libraries + "/" + rsvg) << "not a library";
+    std::ofstream(libraries + "/" + avif) << "not a library";
+    std::ofstream(dir + "/drawing.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
+    // Only the ftyp box: the library is needed before anything past it is read.
+    const std::uint8_t ftyp[] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
+                                 0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
+    std::ofstream(dir + "/clip.avif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
+    const std::string jpeg = copyInto(dir, "jpeg/libjpeg-turbo/testorig.jpg", "photo.jpg");
+
+    const Ran r = runProgram(
+        "'" + dir + "/drawing.svg' '" + dir + "/clip.avif' '" + jpeg + "' -o '" + dir + "/icons/'",
+        "LD_LIBRARY_PATH='" + libraries + "' ");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("drawing.svg: Unsupported: SVG pictures need " + rsvg +
+                         ", which could not be loaded: " + libraries + "/" + rsvg),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("clip.avif: Unsupported: AVIF pictures need " + avif +
+                         ", which could not be loaded: " + libraries + "/" + avif),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(filesIn(dir + "/icons"), std::set<std::string>{"photo.ico"});
+}
+
+// Only decoding opens librsvg or libavif: a file of no format, which every
+// sniff of the table looks at, opens neither, while an SVG and an AVIF
+// picture open theirs (the dynamic linker's log of the files it loads).
+TEST(PexorIco, SniffingOpensNoLibraryDecodingDoes) {
+    const std::string dir = freshFolder("sniff-loads-nothing");
+    std::ofstream(dir + "/notes.txt") << "plain text, no picture";
+    std::ofstream(dir + "/drawing.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
+    // The ftyp box alone: libavif is opened, then refuses the rest.
+    const std::uint8_t ftyp[] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
+                                 0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
+    std::ofstream(dir + "/clip.avif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
+    const auto opened = [&](const std::string& picture, const std::string& library) {
+        const Ran r =
+            runProgram("'" + dir + "/" + picture + "' -o '" + dir + "/icons/'", "LD_DEBUG=files ");
+        return r.err.find("file=" + library + " ") != std::string::npos;
+    };
+    const std::string rsvg = builtSvgLibraryNames().rsvg;
+    const std::string avif = builtAvifLibraryName();
+    EXPECT_FALSE(opened("notes.txt", rsvg));
+    EXPECT_FALSE(opened("notes.txt", avif));
+    EXPECT_TRUE(opened("drawing.svg", rsvg));
+    EXPECT_FALSE(opened("drawing.svg", avif));
+    EXPECT_TRUE(opened("clip.avif", avif));
+    EXPECT_FALSE(opened("clip.avif", rsvg));
 }
 
 // A stream is read to its end, held to the bound as a file is: a pipe, a

@@ -33,7 +33,18 @@ TEST(IconFormatTable, TheWindowsFormatsAreThreeRowsOfClassicIcons) {
     EXPECT_EQ(iconFormatRow(IconFormat::None), nullptr);
     EXPECT_TRUE(formatSizes(IconFormat::None).empty());
     EXPECT_FALSE(formatHasSize(IconFormat::Single16, 32));
-    EXPECT_EQ(allFormatSides(), (std::vector<int>{16, 32}));
+    EXPECT_EQ(classicFormatSides(), (std::vector<int>{16, 32}));
+}
+
+TEST(IconFormatTable, TheMultiSizeFormatIsPexorIcosDefaultIcon) {
+    const IconFormatRow* row = iconFormatRow(IconFormat::MultiSize);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(std::string(row->caption), "多尺寸16–256");
+    EXPECT_EQ(std::vector<int>(row->sides.begin(), row->sides.end()),
+              (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(row->options.kind, IcoEntryKind::Dib32);
+    EXPECT_EQ(row->options.pngFromSide, 256);
+    EXPECT_EQ(row->options.style, IcoDirectoryStyle::Standard);
 }
 
 }  // namespace

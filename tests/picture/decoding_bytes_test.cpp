@@ -110,9 +110,14 @@ TEST(DecodingBytes, FollowWhatTheDecoderMakesForTheHint) {
         // libjpeg's 2/8 is the least that leaves four pixels per drawn one.
         {"baseline JPEG, scaled", jpegHeader(0xC0, 8000, 6000), icon, whole(2000, 1500),
          whole(8000, 6000) / 4},
-        // Every coefficient is kept unless read at 1/8.
-        {"progressive JPEG, scaled", jpegHeader(0xC2, 8000, 6000), icon,
-         std::uint64_t(8000) * 6000 * 3 * 2, 3 * whole(8000, 6000)},
+        // Read at 2/8, six coefficients of each block of 64 samples are
+        // kept; above that, every coefficient.
+        {"progressive JPEG, at 2/8", jpegHeader(0xC2, 8000, 6000), icon,
+         whole(2000, 1500) + std::uint64_t(8000) * 6000 * 3 * 12 / 64,
+         whole(2000, 1500) + std::uint64_t(8000) * 6000 * 3 * 14 / 64},
+        {"progressive JPEG, at 3/8", jpegHeader(0xC2, 8000, 6000),
+         DecodeHint{640, 640, true, false}, std::uint64_t(8000) * 6000 * 3 * 2,
+         3 * whole(8000, 6000)},
         {"JPEG frame after 60 KB of EXIF",
          jpegHeader(0xC0, 8000, 6000, 60000),
          {},

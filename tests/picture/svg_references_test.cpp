@@ -2,18 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "picture/svg_library.h"
+
 namespace pexor {
 namespace {
+
+// libxml2, loaded with the SVG libraries.
+const XmlFunctions& xml() {
+    const SvgLibrary& library = svgLibrary();
+    if (library.fault) throw std::runtime_error(faultText(*library.fault));
+    return library.functions.xml;
+}
 
 std::uint64_t drawn(const std::string& body, std::uint64_t most = 1000) {
     const std::string svg =
         "<svg xmlns='http://www.w3.org/2000/svg' "
         "xmlns:xlink='http://www.w3.org/1999/xlink'>" +
         body + "</svg>";
-    return drawnElements(std::vector<std::uint8_t>(svg.begin(), svg.end()), most);
+    return drawnElements(xml(), std::vector<std::uint8_t>(svg.begin(), svg.end()), most);
 }
 
 // Each element counts once, and each <use> once more for all the element it
@@ -43,7 +53,7 @@ TEST(SvgReferences, StopsJustPastTheMostWhenUsesMultiply) {
         body += "</g>";
     }
     EXPECT_EQ(drawn(body, 30000), 30001u);
-    EXPECT_EQ(drawnElements(std::vector<std::uint8_t>{'<', 's'}, 5), 0u);  // unreadable
+    EXPECT_EQ(drawnElements(xml(), std::vector<std::uint8_t>{'<', 's'}, 5), 0u);  // unreadable
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "icon/extraction.h"
 #include "icon/ico_check.h"
+#include "icon/modern_icon.h"
+#include "icon/picture_icon.h"
 #include "picture/decode.h"
 #include "picture/formats.h"
 #include "runtime/base/fatal.h"
@@ -26,6 +29,7 @@
 #include "runtime/widgets/html_view.h"
 #include "runtime/widgets/surface_widget.h"
 #include "ui/editor/editor_window.h"
+#include "ui/editor/multi_size_editor.h"
 #include "ui/main/main_window_names.h"
 #include "ui/main/window_icon.h"
 
@@ -82,6 +86,23 @@ QLabel* makeLabel(QWidget* parent, const char* text, int x, int y, int w, int h)
     return label;
 }
 
+// Draws a size of an icon over what the surface shows, blending by its alpha.
+void drawOver(Surface& surface, const IconSize& size, int left, int top) {
+    for (int y = 0; y < size.side; ++y) {
+        for (int x = 0; x < size.side; ++x) {
+            const std::uint32_t under = surface.pixel(left + x, top + y);
+            const std::uint32_t p = size.maskAt(x, y) != 0 ? 0 : size.at(x, y);
+            const unsigned alpha = p >> 24;
+            auto blend = [&](int shift) {
+                const unsigned over = (p >> shift) & 0xFF;
+                const unsigned back = (under >> shift) & 0xFF;
+                return std::uint8_t((over * alpha + back * (255 - alpha) + 127) / 255);
+            };
+            surface.drawPoint(left + x, top + y, rgb(blend(16), blend(8), blend(0)));
+        }
+    }
+}
+
 SurfaceWidget* makeSurface(QWidget* parent, int x, int y, int w, int h) {
     auto* surface = new SurfaceWidget(parent, w, h);
     surface->move(x, y);
@@ -113,7 +134,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildLayout() {
     setWindowTitle(QStringLiteral("Pexor图标提取"));
     setWindowIcon(mainWindowIcon());
-    setFixedSize(kMainClientWidth, kMainClientHeight);
+    setFixedSize(kMainClientWidth, kMainClientHeightWithMultiSize);
 
     pictureGroup_ =
         named(makeGroup(this, "图像文件预览", 8, 7, 114, 198), mainWindowNames::pictureGroup);
@@ -135,8 +156,8 @@ void MainWindow::buildLayout() {
     largeIconLabel_->hide();
     iconViews_ = {{16, smallIcon_, smallIconLabel_}, {32, largeIcon_, largeIconLabel_}};
 
-    formatGroup_ =
-        named(makeGroup(this, "图标格式", 134, 121, 114, 84), mainWindowNames::formatGroup);
+    formatGroup_ = named(makeGroup(this, "图标格式", 134, 121, 114, 84 + kFormatRowHeight),
+                         mainWindowNames::formatGroup);
     singleSmallFormat_ = named(new QRadioButton(formatCaption(IconFormat::Single16), formatGroup_),
                                mainWindowNames::singleSmallFormat);
     singleSmallFormat_->setGeometry(6, 21, 84, 18);
@@ -146,6 +167,9 @@ void MainWindow::buildLayout() {
     pairFormat_ = named(new QRadioButton(formatCaption(IconFormat::Pair), formatGroup_),
                         mainWindowNames::pairFormat);
     pairFormat_->setGeometry(6, 57, 102, 18);
+    multiSizeFormat_ = named(new QRadioButton(formatCaption(IconFormat::MultiSize), formatGroup_),
+                             mainWindowNames::multiSizeFormat);
+    multiSizeFormat_->setGeometry(6, 75, 102, kFormatRowHeight);
     singleSmallFormat_->setChecked(true);
 
     // Two ideographic spaces in 提取, edit_ and exit_; four blanks in clear_.
@@ -171,7 +195,9 @@ void MainWindow::buildLayout() {
     // Centred on the screen, frame included.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - 498) / 2 + 3, area.y() + (area.height() - 245) / 2 + 22);
+        const int outerHeight = 245 + kFormatRowHeight;
+        move(area.x() + (area.width() - 498) / 2 + 3,
+             area.y() + (area.height() - outerHeight) / 2 + 22);
     }
 }
 
@@ -203,6 +229,7 @@ IconFormat MainWindow::selectedFormat() const {
     if (singleSmallFormat_->isChecked()) return IconFormat::Single16;
     if (singleLargeFormat_->isChecked()) return IconFormat::Single32;
     if (pairFormat_->isChecked()) return IconFormat::Pair;
+    if (multiSizeFormat_->isChecked()) return IconFormat::MultiSize;
     return IconFormat::None;
 }
 
@@ -231,6 +258,10 @@ void MainWindow::selectPictures() {
 }
 
 void MainWindow::extractIcon() {
+    if (selectedFormat() == IconFormat::MultiSize) {
+        extractMultiSize();
+        return;
+    }
     if (firstPicture_->surface().backgroundPicture().empty()) {
         prompts_.messageBox("你还未载入图像文件！", box::kIconExclamation, kCaptionWarning);
         return;
@@ -250,6 +281,7 @@ void MainWindow::extractIcon() {
         case IconFormat::Pair:
             extractPair();
             break;
+        case IconFormat::MultiSize:  // extractMultiSize, above
         case IconFormat::None:
             break;
     }
@@ -288,6 +320,51 @@ void MainWindow::extractPair() {
     largeIcon_->update();
 }
 
+// The multi-size format makes its icon as pexor-ico does by default, from
+// the picture file the preview holds, decoded afresh for 256 (the preview
+// decoded it for its own size).
+void MainWindow::extractMultiSize() {
+    const ByteBuffer& chosen = firstPicture_->surface().backgroundPicture();
+    if (chosen.empty()) {
+        prompts_.messageBox("你还未载入图像文件！", box::kIconExclamation, kCaptionWarning);
+        return;
+    }
+    for (const IconView& view : iconViews_) {
+        view.surface->hide();
+        view.label->hide();
+    }
+    const std::span<const int> sides = formatSizes(IconFormat::MultiSize);
+    IconPicture picture = iconPictureOf(chosen.span(), sides);
+    IconModel model = picture.ok() ? iconModelOf(*picture.picture, sides) : IconModel{};
+    IcoWrite icon = modernIcon(model);
+    if (!icon.ok()) {
+        const std::string why = picture.fault ? faultText(*picture.fault) : icon.fault->message;
+        std::fprintf(stderr, "pexor: %s\n", why.c_str());
+        prompts_.messageBox("无法从这个文件提取图标：" + why, box::kIconExclamation,
+                            kCaptionWarning);
+        return;
+    }
+    takeMultiSizeIcon(model, std::move(icon.bytes));
+    document_.multiSize = EditedIcon::made(std::move(model), std::move(picture.picture));
+    showMultiSizeIcon();
+}
+
+// The 16 and 32 sizes go into the icon views, over the face colour as the
+// desktop would show them.
+void MainWindow::showMultiSizeIcon() {
+    for (const IconView& view : iconViews_) {
+        const IconSize* size = document_.multiSize.model.find(view.size);
+        if (size == nullptr) continue;
+        Surface& surface = view.surface->surface();
+        surface.setBackgroundPicture({});
+        surface.clear();
+        drawOver(surface, *size, 0, 0);
+        view.surface->update();
+        view.surface->show();
+        view.label->show();
+    }
+}
+
 void MainWindow::saveIcon() {
     if (document_.outputIcon.empty()) {
         prompts_.messageBox("输出图标为空，不能被保存！", box::kIconExclamation, kCaptionWarning);
@@ -302,6 +379,7 @@ void MainWindow::saveIcon() {
         const std::string fileName = fileDialog_.fileName;
         firstPicture_->setBackgroundPicture({});
         secondPicture_->setBackgroundPicture({});
+        document_.multiSize = {};
         smallIcon_->clear();
         largeIcon_->clear();
         document_.dropPixelBlocks();
@@ -341,6 +419,7 @@ MainWindow::CheckedWrite MainWindow::writeCheckedIcon(const std::string& fileNam
 
 void MainWindow::clearAll() {
     firstPicture_->setBackgroundPicture({});
+    document_.multiSize = {};
     secondPicture_->setBackgroundPicture({});
     smallIcon_->setBackgroundPicture({});
     smallIcon_->clear();
@@ -353,7 +432,37 @@ void MainWindow::clearAll() {
 }
 
 void MainWindow::openIconEditor() {
+    if (selectedFormat() == IconFormat::MultiSize) {
+        openMultiSizeEditor();
+        return;
+    }
     pexor::openIconEditor(document_, prompts_, *this);
+}
+
+void MainWindow::openMultiSizeEditor() {
+    if (document_.outputIcon.empty() || document_.multiSize.empty()) {
+        prompts_.messageBox("您还未进行提取！", box::kIconExclamation, "Pexor");
+        return;
+    }
+    // A classic extraction since replaced the output icon: edit only what
+    // Save would write.
+    if (document_.outputIcon != modernIcon(document_.multiSize.model).bytes) {
+        prompts_.messageBox("图标格式已更改，请先重新提取再编辑。", box::kIconExclamation, "Pexor");
+        return;
+    }
+    MultiSizeEditor editor(document_.multiSize, prompts_, this);
+    if (editor.exec() != QDialog::Accepted) return;
+    document_.multiSize = editor.icon();
+    takeMultiSizeIcon(document_.multiSize.model, modernIcon(document_.multiSize.model).bytes);
+    showMultiSizeIcon();
+}
+
+// The document's icon is the model as written, which Save checks the file
+// against.
+void MainWindow::takeMultiSizeIcon(const IconModel& model, ByteBuffer written) {
+    document_.icon = withAlphaMasks(model);
+    document_.options = iconFormatRow(IconFormat::MultiSize)->options;
+    document_.outputIcon = std::move(written);
 }
 
 void MainWindow::showEditedIcon(int size, const ByteBuffer& icon) {

@@ -27,6 +27,10 @@ class SurfaceWidget;
 // area is then 492 x 220 and holds every control at its place.
 inline constexpr int kMainClientWidth = 498 - 2 * 3;
 inline constexpr int kMainClientHeight = 245 - 2 * 3 - 19;
+// The multi-size format's radio button is a fourth row of the format group:
+// the group and the window grow by one row.
+inline constexpr int kFormatRowHeight = 18;
+inline constexpr int kMainClientHeightWithMultiSize = kMainClientHeight + kFormatRowHeight;
 
 // The start-up window: previews, the icon surfaces, the format buttons and
 // the commands, over the icon document. Controls are its own; they carry
@@ -56,9 +60,11 @@ public:
     void extract16();
     void extract32();
     void extractPair();
+    void extractMultiSize();
     void saveIcon();
     void clearAll();
     void openIconEditor();
+    void openMultiSizeEditor();
 
     IconDocument& document() { return document_; }
     Prompts& prompts() { return prompts_; }
@@ -82,6 +88,8 @@ private:
         int error = 0;                  // errno of a failed write
     };
     CheckedWrite writeCheckedIcon(const std::string& fileName);
+    // Makes the multi-size model, as written to these bytes, the icon.
+    void takeMultiSizeIcon(const IconModel& model, ByteBuffer written);
     // Where the window shows the icon of one size: its drawing surface and
     // the label beside it.
     struct IconView {
@@ -91,6 +99,8 @@ private:
     };
     // The view of a size; every size an extraction makes has one.
     const IconView& iconView(int size) const;
+    // Shows the sizes of the multi-size icon that have a view.
+    void showMultiSizeIcon();
 
     IconDocument& document_;
     Prompts& prompts_;
@@ -108,6 +118,7 @@ private:
     QRadioButton* singleSmallFormat_;
     QRadioButton* singleLargeFormat_;
     QRadioButton* pairFormat_;
+    QRadioButton* multiSizeFormat_;
     QPushButton* choosePicture_;
     QPushButton* extract_;
     QPushButton* edit_;

@@ -19,6 +19,7 @@ inline constexpr char formatGroup[] = "分组框1";        // "图标格式"
 inline constexpr char singleSmallFormat[] = "单选框1";  // "单16×16"
 inline constexpr char singleLargeFormat[] = "单选框2";  // "单32×32"
 inline constexpr char pairFormat[] = "单选框3";         // "16×16,32×32"
+inline constexpr char multiSizeFormat[] = "单选框4";    // "多尺寸16–256"
 inline constexpr char choosePicture[] = "选择图片";
 inline constexpr char extract[] = "转换";  // "提　　取"
 inline constexpr char edit[] = "编辑";

@@ -87,6 +87,7 @@ struct EditorTest : testing::Test {
                 document.takeExtraction(
                     extractPair(preview, preview, icon16, icon32, StretchMode::Halftone));
                 break;
+            case IconFormat::MultiSize:  // the classic editor's fixture makes no such icon
             case IconFormat::None:
                 break;
         }

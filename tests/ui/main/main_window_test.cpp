@@ -107,7 +107,9 @@ TEST_F(MainWindowTest, StartsWithEmptyPreviewsHiddenLabelsAndTheFirstFormat) {
                     .empty());
     EXPECT_EQ(control<SurfaceWidget>(window, mainWindowNames::smallIcon)->surface().pixel(0, 0),
               argbOf(faceColour()));
-    EXPECT_EQ(window.size(), QSize(kMainClientWidth, kMainClientHeight));
+    EXPECT_EQ(window.size(), QSize(kMainClientWidth, kMainClientHeightWithMultiSize));
+    EXPECT_EQ(control<QRadioButton>(window, mainWindowNames::multiSizeFormat)->geometry(),
+              QRect(6, 75, 102, 18));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);

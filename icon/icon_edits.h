@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "icon/icon_model.h"
+#include "picture/picture.h"
+
+namespace pexor {
+
+// An icon of many sizes being edited: the model, the picture it was made
+// from (to make a size again), and per size which pixels were painted by
+// hand, which making a size again keeps.
+struct EditedIcon {
+    IconModel model;
+    std::shared_ptr<const Picture> picture;
+    // One vector per size of the model, in its order: 1 where painted by hand.
+    std::vector<std::vector<std::uint8_t>> handPainted;
+
+    // An icon of these sizes made from `picture`, nothing painted by hand.
+    static EditedIcon made(IconModel model, std::shared_ptr<const Picture> picture);
+    bool empty() const { return model.sizes.empty(); }
+    // The hand-painted marks of a side; null for a side the icon lacks.
+    std::vector<std::uint8_t>* hand(int side);
+    const std::vector<std::uint8_t>* hand(int side) const;
+};
+
+// One pixel an edit changes: its colour, mask bit and hand mark before and
+// after.
+struct PixelChange {
+    std::uint32_t index = 0;  // y * side + x
+    std::uint32_t before = 0;
+    std::uint32_t after = 0;
+    std::uint8_t maskBefore = 0;
+    std::uint8_t maskAfter = 0;
+    std::uint8_t handBefore = 0;
+    std::uint8_t handAfter = 0;
+};
+
+// An edit of one size: only the pixels it changed, so that undoing it puts
+// back what was there and nothing else.
+struct SizeEdit {
+    int side = 0;
+    std::vector<PixelChange> changes;
+    bool empty() const { return changes.empty(); }
+};
+
+// What marks an edit leaves on the pixels it changes.
+enum class HandMark {
+    Painted,  // painted or imported by hand: kept when the size is made again
+    Made,     // made from the picture again: no longer hand-painted
+};
+
+// The edit that turns `before` into `after` (two states of one size of
+// `icon`), marking the changed pixels; empty when they are equal or their
+// sides differ from the icon's size.
+SizeEdit diffSize(const EditedIcon& icon, const IconSize& before, const IconSize& after,
+                  HandMark mark);
+
+// Applies an edit forwards (after) or backwards (before). An edit of a side
+// the icon lacks, or with an index past its pixels, changes nothing and
+// gives false.
+enum class EditDirection { Forward, Backward };
+bool applyEdit(EditedIcon& icon, const SizeEdit& edit, EditDirection direction);
+
+// The edit that makes `side` from the picture again, keeping every pixel
+// painted by hand; empty without a picture.
+SizeEdit regenerateEdit(const EditedIcon& icon, int side);
+
+// The edit that puts a size made by hand (handMadeSize) in place of `side`,
+// every pixel of it marked as painted by hand.
+SizeEdit replaceEdit(const EditedIcon& icon, const IconSize& made);
+
+}  // namespace pexor

@@ -1,0 +1,46 @@
+#include "icon/picture_icon.h"
+
+#include <utility>
+
+#include "icon/modern_icon.h"
+#include "icon/square_scale.h"
+#include "picture/decode.h"
+#include "picture/orientation.h"
+
+namespace pexor {
+
+std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> picture, bool keep) {
+    if (keep || picture->orientation == 1) return picture;
+    return std::make_shared<const Picture>(uprightPicture(*picture));
+}
+
+IconPicture iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides) {
+    PictureResult decoded = decodePicture(bytes, modernDecodeHint(sides));
+    if (!decoded.ok()) return {nullptr, std::move(decoded.fault)};
+    if (decoded.picture->damage) return {nullptr, decoded.picture->damage};
+    return {orientedPicture(std::move(decoded.picture), false), std::nullopt};
+}
+
+IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
+                      const ScaleOptions& scale) {
+    std::vector<std::vector<std::uint32_t>> squares = squareImages(picture, sides, scale);
+    IconModel model;
+    if (squares.size() != sides.size()) return model;
+    model.sizes.reserve(sides.size());
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        model.sizes.push_back(IconSize::fromPixels(sides[i], std::move(squares[i])));
+    return model;
+}
+
+HandMadeSize handMadeSize(std::span<const std::uint8_t> bytes, int side,
+                          const ScaleOptions& scale) {
+    const int sides[] = {side};
+    IconPicture picture = iconPictureOf(bytes, sides);
+    if (!picture.ok()) return {{}, std::move(picture.fault)};
+    IconModel model = iconModelOf(*picture.picture, sides, scale);
+    if (model.sizes.size() != 1 || !model.sizes[0].valid())
+        return {{}, Fault{PictureFault::Unsupported, "its square could not be made"}};
+    return {std::move(model.sizes[0]), std::nullopt};
+}
+
+}  // namespace pexor

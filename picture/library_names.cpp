@@ -1,0 +1,15 @@
+#include "picture/library_names.h"
+
+namespace pexor {
+
+// The names come from picture/CMakeLists.txt.
+SvgLibraryNames builtSvgLibraryNames() {
+    return {PEXOR_RSVG_LIBRARY,    PEXOR_CAIRO_LIBRARY, PEXOR_GIO_LIBRARY,
+            PEXOR_GOBJECT_LIBRARY, PEXOR_GLIB_LIBRARY,  PEXOR_XML_LIBRARY};
+}
+
+std::string builtAvifLibraryName() {
+    return PEXOR_AVIF_LIBRARY;
+}
+
+}  // namespace pexor

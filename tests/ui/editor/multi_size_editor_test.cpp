@@ -1,0 +1,245 @@
+#include "ui/editor/multi_size_editor.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "icon/icon_format.h"
+#include "icon/picture_icon.h"
+#include "tests/support/controls.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_data.h"
+#include "ui/editor/multi_size_canvas.h"
+#include "ui/editor/multi_size_commands.h"
+#include "ui/editor/tools/pencil_tool.h"
+
+namespace pexor {
+namespace {
+
+using test::ScriptedPrompts;
+
+// The multi-size icon of a small picture with alpha.
+EditedIcon pictureIcon() {
+    const ByteBuffer png = test::readData("pictures/png/pngsuite/basn6a08.png");
+    IconPicture picture = iconPictureOf(png.span(), kMultiSizes);
+    IconModel model = iconModelOf(*picture.picture, kMultiSizes);
+    return EditedIcon::made(std::move(model), std::move(picture.picture));
+}
+
+// The step of painting one pixel of a size, as a stroke of the pencil makes it.
+SizeEdit paintOne(const EditedIcon& icon, int side, PixelPoint at, std::uint32_t colour) {
+    IconSize after = *icon.model.find(side);
+    paintPixel(after, at, colour);
+    return diffSize(icon, *icon.model.find(side), after, HandMark::Painted);
+}
+
+// Undo and redo go across sizes: each step brings its own size back up.
+TEST(SizeEditCommands, UndoWalksBackAcrossSizesAndShowsEach) {
+    EditedIcon icon = pictureIcon();
+    const IconModel original = icon.model;
+    std::vector<int> shown;
+    auto show = [&](int side) { shown.push_back(side); };
+    QUndoStack history;
+    history.push(new SizeEditCommand(icon, paintOne(icon, 16, {1, 1}, 0xFFFF0000u), "铅笔", show));
+    history.push(new SizeEditCommand(icon, paintOne(icon, 256, {200, 9}, 0), "橡皮", show));
+    history.push(new SizeEditCommand(icon, paintOne(icon, 16, {2, 2}, 0xFF00FF00u), "铅笔", show));
+    EXPECT_EQ(shown, (std::vector<int>{16, 256, 16}));
+    EXPECT_EQ(icon.model.find(256)->maskAt(200, 9), 1);
+
+    shown.clear();
+    history.undo();
+    history.undo();
+    EXPECT_EQ(shown, (std::vector<int>{16, 256}));
+    EXPECT_EQ(icon.model.find(256)->pixels, original.find(256)->pixels);
+    EXPECT_EQ(icon.model.find(256)->mask, original.find(256)->mask);
+    EXPECT_EQ(icon.model.find(16)->at(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(icon.model.find(16)->at(2, 2), original.find(16)->at(2, 2));
+
+    history.undo();
+    EXPECT_EQ(icon.model.find(16)->pixels, original.find(16)->pixels);
+    EXPECT_EQ(*icon.hand(16), std::vector<std::uint8_t>(16 * 16, 0));
+    history.redo();
+    EXPECT_EQ(icon.model.find(16)->at(1, 1), 0xFFFF0000u);
+    EXPECT_EQ((*icon.hand(16))[1 * 16 + 1], 1);
+}
+
+struct MultiSizeEditorTest : testing::Test {
+    ScriptedPrompts prompts;
+    EditedIcon original = pictureIcon();
+    MultiSizeEditor editor{original, prompts, nullptr};
+
+    void SetUp() override { editor.show(); }
+
+    // A click on the middle of a pixel of the canvas, at its zoom.
+    void click(PixelPoint at) {
+        MultiSizeCanvas& canvas = editor.canvas();
+        const int zoom = canvas.zoom();
+        QTest::mouseClick(&canvas, Qt::LeftButton, {},
+                          QPoint(at.x * zoom + zoom / 2, at.y * zoom + zoom / 2));
+    }
+    QPushButton* button(const char* name) {
+        auto* found = editor.findChild<QPushButton*>(QString::fromUtf8(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+};
+
+TEST_F(MultiSizeEditorTest, ListsEverySizeAndNamesEveryControlByItsText) {
+    auto* list = editor.findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    std::vector<QString> items;
+    for (int row = 0; row < list->count(); ++row) items.push_back(list->item(row)->text());
+    EXPECT_EQ(items, (std::vector<QString>{"16×16", "24×24", "32×32", "48×48", "64×64", "128×128",
+                                           "256×256"}));
+    for (QPushButton* b : editor.findChildren<QPushButton*>())
+        EXPECT_EQ(b->accessibleName(), b->text());
+    EXPECT_EQ(editor.canvas().accessibleName(), QStringLiteral("画布"));
+}
+
+// A click on the canvas is one step; undoing a step of another size shows it.
+TEST_F(MultiSizeEditorTest, AClickPaintsOnePixelAndUndoSelectsItsSize) {
+    editor.toolEnvironment().colour = 0xFF102030u;
+    editor.selectSide(16);
+    click({3, 4});
+    editor.selectSide(48);
+    click({40, 2});
+    EXPECT_EQ(editor.icon().model.find(16)->at(3, 4), 0xFF102030u);
+    EXPECT_EQ(editor.icon().model.find(48)->at(40, 2), 0xFF102030u);
+    EXPECT_EQ(editor.history().count(), 2);
+
+    editor.history().undo();
+    EXPECT_EQ(editor.selectedSide(), 48);
+    editor.history().undo();
+    EXPECT_EQ(editor.selectedSide(), 16);
+    EXPECT_EQ(editor.icon().model.find(16)->pixels, original.model.find(16)->pixels);
+    EXPECT_EQ(editor.icon().model.find(48)->pixels, original.model.find(48)->pixels);
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(editor.icon().model.find(16)->at(3, 4), 0xFF102030u);
+}
+
+// A tool button checked any way (a click, the keyboard, an assistive tool)
+// chooses its tool.
+TEST_F(MultiSizeEditorTest, ACheckedToolButtonChoosesItsTool) {
+    editor.selectSide(32);
+    ASSERT_EQ(editor.icon().model.find(32)->maskAt(5, 5), 0);
+    button("橡皮")->setChecked(true);
+    click({5, 5});
+    EXPECT_EQ(editor.icon().model.find(32)->maskAt(5, 5), 1);
+    button("填充")->click();
+    editor.toolEnvironment().colour = 0xFF00FF00u;
+    click({5, 5});
+    EXPECT_EQ(editor.icon().model.find(32)->at(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(editor.history().count(), 2);
+}
+
+TEST_F(MultiSizeEditorTest, ZoomStepsBetweenOneAndThirtyTwo) {
+    editor.selectSide(256);
+    EXPECT_EQ(editor.canvas().zoom(), 2);
+    for (int i = 0; i < 20; ++i) editor.zoomBy(1);
+    EXPECT_EQ(editor.canvas().zoom(), 32);
+    EXPECT_EQ(editor.canvas().width(), 256 * 32);
+    for (int i = 0; i < 20; ++i) editor.zoomBy(-1);
+    EXPECT_EQ(editor.canvas().zoom(), 1);
+    // Ctrl and the wheel zoom in a step; the wheel alone leaves the zoom.
+    auto wheel = [&](Qt::KeyboardModifiers keys) {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&editor.canvas(), &event);
+    };
+    wheel(Qt::NoModifier);
+    EXPECT_EQ(editor.canvas().zoom(), 1);
+    wheel(Qt::ControlModifier);
+    EXPECT_EQ(editor.canvas().zoom(), 2);
+    EXPECT_EQ(pixelAt(31.9, 32.0, 8), (PixelPoint{3, 4}));
+    EXPECT_EQ(pixelAt(-0.5, 0, 8), (PixelPoint{-1, 0}));
+}
+
+// On a display that scales, each pixel is a block of whole device pixels and
+// the grid stays one device pixel wide: nothing in between is blended.
+TEST(MultiSizeCanvasImage, IsSharpInDevicePixels) {
+    IconSize red = IconSize::fromPixels(4, std::vector<std::uint32_t>(16, 0xFFFF0000u));
+    struct Case {
+        const char* name;
+        int zoom;
+        double ratio;
+        int block;  // device pixels a pixel spans
+    };
+    for (const Case& c : {Case{"2x display", 4, 2.0, 8}, Case{"1.5x display", 4, 1.5, 6},
+                          Case{"1x display, 8x zoom", 8, 1.0, 8}}) {
+        SCOPED_TRACE(c.name);
+        const QImage image = canvasImage(red, c.zoom, c.ratio);
+        ASSERT_EQ(image.width(), 4 * c.block);
+        EXPECT_EQ(image.devicePixelRatio(), c.ratio);
+        const QRgb line = image.pixel(c.block, 1);
+        EXPECT_NE(line, qRgb(255, 0, 0));
+        for (int x = c.block + 1; x < 2 * c.block; ++x)
+            EXPECT_EQ(image.pixel(x, c.block + 1), qRgb(255, 0, 0)) << "column " << x;
+        EXPECT_EQ(image.pixel(2 * c.block, c.block + 1), line);
+    }
+    // A pixel of a fractional number of device pixels (3 x 1.5) still fills
+    // whole device pixels, 4 or 5 of them, with no blend at its edges.
+    const QImage fractional = canvasImage(red, 3, 1.5);
+    ASSERT_EQ(fractional.width(), 18);
+    for (int x = 0; x < 18; ++x) {
+        const QRgb p = fractional.pixel(x, 2);
+        EXPECT_TRUE(p == qRgb(255, 0, 0) || p == fractional.pixel(0, 2)) << "column " << x;
+    }
+    // Below the grid's zoom, only the pixels.
+    const QImage plain = canvasImage(red, 2, 1.0);
+    EXPECT_EQ(plain.pixel(2, 1), qRgb(255, 0, 0));
+}
+
+// 导入此尺寸… asks for the file through the prompts and puts the picture in
+// the selected size as one step.
+TEST_F(MultiSizeEditorTest, ImportPutsAPictureInTheSelectedSize) {
+    editor.selectSide(24);
+    // Another picture than the icon's, 32 x 32: scaled to 24.
+    const std::string path = test::dataPath("pictures/png/pngsuite/basn2c08.png");
+    prompts.expectFileDialog(path);
+    button("导入此尺寸…")->click();
+    const HandMadeSize expected =
+        handMadeSize(test::readData("pictures/png/pngsuite/basn2c08.png").span(), 24);
+    ASSERT_TRUE(expected.size.valid());
+    EXPECT_NE(expected.size.pixels, original.model.find(24)->pixels);
+    EXPECT_EQ(editor.icon().model.find(24)->pixels, expected.size.pixels);
+    EXPECT_EQ(editor.history().count(), 1);
+
+    const std::string bad = test::writeTempFile("bad.png", ByteBuffer{1, 2, 3, 4, 5, 6, 7, 8});
+    prompts.expectFileDialog(bad);
+    prompts.expectMessage(
+        "这个文件不是可用的图片：" +
+            faultText(*handMadeSize(ByteBuffer{1, 2, 3, 4, 5, 6, 7, 8}.span(), 24).fault),
+        box::kIconExclamation, "Pexor");
+    button("导入此尺寸…")->click();
+    EXPECT_EQ(editor.history().count(), 1);
+    EXPECT_TRUE(prompts.done());
+}
+
+// 取消 after an edit asks first; No keeps the editor open.
+TEST_F(MultiSizeEditorTest, CancelAsksBeforeDroppingEdits) {
+    editor.selectSide(32);
+    click({0, 0});
+    prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
+                          box::kResultNo);
+    button("取消")->click();
+    EXPECT_TRUE(editor.isVisible());
+    prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
+                          box::kResultYes);
+    button("取消")->click();
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    EXPECT_FALSE(editor.isVisible());
+}
+
+}  // namespace
+}  // namespace pexor

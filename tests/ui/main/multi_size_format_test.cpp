@@ -1,0 +1,123 @@
+#include <QLabel>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "icon/modern_icon.h"
+#include "icon/picture_icon.h"
+#include "runtime/base/files.h"
+#include "runtime/widgets/surface_widget.h"
+#include "tests/support/controls.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_data.h"
+#include "ui/main/main_window.h"
+#include "ui/main/main_window_names.h"
+
+namespace pexor {
+namespace {
+
+using test::control;
+using test::ScriptedPrompts;
+
+// A drawing with a transparent corner, wider than high: the window must
+// centre it on the square and draw it afresh at each size as pexor-ico does.
+constexpr char kDrawing[] =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40'>"
+    "<rect x='0' y='0' width='60' height='40' fill='#2060c0'/>"
+    "<circle cx='30' cy='20' r='15' fill='#f0c020' fill-opacity='0.6'/></svg>";
+
+ByteBuffer bytesOf(std::string_view text) {
+    return ByteBuffer(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::string runPexorIco(const std::string& picture, const std::string& icon) {
+    const std::string program = std::string(PEXOR_BINARY_DIR) + "/pexor-ico";
+    const std::string command = "'" + program + "' '" + picture + "' -o '" + icon + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return "cannot run pexor-ico";
+    std::string printed;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
+    return ::pclose(pipe) == 0 ? printed : "pexor-ico failed: " + printed;
+}
+
+struct MultiSizeFormatTest : testing::Test {
+    IconDocument document;
+    ScriptedPrompts prompts;
+    MainWindow window{document, prompts};
+
+    void SetUp() override {
+        window.runCreationHandler();
+        control<QRadioButton>(window, mainWindowNames::multiSizeFormat)->setChecked(true);
+    }
+    void extract(const std::string& picture) {
+        prompts.expectFileDialog(picture);
+        window.selectPictures();
+        window.extractIcon();
+    }
+};
+
+struct SavedCase {
+    const char* name;
+    std::string picture;  // a path
+};
+
+// Save of the multi-size format writes what `pexor-ico PICTURE -o FILE` writes.
+TEST_F(MultiSizeFormatTest, SaveWritesThePexorIcoIconByteForByte) {
+    const SavedCase cases[] = {
+        {"PNG with alpha", test::dataPath("pictures/png/pngsuite/basn6a08.png")},
+        {"JPEG stored turned", test::dataPath("pictures/jpeg/pillow/hopper_orientation_6.jpg")},
+        {"SVG wider than high", test::writeTempFile("drawing.svg", bytesOf(kDrawing))},
+    };
+    for (const SavedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = test::tempFolder() + "/cli.ico";
+        ASSERT_EQ(runPexorIco(c.picture, expected), "");
+        extract(c.picture);
+        EXPECT_TRUE(control<QLabel>(window, mainWindowNames::smallIconLabel)->isVisibleTo(&window));
+        EXPECT_TRUE(control<QLabel>(window, mainWindowNames::largeIconLabel)->isVisibleTo(&window));
+        ASSERT_EQ(document.multiSize.model.sides(),
+                  std::vector<int>(kMultiSizes.begin(), kMultiSizes.end()));
+        const std::string saved = test::tempFolder() + "/window.ico";
+        prompts.expectFileDialog(saved);
+        window.saveIcon();
+        EXPECT_TRUE(prompts.done());
+        EXPECT_EQ(readWholeFile(saved), readWholeFile(expected));
+        EXPECT_TRUE(document.multiSize.empty());
+    }
+}
+
+// The icon views show the 16 and 32 sizes: an opaque pixel as it is.
+TEST_F(MultiSizeFormatTest, TheIconViewsShowTheSixteenAndThirtyTwo) {
+    extract(test::dataPath("pictures/jpeg/pillow/hopper_orientation_6.jpg"));
+    for (const auto& [name, side] :
+         {std::pair{mainWindowNames::smallIcon, 16}, std::pair{mainWindowNames::largeIcon, 32}}) {
+        const IconSize* size = document.multiSize.model.find(side);
+        ASSERT_NE(size, nullptr);
+        const Surface& shown = control<SurfaceWidget>(window, name)->surface();
+        EXPECT_EQ(shown.pixel(side / 2, side / 2), size->at(side / 2, side / 2) | 0xFF000000u);
+    }
+}
+
+// A file the decoders refuse gives a message, and no icon to save.
+TEST_F(MultiSizeFormatTest, APictureThatCannotBeReadIsRefusedWithItsReason) {
+    const ByteBuffer bytes = bytesOf("hello world");
+    const std::string path = test::writeTempFile("not-a-picture.png", bytes);
+    const IconPicture refused = iconPictureOf(bytes.span(), kMultiSizes);
+    ASSERT_TRUE(refused.fault);
+    prompts.expectFileDialog(path).expectMessage(
+        "无法从这个文件提取图标：" + faultText(*refused.fault), box::kIconExclamation, "警告");
+    window.selectPictures();
+    window.extractIcon();
+    EXPECT_TRUE(prompts.done());
+    EXPECT_TRUE(document.outputIcon.empty());
+    prompts.expectMessage("您还未进行提取！", box::kIconExclamation, "Pexor");
+    window.openIconEditor();
+}
+
+}  // namespace
+}  // namespace pexor

@@ -1,0 +1,175 @@
+#include "ui/editor/multi_size_canvas.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pexor {
+
+int steppedZoom(int zoom, int steps) {
+    const int* first = std::begin(kCanvasZooms);
+    const int* last = std::end(kCanvasZooms);
+    if (steps > 0) {
+        const int* next = std::upper_bound(first, last, zoom);
+        return next == last ? *(last - 1) : *next;
+    }
+    if (steps < 0) {
+        const int* at = std::lower_bound(first, last, zoom);
+        return at == first ? *first : *(at - 1);
+    }
+    return zoom;
+}
+
+int openingZoom(int side) {
+    int zoom = kCanvasZooms[0];
+    for (int z : kCanvasZooms)
+        if (side * z <= 512) zoom = z;
+    return zoom;
+}
+
+PixelPoint pixelAt(double x, double y, int zoom) {
+    return {int(std::floor(x / zoom)), int(std::floor(y / zoom))};
+}
+
+MultiSizeCanvas::MultiSizeCanvas(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("画布"));
+    setObjectName(QStringLiteral("画布"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+}
+
+void MultiSizeCanvas::setSize(const IconSize* size) {
+    size_ = size;
+    resizeToSize();
+    update();
+}
+
+void MultiSizeCanvas::setZoom(int zoom) {
+    zoom_ = std::clamp(zoom, kCanvasZooms[0], *(std::end(kCanvasZooms) - 1));
+    resizeToSize();
+    update();
+}
+
+void MultiSizeCanvas::resizeToSize() {
+    const int side = size_ != nullptr ? size_->side : 0;
+    setFixedSize(side * zoom_, side * zoom_);
+}
+
+// The image is made at the display's own resolution: each icon pixel covers
+// whole device pixels and every grid line is one device pixel wide. Only the
+// area asked for is made: at 32x a 256 size is 8192 pixels a side, of which
+// a window shows a few hundred.
+QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area) {
+    const int side = size.side;
+    const int device = int(std::lround(side * zoom * ratio));
+    const QRect whole(0, 0, side * zoom, side * zoom);
+    area = area.isNull() ? whole : area.intersected(whole);
+    auto edge = [&](int i) { return int(std::lround(i * zoom * ratio)); };
+    // The device pixels of the area, and the icon pixels that cover them.
+    const int left = int(std::floor(area.left() * ratio));
+    const int top = int(std::floor(area.top() * ratio));
+    const int right = std::min(device, int(std::ceil((area.right() + 1) * ratio)));
+    const int bottom = std::min(device, int(std::ceil((area.bottom() + 1) * ratio)));
+    QImage image(std::max(1, right - left), std::max(1, bottom - top),
+                 QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&image);
+    canvas.translate(-left, -top);
+    // The checkerboard in cells of 8 pixels, as one tiled brush.
+    const int cell = std::max(1, int(std::lround(8 * ratio)));
+    QImage tile(2 * cell, 2 * cell, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::white);
+    QPainter(&tile).fillRect(cell, 0, cell, cell, QColor(204, 204, 204));
+    QPainter(&tile).fillRect(0, cell, cell, cell, QColor(204, 204, 204));
+    canvas.setBrushOrigin(0, 0);
+    canvas.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QBrush(tile));
+
+    const double perPixel = zoom * ratio;
+    const int firstX = std::max(0, int(left / perPixel) - 1);
+    const int lastX = std::min(side - 1, int(right / perPixel) + 1);
+    const int firstY = std::max(0, int(top / perPixel) - 1);
+    const int lastY = std::min(side - 1, int(bottom / perPixel) + 1);
+    if (perPixel == std::floor(perPixel)) {
+        // Whole device pixels a pixel: the shown pixels drawn as one image,
+        // enlarged without smoothing, which gives the same blocks at a
+        // fraction of the cost of a rectangle each.
+        QImage shown(lastX - firstX + 1, lastY - firstY + 1, QImage::Format_ARGB32);
+        for (int y = firstY; y <= lastY; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(shown.scanLine(y - firstY));
+            for (int x = firstX; x <= lastX; ++x)
+                row[x - firstX] = size.maskAt(x, y) != 0 ? 0 : size.at(x, y);
+        }
+        canvas.drawImage(QRect(QPoint(edge(firstX), edge(firstY)),
+                               QPoint(edge(lastX + 1) - 1, edge(lastY + 1) - 1)),
+                         shown);
+    } else {
+        for (int y = firstY; y <= lastY; ++y) {
+            for (int x = firstX; x <= lastX; ++x) {
+                if (size.maskAt(x, y) != 0) continue;
+                canvas.fillRect(
+                    QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + 1) - 1, edge(y + 1) - 1)),
+                    QColor::fromRgba(size.at(x, y)));
+            }
+        }
+    }
+    if (zoom >= kGridZoom) {
+        // Lines as rectangles one device pixel wide: a pen's line of the
+        // same colour costs ten times as much.
+        const QColor line(128, 128, 128, 160);
+        for (int i = firstX; i <= lastX + 1; ++i)
+            canvas.fillRect(std::min(edge(i), device - 1), top, 1, bottom - top, line);
+        for (int i = firstY; i <= lastY + 1; ++i)
+            canvas.fillRect(left, std::min(edge(i), device - 1), right - left, 1, line);
+    }
+    canvas.end();
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+void MultiSizeCanvas::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (size_ == nullptr || !size_->valid()) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    const QImage image = canvasImage(*size_, zoom_, ratio, event->rect());
+    const QRect area = event->rect().intersected(rect());
+    // The image starts at the device pixel that holds the area's corner.
+    const QPointF at(std::floor(area.left() * ratio) / ratio,
+                     std::floor(area.top() * ratio) / ratio);
+    painter.drawImage(at, image);
+}
+
+void MultiSizeCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    down_ = true;
+    if (pressed) pressed(pixelAt(event->position().x(), event->position().y(), zoom_));
+}
+
+void MultiSizeCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!down_) return;
+    if (moved) moved(pixelAt(event->position().x(), event->position().y(), zoom_));
+}
+
+void MultiSizeCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !down_) return;
+    down_ = false;
+    if (released) released(pixelAt(event->position().x(), event->position().y(), zoom_));
+}
+
+void MultiSizeCanvas::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) == 0) {
+        event->ignore();
+        return;
+    }
+    const int steps = event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0;
+    if (steps != 0 && zoomAsked) zoomAsked(steps);
+    event->accept();
+}
+
+}  // namespace pexor

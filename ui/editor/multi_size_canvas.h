@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+#include "icon/icon_model.h"
+#include "ui/editor/tools/tool.h"
+
+namespace pexor {
+
+// The zooms the canvas steps through, nearest neighbour from 1x to 32x.
+inline constexpr int kCanvasZooms[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
+// The next zoom in or out from `zoom` (steps > 0 in, < 0 out), held to the list.
+int steppedZoom(int zoom, int steps);
+// The zoom a size opens at: the largest that keeps it within about 512 pixels.
+int openingZoom(int side);
+// The pixel under a point of the canvas at a zoom (may lie outside the size).
+PixelPoint pixelAt(double x, double y, int zoom);
+// The zoom from which a grid is drawn between the pixels.
+inline constexpr int kGridZoom = 4;
+// What the canvas shows of a size at a zoom on a display of `ratio` device
+// pixels to a pixel: an image of device pixels (its device pixel ratio set),
+// each icon pixel a block of whole device pixels over a checkerboard, grid
+// lines one device pixel wide. `area` (in the canvas's own pixels; null:
+// all of it) limits the image to the part that is shown.
+QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area = {});
+
+// The canvas ("画布"): one size at a zoom over a checkerboard, with a grid
+// between the pixels from 4x on, drawn in device pixels so that it stays
+// sharp on a display that scales. It reads the size it is given at each
+// paint and reports the pointer in pixels of the size; it changes nothing.
+class MultiSizeCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit MultiSizeCanvas(QWidget* parent);
+
+    void setSize(const IconSize* size);
+    int zoom() const { return zoom_; }
+    void setZoom(int zoom);
+
+    std::function<void(PixelPoint)> pressed;
+    std::function<void(PixelPoint)> moved;
+    std::function<void(PixelPoint)> released;
+    std::function<void(int steps)> zoomAsked;  // Ctrl + wheel
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void resizeToSize();
+    const IconSize* size_ = nullptr;
+    int zoom_ = 1;
+    bool down_ = false;
+};
+
+}  // namespace pexor

@@ -1,0 +1,310 @@
+#include "ui/editor/multi_size_editor.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "icon/picture_icon.h"
+#include "runtime/base/files.h"
+#include "ui/editor/multi_size_canvas.h"
+#include "ui/editor/multi_size_commands.h"
+#include "ui/editor/multi_size_previews.h"
+#include "ui/editor/tools/tool_table.h"
+
+namespace pexor {
+namespace {
+
+constexpr const char* kImportFilter =
+    "图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png;*.webp;*.avif;*.svg|所有文件(*.*)|*."
+    "*";
+
+QString sizeName(int side) {
+    return QStringLiteral("%1×%1").arg(side);
+}
+
+// A control whose accessible name is its text, as every control here has.
+QPushButton* makeButton(QWidget* parent, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setAccessibleName(text);
+    button->setObjectName(text);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+MultiSizeEditor::MultiSizeEditor(EditedIcon icon, Prompts& prompts, QWidget* owner)
+    : QDialog(owner), icon_(std::move(icon)), prompts_(prompts) {
+    buildLayout();
+    buildShortcuts();
+    chooseTool(0);
+    if (!icon_.model.sizes.empty()) selectSide(icon_.model.sizes.front().side);
+}
+
+MultiSizeEditor::~MultiSizeEditor() {
+    // The commands refer to the icon; they go first.
+    history_.clear();
+}
+
+void MultiSizeEditor::buildLayout() {
+    setWindowTitle(QStringLiteral("编辑多尺寸图标"));
+    setModal(true);
+
+    sizes_ = new QListWidget(this);
+    sizes_->setAccessibleName(QStringLiteral("尺寸"));
+    for (const IconSize& s : icon_.model.sizes) {
+        auto* item = new QListWidgetItem(sizeName(s.side), sizes_);
+        item->setData(Qt::UserRole, s.side);
+    }
+    sizes_->setFixedWidth(110);
+    connect(sizes_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && std::size_t(row) < icon_.model.sizes.size())
+            showSide(icon_.model.sizes[std::size_t(row)].side);
+    });
+    auto* sizesLabel = new QLabel(QStringLiteral("尺寸"), this);
+    sizesLabel->setBuddy(sizes_);
+
+    canvas_ = new MultiSizeCanvas(this);
+    canvas_->pressed = [this](PixelPoint at) { strokePressed(at); };
+    canvas_->moved = [this](PixelPoint at) { strokeMoved(at); };
+    canvas_->released = [this](PixelPoint at) { strokeReleased(at); };
+    canvas_->zoomAsked = [this](int steps) { zoomBy(steps); };
+    canvasArea_ = new QScrollArea(this);
+    canvasArea_->setWidget(canvas_);
+    canvasArea_->setAlignment(Qt::AlignCenter);
+    canvasArea_->setMinimumSize(540, 540);
+
+    tools_ = new QButtonGroup(this);
+    tools_->setExclusive(true);
+    auto* toolColumn = new QVBoxLayout;
+    int index = 0;
+    for (const ToolRow& row : toolTable()) {
+        QPushButton* button = makeButton(this, QString::fromUtf8(row.name));
+        button->setCheckable(true);
+        tools_->addButton(button, index++);
+        toolColumn->addWidget(button);
+    }
+    // Toggled, not clicked: a button checked from the keyboard or by an
+    // assistive tool chooses its tool too.
+    connect(tools_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && id != toolIndex_) chooseTool(id);
+    });
+    colour_ = makeButton(this, QStringLiteral("颜色…"));
+    undo_ = makeButton(this, QStringLiteral("撤销"));
+    redo_ = makeButton(this, QStringLiteral("重做"));
+    regenerate_ = makeButton(this, QStringLiteral("从图片重新生成"));
+    import_ = makeButton(this, QStringLiteral("导入此尺寸…"));
+    ok_ = makeButton(this, QStringLiteral("确定"));
+    cancel_ = makeButton(this, QStringLiteral("取消"));
+    regenerate_->setEnabled(icon_.picture != nullptr);
+    toolColumn->addSpacing(8);
+    toolColumn->addWidget(colour_);
+    toolColumn->addSpacing(8);
+    toolColumn->addWidget(undo_);
+    toolColumn->addWidget(redo_);
+    toolColumn->addSpacing(8);
+    toolColumn->addWidget(regenerate_);
+    toolColumn->addWidget(import_);
+    toolColumn->addStretch(1);
+    toolColumn->addWidget(ok_);
+    toolColumn->addWidget(cancel_);
+    showColour();
+
+    connect(colour_, &QPushButton::clicked, this, [this] { chooseColour(); });
+    connect(undo_, &QPushButton::clicked, &history_, &QUndoStack::undo);
+    connect(redo_, &QPushButton::clicked, &history_, &QUndoStack::redo);
+    connect(&history_, &QUndoStack::canUndoChanged, undo_, &QPushButton::setEnabled);
+    connect(&history_, &QUndoStack::canRedoChanged, redo_, &QPushButton::setEnabled);
+    undo_->setEnabled(false);
+    redo_->setEnabled(false);
+    connect(regenerate_, &QPushButton::clicked, this, [this] { regenerateSelected(); });
+    connect(import_, &QPushButton::clicked, this, [this] { importSelected(); });
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, [this] { askToCancel(); });
+
+    previews_ = new MultiSizePreviews(this, icon_.model);
+    previews_->setMinimumSize(previews_->sizeHint());
+    auto* previewLabel = new QLabel(QStringLiteral("预览"), this);
+
+    auto* sizesColumn = new QVBoxLayout;
+    sizesColumn->addWidget(sizesLabel);
+    sizesColumn->addWidget(sizes_);
+    // Beside the tools, the previews: three rows of every size at 1:1.
+    auto* previewArea = new QScrollArea(this);
+    previewArea->setWidget(previews_);
+    previewArea->setAccessibleName(QStringLiteral("预览"));
+    previewArea->setMinimumWidth(previews_->sizeHint().width() + 24);
+    // All three rows where the screen has room for them.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen != nullptr ? screen->availableGeometry().height() - 160 : 600;
+    previewArea->setMinimumHeight(
+        std::max(300, std::min(previews_->sizeHint().height() + 4, room)));
+    auto* previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(previewLabel);
+    previewColumn->addWidget(previewArea, 1);
+    auto* whole = new QHBoxLayout(this);
+    whole->addLayout(sizesColumn);
+    whole->addWidget(canvasArea_, 1);
+    whole->addLayout(toolColumn);
+    whole->addLayout(previewColumn);
+}
+
+void MultiSizeEditor::buildShortcuts() {
+    auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence::Undo, [this] { history_.undo(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { history_.redo(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { history_.redo(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomBy(1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomBy(1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(-1); });
+}
+
+int MultiSizeEditor::selectedSide() const {
+    const QListWidgetItem* item = sizes_->currentItem();
+    return item != nullptr ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void MultiSizeEditor::selectSide(int side) {
+    for (int row = 0; row < sizes_->count(); ++row) {
+        if (sizes_->item(row)->data(Qt::UserRole).toInt() != side) continue;
+        if (sizes_->currentRow() != row) {
+            sizes_->setCurrentRow(row);  // shows the side through currentRowChanged
+        } else {
+            refresh();
+        }
+        return;
+    }
+}
+
+void MultiSizeEditor::showSide(int side) {
+    const IconSize* size = icon_.model.find(side);
+    strokeStart_.reset();
+    canvas_->setZoom(size != nullptr ? openingZoom(size->side) : 1);
+    canvas_->setSize(size);
+    previews_->update();
+}
+
+void MultiSizeEditor::refresh() {
+    canvas_->update();
+    previews_->update();
+}
+
+void MultiSizeEditor::zoomBy(int steps) {
+    canvas_->setZoom(steppedZoom(canvas_->zoom(), steps));
+}
+
+void MultiSizeEditor::chooseTool(int index) {
+    const std::span<const ToolRow> table = toolTable();
+    if (index < 0 || std::size_t(index) >= table.size()) return;
+    toolIndex_ = index;
+    tool_ = table[std::size_t(index)].make();
+    if (QAbstractButton* button = tools_->button(index)) button->setChecked(true);
+}
+
+void MultiSizeEditor::showColour() {
+    QPixmap swatch(16, 16);
+    swatch.fill(QColor::fromRgba(environment_.colour));
+    colour_->setIcon(QIcon(swatch));
+}
+
+void MultiSizeEditor::chooseColour() {
+    const QColor chosen =
+        QColorDialog::getColor(QColor::fromRgba(environment_.colour), this, QStringLiteral("颜色"),
+                               QColorDialog::ShowAlphaChannel);
+    if (!chosen.isValid()) return;
+    environment_.colour = chosen.rgba();
+    showColour();
+}
+
+void MultiSizeEditor::strokePressed(PixelPoint at) {
+    IconSize* size = icon_.model.find(selectedSide());
+    if (size == nullptr || tool_ == nullptr) return;
+    strokeStart_ = std::make_unique<IconSize>(*size);
+    tool_->press(*size, at, environment_);
+    showColour();
+    refresh();
+}
+
+void MultiSizeEditor::strokeMoved(PixelPoint at) {
+    IconSize* size = icon_.model.find(selectedSide());
+    if (size == nullptr || strokeStart_ == nullptr) return;
+    tool_->move(*size, at, environment_);
+    showColour();
+    refresh();
+}
+
+// The stroke is already on the model; the step records it, and doing it
+// the first time changes nothing more.
+void MultiSizeEditor::strokeReleased(PixelPoint at) {
+    IconSize* size = icon_.model.find(selectedSide());
+    if (size == nullptr || strokeStart_ == nullptr) return;
+    tool_->release(*size, at, environment_);
+    showColour();
+    SizeEdit edit = diffSize(icon_, *strokeStart_, *size, HandMark::Painted);
+    // diffSize reads the marks before the stroke: the stroke has not set them.
+    strokeStart_.reset();
+    pushEdit(std::move(edit), QString::fromUtf8(toolTable()[std::size_t(toolIndex_)].name));
+}
+
+void MultiSizeEditor::pushEdit(SizeEdit edit, const QString& name) {
+    if (edit.empty()) {
+        refresh();
+        return;
+    }
+    history_.push(new SizeEditCommand(icon_, std::move(edit), name, [this](int side) {
+        if (selectedSide() != side) {
+            selectSide(side);
+        } else {
+            refresh();
+        }
+    }));
+}
+
+void MultiSizeEditor::regenerateSelected() {
+    pushEdit(regenerateEdit(icon_, selectedSide()), regenerate_->text());
+}
+
+void MultiSizeEditor::importSelected() {
+    const int side = selectedSide();
+    if (icon_.model.find(side) == nullptr) return;
+    importDialog_.type = FileDialogSettings::Open;
+    importDialog_.filter = kImportFilter;
+    importDialog_.defaultExtension.clear();
+    if (!prompts_.runFileDialog(importDialog_, this)) return;
+    FileRead read = readWholeFileOrFault(importDialog_.fileName);
+    if (!read.ok()) {
+        prompts_.messageBox("无法读取文件：" + fileFaultText(read), box::kIconExclamation, "Pexor");
+        return;
+    }
+    HandMadeSize made = handMadeSize(read.bytes.span(), side);
+    if (made.fault) {
+        prompts_.messageBox("这个文件不是可用的图片：" + faultText(*made.fault),
+                            box::kIconExclamation, "Pexor");
+        return;
+    }
+    pushEdit(replaceEdit(icon_, made.size), import_->text());
+}
+
+void MultiSizeEditor::askToCancel() {
+    if (history_.isClean() ||
+        prompts_.messageBox("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor") ==
+            box::kResultYes)
+        reject();
+}
+
+}  // namespace pexor

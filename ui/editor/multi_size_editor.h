@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDialog>
+#include <QUndoStack>
+
+#include <memory>
+#include <vector>
+
+#include "icon/icon_edits.h"
+#include "runtime/widgets/prompts.h"
+#include "ui/editor/tools/tool.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+
+namespace pexor {
+
+class MultiSizeCanvas;
+class MultiSizePreviews;
+
+// The editor of every size of a multi-size icon. It edits its own copy of
+// the icon: 确定 accepts the dialog and icon() gives the edits, 取消 drops
+// them. Each stroke, remake and import is one step of its history, whatever
+// size it was in.
+class MultiSizeEditor : public QDialog {
+    Q_OBJECT
+public:
+    MultiSizeEditor(EditedIcon icon, Prompts& prompts, QWidget* owner);
+    ~MultiSizeEditor() override;
+
+    const EditedIcon& icon() const { return icon_; }
+    int selectedSide() const;
+    void selectSide(int side);
+    QUndoStack& history() { return history_; }
+    ToolEnvironment& toolEnvironment() { return environment_; }
+    MultiSizeCanvas& canvas() { return *canvas_; }
+
+    // The commands of the buttons, for the window and its tests.
+    void chooseTool(int index);
+    void chooseColour();
+    void regenerateSelected();
+    void importSelected();
+    void zoomBy(int steps);
+
+private:
+    void buildLayout();
+    void buildShortcuts();
+    void showSide(int side);
+    void refresh();
+    void strokePressed(PixelPoint at);
+    void strokeMoved(PixelPoint at);
+    void strokeReleased(PixelPoint at);
+    void pushEdit(SizeEdit edit, const QString& name);
+    void askToCancel();
+    void showColour();
+
+    EditedIcon icon_;
+    Prompts& prompts_;
+    FileDialogSettings importDialog_;
+    QUndoStack history_;
+    ToolEnvironment environment_;
+    std::unique_ptr<Tool> tool_;
+    int toolIndex_ = 0;
+    // The size as it was at the press of the stroke under way.
+    std::unique_ptr<IconSize> strokeStart_;
+
+    QListWidget* sizes_;
+    QScrollArea* canvasArea_;
+    MultiSizeCanvas* canvas_;
+    MultiSizePreviews* previews_;
+    QButtonGroup* tools_;
+    QPushButton* colour_;
+    QPushButton* undo_;
+    QPushButton* redo_;
+    QPushButton* regenerate_;
+    QPushButton* import_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
+};
+
+}  // namespace pexor
