@@ -101,5 +101,34 @@ TEST_F(SavedIconCheckTest, ANewFileThatReadsBackWrongIsNotMade) {
     EXPECT_EQ(filesInFolder(), 0u);
 }
 
+// The multi-size icon, written with the modern options, is checked the same
+// way: its seven sizes read back whole, or the earlier file stays.
+TEST_F(SavedIconCheckTest, TheMultiSizeIconIsCheckedToo) {
+    test::control<QRadioButton>(window, mainWindowNames::multiSizeFormat)->setChecked(true);
+    const std::string picture =
+        test::writeTempFile("multi.bmp", test::makeBmp24(300, 200, test::patternPixel));
+    prompts.expectFileDialog(picture);
+    window.selectPictures();
+    window.extractIcon();
+    ASSERT_EQ(document.icon.sizes.size(), 7u);
+    const ByteBuffer good = document.outputIcon;
+
+    const std::string path = folder + "/multi.ico";
+    ASSERT_TRUE(writeWholeFile(path, ByteBuffer::fromString("the earlier file")));
+    // A byte of the 16x16 entry's pixels, past the directory and its header.
+    const std::size_t at = 6 + 16 * 7 + 40 + 101;
+    document.outputIcon = good.replaced(at, 1, ByteBuffer{std::uint8_t(good.at(at) ^ 0x21)});
+    prompts.expectFileDialog(path).expectMessage(kMismatch, kFlagsWarning, "警告");
+    window.saveIcon();
+    EXPECT_TRUE(prompts.done());
+    EXPECT_TRUE(readWholeFile(path) == ByteBuffer::fromString("the earlier file"));
+
+    document.outputIcon = good;
+    prompts.expectFileDialog(path);
+    window.saveIcon();
+    EXPECT_TRUE(prompts.done());
+    EXPECT_TRUE(readWholeFile(path) == good);
+}
+
 }  // namespace
 }  // namespace pexor
