@@ -310,11 +310,16 @@ void expectOneWindowAndSpeech(const Observed& seen) {
     EXPECT_EQ(seen.browser.argv0, "pexor-browser");
     EXPECT_TRUE(seen.browser.helpersNamed) << seen.browser.helpers;
     // Once the welcome has spoken, the browser ends and the window looks the
-    // same: the view shows the picture the browser handed back.
+    // same but for the "朗读中" badge, which has gone: the view shows the
+    // picture the browser handed back, the text where it was. The badge is
+    // one line of the 132-pixel-wide panel.
     EXPECT_GE(seen.browserEndedMs, 0) << "the browser still ran 90 s after the start";
     ASSERT_FALSE(seen.speaking.empty());
-    EXPECT_TRUE(seen.spoken == seen.speaking)
-        << "the window changed when the browser ended: " << differentPixels(seen) << " of "
+    ASSERT_EQ(seen.spoken.size(), seen.speaking.size());
+    const std::size_t changed = differentPixels(seen);
+    EXPECT_GT(changed, 0u) << "the badge stayed after the speech";
+    EXPECT_LE(changed, std::size_t(132 * 21))
+        << "the window changed beyond the badge when the browser ended: " << changed << " of "
         << seen.speaking.size() << " pixels";
 }
 

@@ -11,15 +11,14 @@ namespace pexor::speech {
 namespace {
 
 // Just enough of a browser for the speech page's script: elements by id that
-// record their listeners and whether they were removed, a fetch that records
+// record their listeners and their style, a fetch that records
 // its address, and the load and animation frame callbacks.
 constexpr const char* kFakeBrowser = R"(
 var fetched = [];
 var loadListeners = [];
 function element(id) {
-    return {id: id, removed: false, error: null, listeners: {},
-            addEventListener: function(type, f) { this.listeners[type] = f; },
-            remove: function() { this.removed = true; }};
+    return {id: id, style: {visibility: ''}, error: null, listeners: {},
+            addEventListener: function(type, f) { this.listeners[type] = f; }};
 }
 var elements = {};
 var document = {getElementById: function(id) { return elements[id] || null; }};
@@ -53,7 +52,7 @@ struct PageRun {
 
 TEST(SpeechPageScript, TheBadgeStaysWhileTheSpeechPlays) {
     PageRun run(true);
-    EXPECT_FALSE(run.is("elements.speaker.removed"));
+    EXPECT_FALSE(run.is("elements.speaker.style.visibility === 'hidden'"));
     EXPECT_TRUE(run.is("fetched.length === 0"));
 }
 
@@ -62,7 +61,7 @@ TEST(SpeechPageScript, TheBadgeGoesWhenTheSpeechEndsOrFails) {
         SCOPED_TRACE(event);
         PageRun run(true);
         run.engine.evaluate(QStringLiteral("fire('speech', '%1')").arg(event));
-        EXPECT_TRUE(run.is("elements.speaker.removed"));
+        EXPECT_TRUE(run.is("elements.speaker.style.visibility === 'hidden'"));
         // ... and the page says it has spoken, once, whatever follows.
         run.engine.evaluate("fire('speech', 'ended'); fire('speech', 'error')");
         EXPECT_TRUE(run.is("fetched.length === 1 && fetched[0] === 'tts.done'"));

@@ -25,12 +25,13 @@ constexpr std::string_view kPageHead =
 constexpr std::string_view kPageTail = "</body></html>";
 // Once the audio has ended or failed, the page says so, once: then the
 // browser can hand back a picture of the page and end. The "朗读中" badge
-// goes at the same moment, so that it never claims a speech that is over. A
+// goes at the same moment, so that it never claims a speech that is over;
+// it is hidden rather than removed, so the text below it stays put. A
 // page without audio says so as soon as it has been drawn (two animation
 // frames after load).
 constexpr std::string_view kSpokenScript =
     "<script>(function(){var sent=false;function done(){"
-    "var badge=document.getElementById('speaker');if(badge)badge.remove();"
+    "var badge=document.getElementById('speaker');if(badge)badge.style.visibility='hidden';"
     "if(!sent){sent=true;fetch('tts.done').catch(function(){});}}"
     "var a=document.getElementById('speech');"
     "if(a){a.addEventListener('ended',done);a.addEventListener('error',done);"
