@@ -287,9 +287,9 @@ JBLOCKARRAY accessDcArray(j_common_ptr info, jvirt_barray_ptr array, JDIMENSION 
 // marker), or at the end of the bytes. Adds the bytes of data on the way,
 // a stuffed 0xFF 0x00 counting as the one byte it stands for.
 std::size_t scanDataEnd(std::span<const std::uint8_t> bytes, std::size_t at,
-                        std::uint64_t& dataBytes) {
+                        std::uint64_t& dataBytes, std::uint64_t enough) {
     const std::size_t size = bytes.size();
-    while (at < size) {
+    while (at < size && dataBytes < enough) {
         const auto* next =
             static_cast<const std::uint8_t*>(std::memchr(bytes.data() + at, 0xFF, size - at));
         const std::size_t mark = next ? std::size_t(next - bytes.data()) : size;
@@ -309,12 +309,14 @@ std::size_t scanDataEnd(std::span<const std::uint8_t> bytes, std::size_t at,
 
 // Bytes of entropy-coded data in the file: what its scans hold, without the
 // markers, tables, comments and application data around them. Like libjpeg,
-// it skips bytes that are not a marker where one is due.
-std::uint64_t entropyCodedBytes(std::span<const std::uint8_t> bytes) {
+// it skips bytes that are not a marker where one is due. The count stops
+// once it has reached `enough`, so a large file is not read twice whole to
+// learn what its first scans already show.
+std::uint64_t entropyCodedBytes(std::span<const std::uint8_t> bytes, std::uint64_t enough) {
     const std::size_t size = bytes.size();
     std::uint64_t count = 0;
     std::size_t at = 2;  // past SOI
-    while (at < size) {
+    while (at < size && count < enough) {
         if (bytes[at] != 0xFF) {  // not a marker: skipped to the next 0xFF
             const auto* next =
                 static_cast<const std::uint8_t*>(std::memchr(bytes.data() + at, 0xFF, size - at));
@@ -329,7 +331,7 @@ std::uint64_t entropyCodedBytes(std::span<const std::uint8_t> bytes) {
         if (size - at < 2) break;
         at += std::size_t(bytes[at]) << 8 | bytes[at + 1];
         if (code != 0xDA) continue;
-        at = scanDataEnd(bytes, at, count);
+        at = scanDataEnd(bytes, at, count, enough);
     }
     return count;
 }
@@ -339,14 +341,14 @@ std::uint64_t entropyCodedBytes(std::span<const std::uint8_t> bytes) {
 // bit per block of every component; other bits (a progressive file's AC
 // scans can code 32767 empty blocks in two bytes) may add nothing. An
 // arithmetic-coded file can be smaller than any such bound, and is exempt.
-bool scansCouldFill(const jpeg_decompress_struct& info, std::uint64_t scanBytes) {
+bool scansCouldFill(const jpeg_decompress_struct& info, std::span<const std::uint8_t> bytes) {
     if (info.arith_code) return true;
     std::uint64_t blocks = 0;
     for (int c = 0; c < info.num_components; ++c) {
         blocks +=
             std::uint64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
     }
-    return scanBytes >= blocks / 8;
+    return entropyCodedBytes(bytes, blocks / 8) >= blocks / 8;
 }
 
 // The hint asks for a picture no larger than maxWidth x maxHeight. libjpeg
@@ -461,7 +463,7 @@ void skipScanData(jpeg_decompress_struct& info) {
     jpeg_source_mgr& source = *info.src;
     std::uint64_t ignored = 0;
     const std::size_t end =
-        scanDataEnd({source.next_input_byte, source.bytes_in_buffer}, 0, ignored);
+        scanDataEnd({source.next_input_byte, source.bytes_in_buffer}, 0, ignored, UINT64_MAX);
     source.next_input_byte += end;
     source.bytes_in_buffer -= end;
 }
@@ -575,7 +577,7 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // The full size is checked, not the scaled one: libjpeg's working memory
     // for a progressive file grows with the full size.
     PEXOR_TRY(pictureSizeFault(s.info.image_width, s.info.image_height));
-    if (!scansCouldFill(s.info, entropyCodedBytes(bytes))) {
+    if (!scansCouldFill(s.info, bytes)) {
         return Fault{PictureFault::Truncated, "data far too short for the picture size"};
     }
     const std::uint64_t pictureBytes =

@@ -19,10 +19,10 @@ constexpr int kSlots = 256;
 struct Slot {
     // 0: free; 1: being filled or emptied; 2: holds a name to remove.
     std::atomic<int> state{0};
-    char path[PATH_MAX];
+    char path[PATH_MAX]{};
 };
 
-Slot slots[kSlots];
+constinit Slot slots[kSlots];
 
 static_assert(std::atomic<int>::is_always_lock_free);
 
