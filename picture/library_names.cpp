@@ -12,4 +12,12 @@ std::string builtAvifLibraryName() {
     return PEXOR_AVIF_LIBRARY;
 }
 
+std::string builtTiffLibraryName() {
+    return PEXOR_TIFF_LIBRARY;
+}
+
+WebpLibraryNames builtWebpLibraryNames() {
+    return {PEXOR_WEBP_LIBRARY, PEXOR_WEBPDEMUX_LIBRARY};
+}
+
 }  // namespace pexor

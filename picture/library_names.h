@@ -4,9 +4,10 @@
 
 namespace pexor {
 
-// The sonames of the libraries SVG and AVIF pictures are read with, as the
-// build found them; they are opened by these names when the first such
-// picture is decoded (svg_library.h, avif_library.h). Apart from those
+// The sonames of the libraries SVG, AVIF, TIFF and WebP pictures are read
+// with, as the build found them; they are opened by these names when the
+// first such picture is decoded (svg_library.h, avif_library.h,
+// tiff_library.h, webp_library.h). Apart from those
 // headers, so that code beside Qt, whose `signals` GIO's headers trip
 // over, can name them.
 
@@ -24,5 +25,16 @@ SvgLibraryNames builtSvgLibraryNames();
 
 // libavif's soname ("libavif.so.15").
 std::string builtAvifLibraryName();
+
+// libtiff's soname ("libtiff.so.6").
+std::string builtTiffLibraryName();
+
+// The libraries of WebP pictures, by soname.
+struct WebpLibraryNames {
+    std::string webp;   // "libwebp.so.7"
+    std::string demux;  // "libwebpdemux.so.2", for animations
+};
+
+WebpLibraryNames builtWebpLibraryNames();
 
 }  // namespace pexor

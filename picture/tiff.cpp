@@ -1,13 +1,10 @@
 #include "picture/tiff.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "picture/reader.h"
 #include "picture/rows.h"
 #include "picture/signature.h"
+#include "picture/tiff_library.h"
 
 namespace pexor {
 namespace {
@@ -88,35 +86,30 @@ int onWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
-// Messages libtiff sends outside any one file go to handlers set for the
-// whole process; those print to stderr, so they are turned off once.
-void silenceGlobalHandlers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
-    });
+// libtiff's functions; decodeTiff has loaded them before anything here runs.
+const TiffFunctions& lib() {
+    return tiffLibrary().functions;
 }
 
 struct TiffHandle {
     TIFF* tiff = nullptr;
     ~TiffHandle() {
-        if (tiff != nullptr) TIFFClose(tiff);
+        if (tiff != nullptr) lib().TIFFClose(tiff);
     }
 };
 
 // The file's first directory through libtiff, or null.
 TIFF* openTiff(MemoryFile& file, Messages& messages) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptions* options = lib().TIFFOpenOptionsAlloc();
     if (options == nullptr) return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
+    lib().TIFFOpenOptionsSetErrorHandlerExtR(options, onError, &messages);
+    lib().TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, &messages);
     // No single allocation of libtiff's may pass what the picture cap allows
     // for the pixels themselves.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxPicturePixels * 4));
-    TIFF* tiff = TIFFClientOpenExt("picture", "r", &file, readFile, writeFile, seekFile, closeFile,
-                                   fileSize, mapFile, unmapFile, options);
-    TIFFOpenOptionsFree(options);
+    lib().TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxPicturePixels * 4));
+    TIFF* tiff = lib().TIFFClientOpenExt("picture", "r", &file, readFile, writeFile, seekFile,
+                                         closeFile, fileSize, mapFile, unmapFile, options);
+    lib().TIFFOpenOptionsFree(options);
     return tiff;
 }
 
@@ -158,13 +151,13 @@ struct ImageData {
 
 ImageData imageData(TIFF* tiff, std::uint64_t fileBytes) {
     const std::uint32_t count =
-        TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+        lib().TIFFIsTiled(tiff) ? lib().TIFFNumberOfTiles(tiff) : lib().TIFFNumberOfStrips(tiff);
     ImageData data;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;  // [start, end)
     spans.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
-        const std::uint64_t stated = TIFFGetStrileByteCount(tiff, i);
+        const std::uint64_t offset = lib().TIFFGetStrileOffset(tiff, i);
+        const std::uint64_t stated = lib().TIFFGetStrileByteCount(tiff, i);
         const std::uint64_t present = offset < fileBytes ? fileBytes - offset : 0;
         const std::uint64_t held = std::min(stated, present);
         data.cutShort = data.cutShort || stated > present;
@@ -187,9 +180,9 @@ ImageData imageData(TIFF* tiff, std::uint64_t fileBytes) {
 // every plane; nothing when that overflows.
 std::optional<std::uint64_t> storedSampleBytes(TIFF* tiff, std::uint32_t height) {
     std::uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    const std::uint64_t plane = TIFFVStripSize64(tiff, height);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const std::uint64_t plane = lib().TIFFVStripSize64(tiff, height);
     if (plane == 0) return std::nullopt;
     return checkedMul(plane, planar == PLANARCONFIG_SEPARATE ? std::uint64_t(samples) : 1);
 }
@@ -197,7 +190,7 @@ std::optional<std::uint64_t> storedSampleBytes(TIFF* tiff, std::uint32_t height)
 // Whether the directory's strips or tiles could hold the samples it claims.
 bool dataCouldFillDirectory(TIFF* tiff, std::uint64_t sampleBytes, const ImageData& data) {
     std::uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     const auto ratio = mostBytesPerDataByte(compression);
     if (!ratio) return true;
     const auto most = checkedMul(data.bytes, *ratio);
@@ -230,13 +223,13 @@ enum class PlainLayout { None, Rgb, Grey, GreyInverted };
 
 PlainLayout plainLayout(TIFF* tiff) {
     std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, format = 0, orientation = 0;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
-    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return PlainLayout::None;
-    if (TIFFIsTiled(tiff) || bits != 8 || format != SAMPLEFORMAT_UINT ||
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    if (!lib().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return PlainLayout::None;
+    if (lib().TIFFIsTiled(tiff) || bits != 8 || format != SAMPLEFORMAT_UINT ||
         orientation != ORIENTATION_TOPLEFT) {
         return PlainLayout::None;
     }
@@ -268,11 +261,11 @@ void convertRow(PlainLayout layout, const std::uint8_t* in, std::uint32_t* out, 
 
 // Returns false when the first row fails; a later failure leaves the rows read.
 bool readScanlines(TIFF* tiff, PlainLayout layout, int width, int height, PictureRows& rows) {
-    const tmsize_t lineBytes = TIFFScanlineSize(tiff);
+    const tmsize_t lineBytes = lib().TIFFScanlineSize(tiff);
     if (lineBytes < tmsize_t(width) * (layout == PlainLayout::Rgb ? 3 : 1)) return false;
     std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
     for (int y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tiff, line.data(), std::uint32_t(y), 0) < 0) return rows.any();
+        if (lib().TIFFReadScanline(tiff, line.data(), std::uint32_t(y), 0) < 0) return rows.any();
         convertRow(layout, line.data(), rows.row(y), width);
         rows.rowDone(y);
     }
@@ -284,7 +277,7 @@ struct RgbaImage {
     TIFFRGBAImage image{};
     bool begun = false;
     ~RgbaImage() {
-        if (begun) TIFFRGBAImageEnd(&image);
+        if (begun) lib().TIFFRGBAImageEnd(&image);
     }
 };
 
@@ -372,13 +365,13 @@ struct DeepLayout {
 std::optional<DeepLayout> deepLayout(TIFF* tiff) {
     std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, format = 0, extra = 0;
     std::uint16_t* extraKinds = nullptr;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraKinds);
-    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return std::nullopt;
-    if (TIFFIsTiled(tiff) || extra != 0 || (samples > 1 && planar != PLANARCONFIG_CONTIG)) {
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraKinds);
+    if (!lib().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return std::nullopt;
+    if (lib().TIFFIsTiled(tiff) || extra != 0 || (samples > 1 && planar != PLANARCONFIG_CONTIG)) {
         return std::nullopt;
     }
     DeepLayout layout;
@@ -387,7 +380,7 @@ std::optional<DeepLayout> deepLayout(TIFF* tiff) {
     if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && bits == 16 &&
         format == SAMPLEFORMAT_UINT) {
         std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-        if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) return std::nullopt;
+        if (!lib().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) return std::nullopt;
         layout.palette.resize(65536);
         for (std::size_t i = 0; i < layout.palette.size(); ++i) {
             layout.palette[i] = 0xFF000000u | std::uint32_t(red[i] >> 8) << 16 |
@@ -454,12 +447,12 @@ void convertDeepRow(const DeepLayout& layout, const std::uint8_t* line, std::uin
 bool readDeepScanlines(TIFF* tiff, const DeepLayout& layout, int width, int height,
                        Placer& placer) {
     const auto needed = checkedRowBytes(std::uint64_t(width) * layout.samples, layout.bits, 1);
-    const tmsize_t lineBytes = TIFFScanlineSize(tiff);
+    const tmsize_t lineBytes = lib().TIFFScanlineSize(tiff);
     if (!needed || lineBytes <= 0 || std::uint64_t(lineBytes) < *needed) return false;
     // One byte more, so that a 12-bit sample's pair of bytes never reads past.
     std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes) + 1);
     for (int y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tiff, line.data(), std::uint32_t(y), 0) < 0) return placer.any();
+        if (lib().TIFFReadScanline(tiff, line.data(), std::uint32_t(y), 0) < 0) return placer.any();
         placer.place(y,
                      [&](std::uint32_t* out) { convertDeepRow(layout, line.data(), out, width); });
     }
@@ -470,9 +463,9 @@ bool readDeepScanlines(TIFF* tiff, const DeepLayout& layout, int width, int heig
 // than 8 bits, which the JPEG library libtiff is built with can't decode.
 FaultCheck refusedKind(TIFF* tiff) {
     std::uint16_t compression = COMPRESSION_NONE, bits = 0, photometric = 0;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    lib().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
     if ((compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG) && bits != 8) {
         const char* colour =
             photometric == PHOTOMETRIC_SEPARATED ? " CMYK"
@@ -525,7 +518,7 @@ struct StripReader {
 int blockRows(TIFF* tiff, const TIFFRGBAImage& image) {
     if (image.photometric != PHOTOMETRIC_YCBCR || !image.isContig) return 1;
     std::uint16_t horizontal = 1, vertical = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &horizontal, &vertical);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &horizontal, &vertical);
     return std::max<int>(1, vertical);
 }
 
@@ -535,19 +528,19 @@ int blockRows(TIFF* tiff, const TIFFRGBAImage& image) {
 bool readSubsampledStrips(TIFF* tiff, TIFFRGBAImage& image, int block, int width, int height,
                           Placer& placer) {
     std::uint32_t rowsPerStrip = 0;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, std::uint32_t(height));
-    const std::uint64_t blockBytes = TIFFVStripSize64(tiff, std::uint32_t(block));
+    const std::uint64_t blockBytes = lib().TIFFVStripSize64(tiff, std::uint32_t(block));
     if (blockBytes == 0) return false;
     std::vector<std::uint8_t> strip;
     std::vector<std::uint32_t> raster(std::size_t(width) * std::size_t(block));
     for (std::uint32_t top = 0; top < std::uint32_t(height); top += rowsPerStrip) {
         const std::uint32_t rows = std::min(rowsPerStrip, std::uint32_t(height) - top);
-        const std::uint64_t bytes = TIFFVStripSize64(tiff, rows);
+        const std::uint64_t bytes = lib().TIFFVStripSize64(tiff, rows);
         if (bytes == 0) return placer.any();
         strip.resize(std::size_t(bytes));
-        if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, 0), strip.data(),
-                                 tmsize_t(bytes)) < 0) {
+        if (lib().TIFFReadEncodedStrip(tiff, lib().TIFFComputeStrip(tiff, top, 0), strip.data(),
+                                       tmsize_t(bytes)) < 0) {
             return placer.any();
         }
         for (std::uint32_t r = 0; r < rows; r += std::uint32_t(block)) {
@@ -569,7 +562,7 @@ bool readStrips(const StripReader& reader, int width, int height, Placer& placer
     TIFFRGBAImage& image = reader.rgba.image;
     const int block = blockRows(reader.tiff, image);
     if (block > 1) return readSubsampledStrips(reader.tiff, image, block, width, height, placer);
-    const std::uint64_t lineBytes = TIFFScanlineSize64(reader.tiff);
+    const std::uint64_t lineBytes = lib().TIFFScanlineSize64(reader.tiff);
     if (lineBytes == 0) return false;
     const std::size_t planeCount = image.isContig ? 1 : reader.planes.size();
     std::vector<std::vector<std::uint8_t>> lines(planeCount);
@@ -580,8 +573,8 @@ bool readStrips(const StripReader& reader, int width, int height, Placer& placer
         for (std::size_t plane = 0; plane < planeCount; ++plane) {
             TIFF* from = image.isContig ? reader.tiff : reader.planes[plane];
             for (int r = 0; r < n; ++r) {
-                if (TIFFReadScanline(from, lines[plane].data() + std::size_t(r) * lineBytes,
-                                     std::uint32_t(top + r), std::uint16_t(plane)) < 0) {
+                if (lib().TIFFReadScanline(from, lines[plane].data() + std::size_t(r) * lineBytes,
+                                           std::uint32_t(top + r), std::uint16_t(plane)) < 0) {
                     return placer.any();
                 }
             }
@@ -617,7 +610,7 @@ bool readStrips(const StripReader& reader, int width, int height, Placer& placer
 // tile rows at a time; the rows are only flipped into place.
 bool straightRgba(TIFF* tiff, const TIFFRGBAImage& image) {
     std::uint16_t format = SAMPLEFORMAT_UINT;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
     return image.alpha == EXTRASAMPLE_UNASSALPHA && image.photometric == PHOTOMETRIC_RGB &&
            image.samplesperpixel == 4 && image.bitspersample == 8 && format == SAMPLEFORMAT_UINT;
 }
@@ -627,15 +620,15 @@ bool readStraightRgba(const StripReader& reader, int width, int height, Placer& 
     const bool contig = reader.rgba.image.isContig;
     const std::size_t planes = contig ? 1 : 4;
     if (reader.planes.size() < planes) return false;
-    const std::uint64_t lineBytes = TIFFScanlineSize64(reader.tiff);
+    const std::uint64_t lineBytes = lib().TIFFScanlineSize64(reader.tiff);
     if (lineBytes < std::uint64_t(width) * (contig ? 4 : 1)) return false;
     std::vector<std::vector<std::uint8_t>> lines(planes);
     for (auto& line : lines) line.resize(static_cast<std::size_t>(lineBytes));
     std::vector<std::uint8_t> samples(contig ? 0 : std::size_t(width) * 4);
     for (int y = 0; y < height; ++y) {
         for (std::size_t plane = 0; plane < planes; ++plane) {
-            if (TIFFReadScanline(reader.planes[plane], lines[plane].data(), std::uint32_t(y),
-                                 std::uint16_t(plane)) < 0) {
+            if (lib().TIFFReadScanline(reader.planes[plane], lines[plane].data(), std::uint32_t(y),
+                                       std::uint16_t(plane)) < 0) {
                 return placer.any();
             }
         }
@@ -658,11 +651,11 @@ bool readStraightRgba(const StripReader& reader, int width, int height, Placer& 
 // false when the first band fails; a later failure leaves the rows read.
 bool readStraightRgbaTiles(TIFF* tiff, bool contig, int width, int height, Placer& placer) {
     std::uint32_t tileWidth = 0, tileHeight = 0;
-    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    lib().TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    lib().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
     const std::size_t planes = contig ? 1 : 4;
     const std::size_t perPixel = contig ? 4 : 1;
-    const std::uint64_t tileBytes = TIFFTileSize64(tiff);
+    const std::uint64_t tileBytes = lib().TIFFTileSize64(tiff);
     if (tileWidth == 0 || tileHeight == 0 ||
         tileBytes < std::uint64_t(tileWidth) * tileHeight * perPixel) {
         return false;
@@ -675,8 +668,8 @@ bool readStraightRgbaTiles(TIFF* tiff, bool contig, int width, int height, Place
         for (std::uint32_t left = 0; left < std::uint32_t(width); left += tileWidth) {
             const std::size_t columns = std::min<std::uint32_t>(tileWidth, width - left);
             for (std::size_t plane = 0; plane < planes; ++plane) {
-                if (TIFFReadTile(tiff, tile.data(), left, std::uint32_t(top), 0,
-                                 std::uint16_t(plane)) < 0) {
+                if (lib().TIFFReadTile(tiff, tile.data(), left, std::uint32_t(top), 0,
+                                       std::uint16_t(plane)) < 0) {
                     return placer.any();
                 }
                 for (int r = 0; r < rows; ++r) {
@@ -702,7 +695,7 @@ bool readStraightRgbaTiles(TIFF* tiff, bool contig, int width, int height, Place
 // up once for the picture.
 bool readTiles(TIFF* tiff, RgbaImage& rgba, int width, int height, Placer& placer) {
     std::uint32_t tileHeight = 0;
-    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    lib().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
     if (tileHeight == 0) return false;
     const int bandRows = int(std::min<std::uint32_t>(tileHeight, std::uint32_t(height)));
     std::vector<std::uint32_t> band(std::size_t(width) * std::size_t(bandRows));
@@ -710,7 +703,8 @@ bool readTiles(TIFF* tiff, RgbaImage& rgba, int width, int height, Placer& place
         const int n = std::min(bandRows, height - top);
         rgba.image.row_offset = top;
         rgba.image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&rgba.image, band.data(), std::uint32_t(width), std::uint32_t(n))) {
+        if (!lib().TIFFRGBAImageGet(&rgba.image, band.data(), std::uint32_t(width),
+                                    std::uint32_t(n))) {
             return placer.any();
         }
         for (int r = 0; r < n; ++r) {
@@ -739,7 +733,7 @@ bool sniffTiff(std::span<const std::uint8_t> bytes) {
 
 PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!sniffTiff(bytes)) return Fault{PictureFault::NotAPicture, "signature missing"};
-    silenceGlobalHandlers();
+    PEXOR_TRY(tiffLibrary().fault);
     MemoryFile file{bytes};
     Messages messages;
 
@@ -763,15 +757,15 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
 
     std::uint32_t width = 0, height = 0;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    lib().TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    lib().TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     PEXOR_TRY(pictureSizeFault(width, height));
     // A compression this libtiff can't decode would fail every strip, and
     // its RGBA interface would go on converting the empty rows of all of
     // them.
     std::uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    if (!TIFFIsCODECConfigured(compression)) {
+    lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (!lib().TIFFIsCODECConfigured(compression)) {
         return Fault{PictureFault::Unsupported,
                      "compression " + std::to_string(compression) + " not supported"};
     }
@@ -801,11 +795,11 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         const int w = int(width), h = int(height);
         const int factor = reductionFactor(width, height, hint);
         const std::uint64_t working = rowsDestinationBytes(w, h, factor) +
-                                      std::uint64_t(TIFFScanlineSize64(tiff)) +
+                                      std::uint64_t(lib().TIFFScanlineSize64(tiff)) +
                                       deep->palette.size() * sizeof(std::uint32_t);
         PEXOR_TRY(decodeMemoryFault(bytes.size(), working));
         std::uint16_t orientation = ORIENTATION_TOPLEFT;
-        TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+        lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
         PictureRows rows(w, h, false, factor);
         Placer placer(orientation, w, h, rows);
         if (!readDeepScanlines(tiff, *deep, w, h, placer)) {
@@ -822,14 +816,14 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
 
     char refusal[1024] = {};
-    if (!TIFFRGBAImageOK(tiff, refusal)) {
+    if (!lib().TIFFRGBAImageOK(tiff, refusal)) {
         return Fault{PictureFault::Unsupported, std::string("kind not supported: ") + refusal};
     }
     RgbaImage rgba;
     // Stop at the first strip or tile that fails to decode: the rows before
     // it are shown, as for a file cut short, and no time goes into
     // converting the empty rows of every strip after it.
-    rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff, 1, refusal) != 0;
+    rgba.begun = lib().TIFFRGBAImageBegin(&rgba.image, tiff, 1, refusal) != 0;
     if (!rgba.begun) {
         // libtiff begins the kinds it can't convert with "Sorry" (a 16-bit
         // palette passes TIFFRGBAImageOK and is refused here).
@@ -848,19 +842,20 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // converted rows (a tile row, or a few scanlines), and a tile or a
     // subsampled strip as decoded.
     std::uint32_t band = 8;
-    if (TIFFIsTiled(tiff)) TIFFGetField(tiff, TIFFTAG_TILELENGTH, &band);
-    const bool wholeStrips = !TIFFIsTiled(tiff) && blockRows(tiff, rgba.image) > 1;
-    const std::uint64_t working = rowsDestinationBytes(w, h, factor) +
-                                  std::uint64_t(std::min<std::uint32_t>(band, height)) * w * 8 +
-                                  std::uint64_t(TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : 0) +
-                                  std::uint64_t(wholeStrips ? TIFFStripSize64(tiff) : 0);
+    if (lib().TIFFIsTiled(tiff)) lib().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &band);
+    const bool wholeStrips = !lib().TIFFIsTiled(tiff) && blockRows(tiff, rgba.image) > 1;
+    const std::uint64_t working =
+        rowsDestinationBytes(w, h, factor) +
+        std::uint64_t(std::min<std::uint32_t>(band, height)) * w * 8 +
+        std::uint64_t(lib().TIFFIsTiled(tiff) ? lib().TIFFTileSize64(tiff) : 0) +
+        std::uint64_t(wholeStrips ? lib().TIFFStripSize64(tiff) : 0);
     PEXOR_TRY(decodeMemoryFault(bytes.size(), working));
     PictureRows rows(w, h, hasAlpha, factor);
     Placer placer(rgba.image.orientation, w, h, rows);
     bool read = false;
     if (const PlainLayout layout = plainLayout(tiff); layout != PlainLayout::None) {
         read = readScanlines(tiff, layout, w, h, rows);
-    } else if (TIFFIsTiled(tiff)) {
+    } else if (lib().TIFFIsTiled(tiff)) {
         read = straightRgba(tiff, rgba.image)
                    ? readStraightRgbaTiles(tiff, rgba.image.isContig, w, h, placer)
                    : readTiles(tiff, rgba, w, h, placer);

@@ -1,8 +1,5 @@
 #include "picture/webp.h"
 
-#include <webp/decode.h>
-#include <webp/demux.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -15,6 +12,7 @@
 #include "picture/reduce.h"
 #include "picture/rows.h"
 #include "picture/signature.h"
+#include "picture/webp_library.h"
 
 namespace pexor {
 namespace {
@@ -41,32 +39,35 @@ Fault statusFault(VP8StatusCode status, const char* what) {
 // The first frame of an animation, composited onto the canvas by
 // libwebpdemux, which holds the canvas and the previous one (8 bytes a
 // pixel) and has no scaling: shrunk afterwards when the hint lets it.
-PictureResult decodeFirstFrame(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+PictureResult decodeFirstFrame(const WebpFunctions& webp, std::span<const std::uint8_t> bytes,
+                               DecodeHint hint) {
     WebPData data{bytes.data(), bytes.size()};
     WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options)) {
+    if (!webp.WebPAnimDecoderOptionsInitInternal(&options, WEBP_DEMUX_ABI_VERSION)) {
         return Fault{PictureFault::Unsupported, "animation decoder of another version"};
     }
     options.color_mode = MODE_BGRA;
     options.use_threads = 0;
     struct Decoder {
+        const WebpFunctions& webp;
         WebPAnimDecoder* decoder;
-        ~Decoder() { WebPAnimDecoderDelete(decoder); }
+        ~Decoder() { webp.WebPAnimDecoderDelete(decoder); }
     };
     // The canvas size is checked before the decoder is made: making it
     // allocates both canvases.
     WebPDemuxState state = WEBP_DEMUX_PARSING_HEADER;
     struct Demux {
+        const WebpFunctions& webp;
         WebPDemuxer* demux;
-        ~Demux() { WebPDemuxDelete(demux); }
-    } demux{WebPDemuxPartial(&data, &state)};
+        ~Demux() { webp.WebPDemuxDelete(demux); }
+    } demux{webp, webp.WebPDemuxInternal(&data, 1, &state, WEBP_DEMUX_ABI_VERSION)};
     if (demux.demux == nullptr) {
         return Fault{
             state == WEBP_DEMUX_PARSE_ERROR ? PictureFault::Corrupt : PictureFault::Truncated,
             "animation header unreadable"};
     }
-    const std::int64_t width = WebPDemuxGetI(demux.demux, WEBP_FF_CANVAS_WIDTH);
-    const std::int64_t height = WebPDemuxGetI(demux.demux, WEBP_FF_CANVAS_HEIGHT);
+    const std::int64_t width = webp.WebPDemuxGetI(demux.demux, WEBP_FF_CANVAS_WIDTH);
+    const std::int64_t height = webp.WebPDemuxGetI(demux.demux, WEBP_FF_CANVAS_HEIGHT);
     PEXOR_TRY(pictureSizeFault(width, height));
     const int factor = reductionFactor(width, height, hint);
     const std::uint64_t canvases = std::uint64_t(width) * std::uint64_t(height) * 8;
@@ -74,11 +75,11 @@ PictureResult decodeFirstFrame(std::span<const std::uint8_t> bytes, DecodeHint h
         decodeMemoryFault(bytes.size(), canvases + rowsDestinationBytes(width, height, factor)));
     if (state != WEBP_DEMUX_DONE) return Fault{PictureFault::Truncated, "animation cut short"};
 
-    Decoder decoder{WebPAnimDecoderNew(&data, &options)};
+    Decoder decoder{webp, webp.WebPAnimDecoderNewInternal(&data, &options, WEBP_DEMUX_ABI_VERSION)};
     if (decoder.decoder == nullptr) return Fault{PictureFault::Corrupt, "animation unreadable"};
     std::uint8_t* canvas = nullptr;
     int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(decoder.decoder, &canvas, &timestamp) || canvas == nullptr) {
+    if (!webp.WebPAnimDecoderGetNext(decoder.decoder, &canvas, &timestamp) || canvas == nullptr) {
         return Fault{PictureFault::Corrupt, "first frame unreadable"};
     }
     const int w = int(width);
@@ -110,10 +111,14 @@ bool sniffWebp(std::span<const std::uint8_t> bytes) {
 
 PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!sniffWebp(bytes)) return Fault{PictureFault::NotAPicture, "signature missing"};
+    const WebpLibrary& library = webpLibrary();
+    PEXOR_TRY(library.fault);
+    const WebpFunctions& webp = library.functions;
     WebPBitstreamFeatures features;
-    const VP8StatusCode header = WebPGetFeatures(bytes.data(), bytes.size(), &features);
+    const VP8StatusCode header = webp.WebPGetFeaturesInternal(bytes.data(), bytes.size(), &features,
+                                                              WEBP_DECODER_ABI_VERSION);
     if (header != VP8_STATUS_OK) return statusFault(header, "header");
-    if (features.has_animation) return decodeFirstFrame(bytes, hint);
+    if (features.has_animation) return decodeFirstFrame(webp, bytes, hint);
 
     const std::int64_t width = features.width;
     const std::int64_t height = features.height;
@@ -128,7 +133,7 @@ PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const bool hasAlpha = features.has_alpha != 0;
     auto picture = makePicture(outWidth, outHeight, hasAlpha ? 0u : kOpaqueBlack);
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) {
+    if (!webp.WebPInitDecoderConfigInternal(&config, WEBP_DECODER_ABI_VERSION)) {
         return Fault{PictureFault::Unsupported, "decoder of another version"};
     }
     config.options.use_threads = 0;
@@ -148,17 +153,19 @@ PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // The incremental decoder, given every byte at once, decodes what there
     // is and tells how many rows that made, so a file cut short shows them.
     struct Incremental {
+        const WebpFunctions& webp;
         WebPIDecoder* decoder;
-        ~Incremental() { WebPIDelete(decoder); }
-    } incremental{WebPIDecode(nullptr, 0, &config)};
+        ~Incremental() { webp.WebPIDelete(decoder); }
+    } incremental{webp, webp.WebPIDecode(nullptr, 0, &config)};
     if (incremental.decoder == nullptr) {
         return Fault{PictureFault::OutOfMemory, "decoder could not be made"};
     }
-    const VP8StatusCode status = WebPIUpdate(incremental.decoder, bytes.data(), bytes.size());
+    const VP8StatusCode status = webp.WebPIUpdate(incremental.decoder, bytes.data(), bytes.size());
     int rows = 0;
     if (status == VP8_STATUS_SUSPENDED) {
         int lastY = 0;
-        if (WebPIDecodedArea(incremental.decoder, nullptr, nullptr, nullptr, &lastY) == nullptr ||
+        if (webp.WebPIDecodedArea(incremental.decoder, nullptr, nullptr, nullptr, &lastY) ==
+                nullptr ||
             lastY <= 0) {
             return Fault{PictureFault::Truncated, "image data cut short before the first row"};
         }

@@ -532,18 +532,15 @@ Ran runProgram(const std::string& arguments, const std::string& before = "") {
     return r;
 }
 
-// librsvg and libavif are opened when an SVG or AVIF picture is decoded,
-// not linked: where they can't be loaded (here a file of their name that is
-// no library, found first through LD_LIBRARY_PATH), the program still
-// starts, refuses those pictures naming the library, and makes the rest.
+// The libraries of SVG, AVIF, TIFF and WebP pictures are opened when such a
+// picture is decoded, not linked: where they can't be loaded (here a file of
+// their name that is no library, found first through LD_LIBRARY_PATH), the
+// program still starts, refuses those pictures naming the library, and makes
+// the rest.
 TEST(PexorIco, PicturesWhoseLibraryCantBeLoadedAreRefusedNamingIt) {
     const std::string dir = freshFolder("no-libraries");
     const std::string libraries = dir + "/libraries";
     fs::create_directories(libraries);
-    const std::string rsvg = builtSvgLibraryNames().rsvg;
-    const std::string avif = builtAvifLibraryName();
-    std::ofstream(libraries + "/" + rsvg) << "not a library";
-    std::ofstream(libraries + "/" + avif) << "not a library";
     std::ofstream(dir + "/drawing.svg")
         << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
     // Only the ftyp box: the library is needed before anything past it is read.
@@ -551,26 +548,44 @@ TEST(PexorIco, PicturesWhoseLibraryCantBeLoadedAreRefusedNamingIt) {
                                  0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
     std::ofstream(dir + "/clip.avif", std::ios::binary)
         .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
+    // Signatures alone, likewise.
+    std::ofstream(dir + "/scan.tif", std::ios::binary) << std::string("II*\0\x08\0\0\0", 8);
+    std::ofstream(dir + "/still.webp", std::ios::binary) << std::string("RIFF\x04\0\0\0WEBP", 12);
     const std::string jpeg = copyInto(dir, "jpeg/libjpeg-turbo/testorig.jpg", "photo.jpg");
+    const struct {
+        const char* picture;
+        const char* format;
+        std::string library;
+    } cases[] = {
+        {"drawing.svg", "SVG", builtSvgLibraryNames().rsvg},
+        {"clip.avif", "AVIF", builtAvifLibraryName()},
+        {"scan.tif", "TIFF", builtTiffLibraryName()},
+        {"still.webp", "WebP", builtWebpLibraryNames().webp},
+    };
+    std::string pictures;
+    for (const auto& c : cases) {
+        std::ofstream(libraries + "/" + c.library) << "not a library";
+        pictures += "'" + dir + "/" + c.picture + "' ";
+    }
 
-    const Ran r = runProgram(
-        "'" + dir + "/drawing.svg' '" + dir + "/clip.avif' '" + jpeg + "' -o '" + dir + "/icons/'",
-        "LD_LIBRARY_PATH='" + libraries + "' ");
+    const Ran r = runProgram(pictures + "'" + jpeg + "' -o '" + dir + "/icons/'",
+                             "LD_LIBRARY_PATH='" + libraries + "' ");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("drawing.svg: Unsupported: SVG pictures need " + rsvg +
-                         ", which could not be loaded: " + libraries + "/" + rsvg),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("clip.avif: Unsupported: AVIF pictures need " + avif +
-                         ", which could not be loaded: " + libraries + "/" + avif),
-              std::string::npos)
-        << r.err;
+    for (const auto& c : cases) {
+        EXPECT_NE(
+            r.err.find(std::string(c.picture) + ": Unsupported: " + c.format + " pictures need " +
+                       c.library + ", which could not be loaded: " + libraries + "/" + c.library),
+            std::string::npos)
+            << c.picture << "\n"
+            << r.err;
+    }
     EXPECT_EQ(filesIn(dir + "/icons"), std::set<std::string>{"photo.ico"});
 }
 
-// Only decoding opens librsvg or libavif: a file of no format, which every
-// sniff of the table looks at, opens neither, while an SVG and an AVIF
-// picture open theirs (the dynamic linker's log of the files it loads).
+// Only decoding opens the libraries of SVG, AVIF, TIFF and WebP pictures: a
+// file of no format, which every sniff of the table looks at, opens none,
+// while a picture of each format opens its own and no other's (the dynamic
+// linker's log of the files it loads).
 TEST(PexorIco, SniffingOpensNoLibraryDecodingDoes) {
     const std::string dir = freshFolder("sniff-loads-nothing");
     std::ofstream(dir + "/notes.txt") << "plain text, no picture";
@@ -581,19 +596,33 @@ TEST(PexorIco, SniffingOpensNoLibraryDecodingDoes) {
                                  0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
     std::ofstream(dir + "/clip.avif", std::ios::binary)
         .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
+    // Signatures alone, likewise refused by the libraries.
+    std::ofstream(dir + "/scan.tif", std::ios::binary) << std::string("II*\0\x08\0\0\0", 8);
+    std::ofstream(dir + "/still.webp", std::ios::binary) << std::string("RIFF\x04\0\0\0WEBP", 12);
     const auto opened = [&](const std::string& picture, const std::string& library) {
         const Ran r =
             runProgram("'" + dir + "/" + picture + "' -o '" + dir + "/icons/'", "LD_DEBUG=files ");
         return r.err.find("file=" + library + " ") != std::string::npos;
     };
-    const std::string rsvg = builtSvgLibraryNames().rsvg;
-    const std::string avif = builtAvifLibraryName();
-    EXPECT_FALSE(opened("notes.txt", rsvg));
-    EXPECT_FALSE(opened("notes.txt", avif));
-    EXPECT_TRUE(opened("drawing.svg", rsvg));
-    EXPECT_FALSE(opened("drawing.svg", avif));
-    EXPECT_TRUE(opened("clip.avif", avif));
-    EXPECT_FALSE(opened("clip.avif", rsvg));
+    const struct {
+        const char* picture;
+        std::string library;
+    } pictures[] = {
+        {"drawing.svg", builtSvgLibraryNames().rsvg},
+        {"clip.avif", builtAvifLibraryName()},
+        {"scan.tif", builtTiffLibraryName()},
+        {"still.webp", builtWebpLibraryNames().webp},
+    };
+    for (const auto& p : pictures) {
+        EXPECT_FALSE(opened("notes.txt", p.library)) << p.library;
+        EXPECT_TRUE(opened(p.picture, p.library)) << p.picture;
+        for (const auto& other : pictures) {
+            // libtiff brings libwebp with it.
+            if (&other == &p || (std::string(p.picture) == "scan.tif" && &other == &pictures[3]))
+                continue;
+            EXPECT_FALSE(opened(p.picture, other.library)) << p.picture << " " << other.library;
+        }
+    }
 }
 
 // A stream is read to its end, held to the bound as a file is: a pipe, a

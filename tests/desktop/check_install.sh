@@ -69,9 +69,10 @@ done
 if grep -Eq 'libqt6|fonts-wqy|espeak' <<<"$ico_depends"; then
     echo "pexor-ico depends on the window's packages: $ico_depends"; exit 1
 fi
-# SVG and AVIF pictures are read with libraries opened on first use, which
-# no link shows: both packages name them all the same.
-for lib in librsvg2-2 libcairo2 libglib2.0-0 libxml2 'libavif[0-9]+'; do
+# SVG, AVIF, TIFF and WebP pictures are read with libraries opened on first
+# use, which no link shows: both packages name them all the same.
+for lib in librsvg2-2 libcairo2 libglib2.0-0 libxml2 'libavif[0-9]+' 'libtiff[0-9]+' 'libwebp[0-9]+' \
+    'libwebpdemux[0-9]+'; do
     for package in "$deb" "$ico_deb"; do
         dpkg-deb -f "$package" Depends | grep -Eq "(^|, )$lib " ||
             { echo "$(basename "$package"): no $lib dependency"; exit 1; }
