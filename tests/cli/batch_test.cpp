@@ -599,28 +599,33 @@ TEST(PexorIco, SniffingOpensNoLibraryDecodingDoes) {
     // Signatures alone, likewise refused by the libraries.
     std::ofstream(dir + "/scan.tif", std::ios::binary) << std::string("II*\0\x08\0\0\0", 8);
     std::ofstream(dir + "/still.webp", std::ios::binary) << std::string("RIFF\x04\0\0\0WEBP", 12);
-    const auto opened = [&](const std::string& picture, const std::string& library) {
-        const Ran r =
-            runProgram("'" + dir + "/" + picture + "' -o '" + dir + "/icons/'", "LD_DEBUG=files ");
-        return r.err.find("file=" + library + " ") != std::string::npos;
+    // The dynamic linker's log of one run on the picture.
+    const auto loaded = [&](const std::string& picture) {
+        return runProgram("'" + dir + "/" + picture + "' -o '" + dir + "/icons/'",
+                          "LD_DEBUG=files ")
+            .err;
+    };
+    const auto opens = [](const std::string& log, const std::string& library) {
+        return log.find("file=" + library + " ") != std::string::npos;
     };
     const struct {
         const char* picture;
         std::string library;
+        std::string brings;  // another format's library that this one needs
     } pictures[] = {
-        {"drawing.svg", builtSvgLibraryNames().rsvg},
-        {"clip.avif", builtAvifLibraryName()},
-        {"scan.tif", builtTiffLibraryName()},
-        {"still.webp", builtWebpLibraryNames().webp},
+        {"drawing.svg", builtSvgLibraryNames().rsvg, ""},
+        {"clip.avif", builtAvifLibraryName(), ""},
+        {"scan.tif", builtTiffLibraryName(), builtWebpLibraryNames().webp},
+        {"still.webp", builtWebpLibraryNames().webp, ""},
     };
+    const std::string none = loaded("notes.txt");
     for (const auto& p : pictures) {
-        EXPECT_FALSE(opened("notes.txt", p.library)) << p.library;
-        EXPECT_TRUE(opened(p.picture, p.library)) << p.picture;
+        EXPECT_FALSE(opens(none, p.library)) << p.library;
+        const std::string log = loaded(p.picture);
+        EXPECT_TRUE(opens(log, p.library)) << p.picture;
         for (const auto& other : pictures) {
-            // libtiff brings libwebp with it.
-            if (&other == &p || (std::string(p.picture) == "scan.tif" && &other == &pictures[3]))
-                continue;
-            EXPECT_FALSE(opened(p.picture, other.library)) << p.picture << " " << other.library;
+            if (&other == &p || other.library == p.brings) continue;
+            EXPECT_FALSE(opens(log, other.library)) << p.picture << " " << other.library;
         }
     }
 }
