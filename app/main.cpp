@@ -15,11 +15,14 @@ int main(int argc, char** argv) {
     pexor::choosePlatformFromEnvironment();
     // No session bus started for nobody (session_bus.h).
     pexor::disableMissingSessionBus();
-    // Fontconfig gets ready while the application object connects to the
-    // display (font_warm_up.h).
+    // The session bus an autolaunch would find is looked up, and fontconfig
+    // gets ready, while the application object connects to the display
+    // (session_bus.h, font_warm_up.h).
+    pexor::SessionBusLookUp bus;
     pexor::FontWarmUp fonts;
     QApplication app(argc, argv);
     fonts.wait();
+    bus.apply();
     // The desktop entry's name, so that the desktop matches the running
     // window to its menu entry and icon (the Wayland app id; on X11 the
     // entry names the window's class, see StartupWMClass).
