@@ -16,10 +16,14 @@ IconSize IconSize::fromPixels(int side, std::vector<std::uint32_t> pixels) {
     IconSize size;
     if (side <= 0 || pixels.size() != std::size_t(side) * std::size_t(side)) return size;
     size.side = side;
-    size.mask.resize(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) size.mask[i] = (pixels[i] >> 24) == 0 ? 1 : 0;
     size.pixels = std::move(pixels);
+    size.maskFromAlpha();
     return size;
+}
+
+void IconSize::maskFromAlpha() {
+    mask.resize(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) mask[i] = (pixels[i] >> 24) == 0 ? 1 : 0;
 }
 
 bool IconSize::valid() const {

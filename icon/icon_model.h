@@ -22,6 +22,9 @@ struct IconSize {
     // pixel count isn't side x side.
     static IconSize fromPixels(int side, std::vector<std::uint32_t> pixels);
 
+    // Sets the mask where alpha is 0 and clears it elsewhere.
+    void maskFromAlpha();
+
     bool valid() const;
     std::uint32_t& at(int x, int y) {
         return pixels[std::size_t(y) * std::size_t(side) + std::size_t(x)];

@@ -1,11 +1,9 @@
 #include "icon/modern_icon.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "icon/ico_writer.h"
-#include "icon/square_scale.h"
+#include "icon/picture_icon.h"
 
 namespace pexor {
 
@@ -19,23 +17,15 @@ DecodeHint modernDecodeHint(std::span<const int> sides) {
 
 IcoWrite modernIcon(const Picture& picture, std::span<const int> sides, const ScaleOptions& scale) {
     if (sides.empty()) return {{}, Fault{PictureFault::Unsupported, "an icon with no sizes"}};
-    std::vector<std::vector<std::uint32_t>> squares = squareImages(picture, sides, scale);
-    if (squares.size() != sides.size())
+    const IconModel icon = iconModelOf(picture, sides, scale);
+    if (icon.sizes.size() != sides.size())
         return {{},
                 Fault{PictureFault::Unsupported, "the picture could not be scaled to every size"}};
-    IconModel icon;
-    icon.sizes.reserve(sides.size());
-    for (std::size_t i = 0; i < sides.size(); ++i)
-        icon.sizes.push_back(IconSize::fromPixels(sides[i], std::move(squares[i])));
     return writeIco(icon, kModernIco);
 }
 
 IconModel withAlphaMasks(IconModel model) {
-    for (IconSize& size : model.sizes) {
-        if (size.mask.size() != size.pixels.size()) size.mask.resize(size.pixels.size());
-        for (std::size_t i = 0; i < size.pixels.size(); ++i)
-            size.mask[i] = (size.pixels[i] >> 24) == 0 ? 1 : 0;
-    }
+    for (IconSize& size : model.sizes) size.maskFromAlpha();
     return model;
 }
 

@@ -532,6 +532,20 @@ Ran runProgram(const std::string& arguments, const std::string& before = "") {
     return r;
 }
 
+// Files that each need their format's library as soon as they are decoded:
+// drawing.svg, clip.avif (its ftyp box alone), scan.tif and still.webp
+// (their signatures alone), which the libraries then refuse.
+void writeLibraryPictures(const std::string& dir) {
+    std::ofstream(dir + "/drawing.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
+    const std::uint8_t ftyp[] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
+                                 0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
+    std::ofstream(dir + "/clip.avif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
+    std::ofstream(dir + "/scan.tif", std::ios::binary) << std::string("II*\0\x08\0\0\0", 8);
+    std::ofstream(dir + "/still.webp", std::ios::binary) << std::string("RIFF\x04\0\0\0WEBP", 12);
+}
+
 // The libraries of SVG, AVIF, TIFF and WebP pictures are opened when such a
 // picture is decoded, not linked: where they can't be loaded (here a file of
 // their name that is no library, found first through LD_LIBRARY_PATH), the
@@ -541,16 +555,7 @@ TEST(PexorIco, PicturesWhoseLibraryCantBeLoadedAreRefusedNamingIt) {
     const std::string dir = freshFolder("no-libraries");
     const std::string libraries = dir + "/libraries";
     fs::create_directories(libraries);
-    std::ofstream(dir + "/drawing.svg")
-        << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
-    // Only the ftyp box: the library is needed before anything past it is read.
-    const std::uint8_t ftyp[] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
-                                 0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
-    std::ofstream(dir + "/clip.avif", std::ios::binary)
-        .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
-    // Signatures alone, likewise.
-    std::ofstream(dir + "/scan.tif", std::ios::binary) << std::string("II*\0\x08\0\0\0", 8);
-    std::ofstream(dir + "/still.webp", std::ios::binary) << std::string("RIFF\x04\0\0\0WEBP", 12);
+    writeLibraryPictures(dir);
     const std::string jpeg = copyInto(dir, "jpeg/libjpeg-turbo/testorig.jpg", "photo.jpg");
     const struct {
         const char* picture;
@@ -589,16 +594,7 @@ TEST(PexorIco, PicturesWhoseLibraryCantBeLoadedAreRefusedNamingIt) {
 TEST(PexorIco, SniffingOpensNoLibraryDecodingDoes) {
     const std::string dir = freshFolder("sniff-loads-nothing");
     std::ofstream(dir + "/notes.txt") << "plain text, no picture";
-    std::ofstream(dir + "/drawing.svg")
-        << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
-    // The ftyp box alone: libavif is opened, then refuses the rest.
-    const std::uint8_t ftyp[] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
-                                 0, 0, 0, 0,  'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
-    std::ofstream(dir + "/clip.avif", std::ios::binary)
-        .write(reinterpret_cast<const char*>(ftyp), sizeof ftyp);
-    // Signatures alone, likewise refused by the libraries.
-    std::ofstream(dir + "/scan.tif", std::ios::binary) << std::string("II*\0\x08\0\0\0", 8);
-    std::ofstream(dir + "/still.webp", std::ios::binary) << std::string("RIFF\x04\0\0\0WEBP", 12);
+    writeLibraryPictures(dir);
     // The dynamic linker's log of one run on the picture.
     const auto loaded = [&](const std::string& picture) {
         return runProgram("'" + dir + "/" + picture + "' -o '" + dir + "/icons/'",
