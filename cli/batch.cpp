@@ -20,6 +20,7 @@
 #include "cli/icon_file.h"
 #include "cli/picture_need.h"
 #include "cli/printed_name.h"
+#include "cli/spare_pool.h"
 #include "cli/standard_input.h"
 #include "cli/streamed_picture.h"
 #include "icon/classic_icon.h"
@@ -189,7 +190,7 @@ Plan planOutputs(const Options& options) {
 }
 
 Made makeIcon(const std::string& picture, const Options& options, std::istream* in,
-              const std::string& name) {
+              const std::string& name, int threads) {
     FileRead read;
     if (picture != kStandardStream) {
         const ReadableFile file(picture);
@@ -198,8 +199,9 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
         if (options.classic == IconFormat::None &&
             options.format != output::OutputFormat::Hicolor) {
             PictureFormat format = PictureFormat::None;
-            if (std::optional<PictureResult> decoded =
-                    decodeStreamedFile(file, modernDecodeHint(options.sides), &format)) {
+            DecodeHint hint = modernDecodeHint(options.sides);
+            hint.threads = threads;
+            if (std::optional<PictureResult> decoded = decodeStreamedFile(file, hint, &format)) {
                 if (!decoded->ok()) return {{}, {}, printedFault(decoded->fault), {}};
                 return iconOfPicture(std::move(decoded->picture), options, {name, format, {}});
             }
@@ -305,7 +307,11 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,
                              const JobDone& done, StandardStreams streams) {
     std::vector<Outcome> outcomes(jobs.size());
-    const int count = batchThreads(threads, jobs.size(), std::thread::hardware_concurrency());
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int count = batchThreads(threads, jobs.size(), cores);
+    // Threads allowed beyond the pictures, and those that run out of
+    // pictures, help decode the pictures still being made.
+    SparePool spare(allowedThreads(threads, cores) - count);
     const std::vector<std::size_t> order = handOutOrder(jobs, count);
     std::atomic<std::size_t> next{0};
     // The threads together hold at most what one picture may take today
@@ -324,7 +330,9 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
             Made made;
             {
                 const ByteGate::Pass pass = gate.enter(pictureNeed(jobs[i].picture, options));
-                made = makeIcon(jobs[i].picture, options, streams.in, jobs[i].name);
+                const SparePool::Lease helpers = spare.lend();
+                made = makeIcon(jobs[i].picture, options, streams.in, jobs[i].name,
+                                1 + helpers.threads());
             }
             if (!made.made()) {
                 o.reason = std::move(made.reason);
@@ -350,6 +358,7 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
             ++finished;
             if (done) done(finished, jobs[i], o);
         }
+        spare.join();
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < count; ++t) pool.emplace_back(work);

@@ -69,9 +69,10 @@ struct Made {
     std::string warning;
     bool made() const { return !files.empty(); }
 };
-// The picture "-" is read from `in`; `name` names the files.
+// The picture "-" is read from `in`; `name` names the files. The decode may
+// use up to `threads` threads, this one included.
 Made makeIcon(const std::string& picture, const Options& options, std::istream* in = nullptr,
-              const std::string& name = "icon");
+              const std::string& name = "icon", int threads = 1);
 // Where a decoded picture came from: the files' name, and its bytes and
 // format for a format that keeps a copy of the picture itself.
 struct Source {

@@ -1,6 +1,9 @@
 #include "picture/bmp.h"
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "picture/canvas.h"
@@ -99,6 +102,56 @@ void reduceRows(const Layout& layout, std::span<const std::uint8_t> rows, std::i
 // fills them and the sums that take them.
 constexpr std::size_t kStreamedReadBytes = std::size_t(256) << 10;
 
+// Below this many bytes of rows a picture is read on one thread: starting a
+// second costs more than it would save.
+constexpr std::uint64_t kSplitRowBytes = std::uint64_t(2) << 20;
+
+// Where a file's rows are and how long they are stored.
+struct StoredRows {
+    ByteSource& source;
+    const Layout& layout;
+    std::uint64_t rowBytes;
+    // The last row needs only the bytes it uses, not its padding.
+    std::uint64_t lastRowBytes;
+};
+
+// The stored rows `from` to `to` - 1, read a part at a time into a buffer
+// of their own and given to `reducer`. Several runs may be read at once:
+// each read says where it starts.
+FaultCheck reduceStoredRows(const StoredRows& rows, std::int64_t from, std::int64_t to,
+                            RowReducer& reducer) {
+    const DibHeader& h = rows.layout.h;
+    const std::int64_t rowsAtOnce =
+        std::max<std::int64_t>(1, std::int64_t(kStreamedReadBytes / rows.rowBytes));
+    std::vector<std::uint8_t> buffer(std::size_t(std::min(rowsAtOnce, to - from)) *
+                                     std::size_t(rows.rowBytes));
+    for (std::int64_t first = from; first < to; first += rowsAtOnce) {
+        const std::int64_t count = std::min(rowsAtOnce, to - first);
+        const bool last = first + count == h.height;
+        const std::size_t wanted = std::size_t(rows.rowBytes * std::uint64_t(count - 1) +
+                                               (last ? rows.lastRowBytes : rows.rowBytes));
+        const std::optional<std::size_t> got = rows.source.read(
+            rows.layout.pixelStart + std::uint64_t(first) * rows.rowBytes, buffer.data(), wanted);
+        // The file was cut short, or failed, while it was read.
+        if (!got || *got < wanted) return Fault{PictureFault::Truncated, "pixel data cut short"};
+        reduceRows(rows.layout, {buffer.data(), wanted}, first, count, rows.rowBytes, reducer);
+    }
+    return std::nullopt;
+}
+
+// The stored row from which a second thread takes the rows of a picture
+// shrunk by `factor`, so that each thread gets about half of the reduced
+// rows and no band is split between them; 0 where the picture is read on
+// one thread (one thread allowed, a small picture, or a single band).
+std::int64_t splitRow(const DibHeader& h, int factor, std::uint64_t rowBytes, int threads) {
+    const std::int64_t bands = (h.height + factor - 1) / factor;
+    if (threads < 2 || bands < 2 || rowBytes * std::uint64_t(h.height) < kSplitRowBytes) return 0;
+    // The first rows from the top down to the split are the upper half of the
+    // bands; stored bottom-up, they are the last rows stored.
+    const std::int64_t upper = bands / 2 * factor;
+    return h.topDown ? upper : h.height - upper;
+}
+
 }  // namespace
 
 PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
@@ -158,24 +211,43 @@ std::optional<PictureResult> decodeBmpStreamed(ByteSource& source,
     }
     std::uint64_t rowBytes = 0;
     PEXOR_TRY(rowDataFault(h, std::size_t(fileSize - layout.pixelStart), &rowBytes));
-    // The last row needs only the bytes it uses, not its padding.
-    const std::uint64_t lastRowBytes = *checkedRowBytes(std::uint64_t(h.width), h.bitCount, 1);
-    const std::int64_t rowsAtOnce =
-        std::max<std::int64_t>(1, std::int64_t(kStreamedReadBytes / rowBytes));
-    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::int64_t>(rowsAtOnce, h.height)) *
-                                     std::size_t(rowBytes));
+    const StoredRows rows{source, layout, rowBytes,
+                          *checkedRowBytes(std::uint64_t(h.width), h.bitCount, 1)};
     RowReducer reducer(int(h.width), int(h.height), factor);
-    for (std::int64_t first = 0; first < h.height; first += rowsAtOnce) {
-        const std::int64_t count = std::min(rowsAtOnce, h.height - first);
-        const bool last = first + count == h.height;
-        const std::size_t wanted =
-            std::size_t(rowBytes * std::uint64_t(count - 1) + (last ? lastRowBytes : rowBytes));
-        const std::optional<std::size_t> got =
-            source.read(layout.pixelStart + std::uint64_t(first) * rowBytes, buffer.data(), wanted);
-        // The file was cut short, or failed, while it was read.
-        if (!got || *got < wanted) return Fault{PictureFault::Truncated, "pixel data cut short"};
-        reduceRows(layout, {buffer.data(), wanted}, first, count, rowBytes, reducer);
+    const std::int64_t split = splitRow(h, factor, rowBytes, hint.threads);
+    if (split == 0) {
+        PEXOR_TRY(reduceStoredRows(rows, 0, h.height, reducer));
+        return pictureDone(reducer.finish());
     }
+    // Two runs of whole bands, the later on a thread of its own, each read
+    // into its own buffer and summed by its own reducer into the rows of the
+    // picture that are its own.
+    RowReducer laterReducer = reducer.sharing();
+    FaultCheck laterFault;
+    std::exception_ptr laterFailure;  // what the thread threw, thrown again here
+    const auto later = [&] {
+        try {
+            laterFault = reduceStoredRows(rows, split, h.height, laterReducer);
+            laterReducer.finish();
+        } catch (...) {
+            laterFailure = std::current_exception();
+        }
+    };
+    std::thread helper;
+    try {
+        helper = std::thread(later);
+    } catch (const std::system_error&) {
+        // No thread to be had: the same work, one run after the other.
+    }
+    FaultCheck fault = reduceStoredRows(rows, 0, split, reducer);
+    if (helper.joinable()) {
+        helper.join();
+    } else {
+        later();
+    }
+    if (laterFailure) std::rethrow_exception(laterFailure);
+    if (fault) return std::move(*fault);
+    if (laterFault) return std::move(*laterFault);
     return pictureDone(reducer.finish());
 }
 

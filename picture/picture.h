@@ -105,6 +105,11 @@ struct DecodeHint {
     // Transparency that the window shows opaque comes through as alpha: a
     // GIF's transparent colour, and the alpha bytes of a 32-bit BMP.
     bool keepAlpha = false;
+    // The threads the decoder may use for this one picture, its own
+    // included: 1 keeps it on the caller's thread. Only a decode that
+    // splits its work evenly uses more (an uncompressed BMP shrunk as its
+    // rows are read, in two runs of whole bands).
+    int threads = 1;
 };
 
 // How far a decoder may shrink a picture for a hint: it stops where each

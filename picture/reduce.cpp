@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "picture/canvas.h"
 
@@ -72,6 +73,18 @@ RowReducer::RowReducer(int width, int height, int factor)
     picture_->fullWidth = width;
     picture_->fullHeight = height;
     picture_->spanNumerator = factor;
+}
+
+RowReducer::RowReducer(int width, int factor, std::shared_ptr<Picture> picture)
+    : width_(width),
+      factor_(factor),
+      picture_(std::move(picture)),
+      scratch_(std::size_t(width)),
+      pixelSums_(std::size_t(width) * 4),
+      bgrSums_(std::size_t(width) * 3) {}
+
+RowReducer RowReducer::sharing() const {
+    return RowReducer(width_, factor_, picture_);
 }
 
 void RowReducer::enterBand(int y) {

@@ -31,6 +31,11 @@ class RowReducer {
 public:
     RowReducer(int width, int height, int factor);
 
+    // A reducer with sums of its own that writes into this one's picture, so
+    // that another thread can take a run of whole bands that this one never
+    // gets. Finish it before this one.
+    RowReducer sharing() const;
+
     // A row of `width` pixels to fill, for the row `y` from the top.
     std::uint32_t* row(int y);
     // The row last handed out is filled.
@@ -42,6 +47,8 @@ public:
     std::shared_ptr<Picture> finish();
 
 private:
+    RowReducer(int width, int factor, std::shared_ptr<Picture> picture);
+
     void enterBand(int y);
     void flushBand();
 

@@ -95,6 +95,31 @@ TEST(PexorIcoThreads, NoMoreThanPicturesOrCoresUnlessFewerAreAsked) {
     }
 }
 
+// The threads a batch may keep at work whatever its pictures: what was
+// asked, up to the cores. Those its pictures don't take are spare: a single
+// picture on two cores has one thread to help decode it, and -j 1 none.
+TEST(PexorIcoThreads, ThoseThePicturesDoNotTakeAreSpare) {
+    const struct {
+        const char* name;
+        int asked;
+        std::size_t pictures;
+        unsigned cores;
+        int spare;
+    } cases[] = {
+        {"one picture, two cores", 2, 1, 2, 1},
+        {"one picture, -j 1", 1, 1, 2, 0},
+        {"one picture, more asked than cores", 8, 1, 2, 1},
+        {"as many pictures as cores", 2, 2, 2, 0},
+        {"more pictures than cores", 2, 30, 2, 0},
+        {"cores unknown", 4, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(allowedThreads(c.asked, c.cores) - batchThreads(c.asked, c.pictures, c.cores),
+                  c.spare);
+    }
+}
+
 // What the gate lets run side by side: two pictures go together when their
 // needs fit the budget. A picture that is small to read but large to decode
 // counts what it decodes to.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "picture/bmp.h"
@@ -12,9 +15,9 @@
 namespace pexor {
 namespace {
 
-// Bytes in memory read as a file is, noting the largest read. `cutAt`
-// makes the bytes end there while their stated size stays (a file cut
-// short while it is read).
+// Bytes in memory read as a file is, noting the largest read and the
+// threads that read. `cutAt` makes the bytes end there while their stated
+// size stays (a file cut short while it is read).
 class MemorySource : public ByteSource {
 public:
     explicit MemorySource(const std::vector<std::uint8_t>& bytes, std::size_t cutAt = SIZE_MAX)
@@ -22,8 +25,12 @@ public:
     std::uint64_t size() const override { return bytes_.size(); }
     std::optional<std::size_t> read(std::uint64_t offset, std::uint8_t* into,
                                     std::size_t n) override {
-        largestRead = std::max(largestRead, n);
-        bytesRead += n;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            largestRead = std::max(largestRead, n);
+            bytesRead += n;
+            readers.insert(std::this_thread::get_id());
+        }
         if (offset >= cutAt_) return 0;
         const std::size_t got = std::min<std::uint64_t>(n, cutAt_ - offset);
         std::memcpy(into, bytes_.data() + offset, got);
@@ -31,8 +38,10 @@ public:
     }
     std::size_t largestRead = 0;
     std::uint64_t bytesRead = 0;
+    std::set<std::thread::id> readers;
 
 private:
+    std::mutex lock_;
     const std::vector<std::uint8_t>& bytes_;
     std::size_t cutAt_;
 };
@@ -152,6 +161,68 @@ TEST(BmpStreamed, RowsCutShortAreRefused) {
     ASSERT_FALSE(during->ok());
     EXPECT_EQ(during->fault.kind, PictureFault::Truncated);
     EXPECT_EQ(during->fault.message, "pixel data cut short");
+}
+
+// Allowed a second thread, a picture of a few megabytes is read in two runs
+// of whole bands at once, and gives the picture that one thread gives, pixel
+// for pixel, whatever the row order, depth and the bands' fit; a small one
+// stays on one thread.
+TEST(BmpStreamed, TwoThreadsGiveThePictureOfOne) {
+    const struct {
+        const char* name;
+        int width, height, bits;
+        bool topDown;
+        std::uint32_t compression;
+        std::size_t readers;
+    } cases[] = {
+        {"24-bit, bottom-up", 1501, 700, 24, false, 0, 2},  // factor 5, 140 bands
+        {"24-bit, top-down", 1501, 700, 24, true, 0, 2},
+        {"24-bit, last band short", 1501, 703, 24, false, 0, 2},  // 141 bands, the last 3 rows
+        {"8-bit, top-down", 4001, 700, 8, true, 0, 2},
+        {"32-bit, no alpha asked", 1001, 700, 32, false, 3, 2},
+        {"one thread's worth", 1501, 300, 24, false, 0, 1},  // 1.35 MB of rows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> file =
+            noiseBmp(c.width, c.height, c.bits, c.topDown, c.compression);
+        MemorySource oneSource(file);
+        const std::optional<PictureResult> one = streamed(oneSource, file, aspectKept(64));
+        ASSERT_TRUE(one.has_value() && one->ok());
+        DecodeHint two = aspectKept(64);
+        two.threads = 2;
+        MemorySource twoSource(file);
+        const std::optional<PictureResult> split = streamed(twoSource, file, two);
+        ASSERT_TRUE(split.has_value());
+        ASSERT_TRUE(split->ok()) << split->fault;
+        EXPECT_EQ(twoSource.readers.size(), c.readers);
+        EXPECT_EQ(split->picture->width, one->picture->width);
+        EXPECT_EQ(split->picture->height, one->picture->height);
+        EXPECT_EQ(split->picture->pixels, one->picture->pixels);
+        EXPECT_EQ(twoSource.bytesRead, oneSource.bytesRead) << "each row is read once";
+    }
+}
+
+// Read on two threads, a file cut short in either run is refused with the
+// fault one thread gives.
+TEST(BmpStreamed, TwoThreadsRefuseRowsCutShortAsOneDoes) {
+    const std::vector<std::uint8_t> file = noiseBmp(1501, 700, 24, false);
+    DecodeHint two{64, 64};
+    two.threads = 2;
+    // Cut in the first run, in the second, and in the last row.
+    for (const std::size_t cut : {file.size() / 4, file.size() * 3 / 4, file.size() - 2}) {
+        SCOPED_TRACE(cut);
+        MemorySource oneSource(file, cut), twoSource(file, cut);
+        const std::optional<PictureResult> one = streamed(oneSource, file, {64, 64});
+        const std::optional<PictureResult> split = streamed(twoSource, file, two);
+        ASSERT_TRUE(one.has_value() && split.has_value());
+        ASSERT_FALSE(one->ok());
+        ASSERT_FALSE(split->ok());
+        EXPECT_EQ(twoSource.readers.size(), 2u);
+        EXPECT_EQ(split->fault.kind, one->fault.kind);
+        EXPECT_EQ(split->fault.format, PictureFormat::Bmp);
+        EXPECT_EQ(split->fault.message, one->fault.message);
+    }
 }
 
 // What isn't shrunk as its rows come is left to be read whole: a picture
