@@ -203,7 +203,8 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
             hint.threads = threads;
             if (std::optional<PictureResult> decoded = decodeStreamedFile(file, hint, &format)) {
                 if (!decoded->ok()) return {{}, {}, printedFault(decoded->fault), {}};
-                return iconOfPicture(std::move(decoded->picture), options, {name, format, {}});
+                return iconOfPicture(std::move(decoded->picture), options, {name, format, {}},
+                                     threads);
             }
         }
         read = readWholeFileOrFault(file);
@@ -225,7 +226,8 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
     // Only a format that keeps the picture itself needs its bytes from here.
     const PictureFormat format = sniffPicture(bytes.span());
     if (options.format != output::OutputFormat::Hicolor) bytes = ByteBuffer();
-    return iconOfPicture(std::move(decoded.picture), options, {name, format, bytes.span()});
+    return iconOfPicture(std::move(decoded.picture), options, {name, format, bytes.span()},
+                         threads);
 }
 
 namespace {
@@ -264,7 +266,7 @@ std::vector<std::uint32_t> sizeFileSquare(const SizeFile& entry, const Options& 
 }  // namespace
 
 Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
-                   const Source& source) {
+                   const Source& source, int threads) {
     DamageVerdict damage = judgeDamage(*picture, options.allowTruncated);
     if (!damage.refusal.empty()) return {{}, {}, std::move(damage.refusal), {}};
     picture = orientedPicture(std::move(picture), options.keepOrientation);
@@ -276,7 +278,9 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
                                        [side](const SizeFile& f) { return f.side == side; });
         if (!given) scaled.push_back(side);
     }
-    IconModel model = iconModelOf(*picture, scaled, options.scale);
+    ScaleOptions scale = options.scale;
+    scale.threads = threads;
+    IconModel model = iconModelOf(*picture, scaled, scale);
     if (model.sizes.size() != scaled.size()) return {{}, {}, "the icon could not be made", {}};
 
     output::OutputRequest request;

@@ -82,10 +82,10 @@ struct Source {
 };
 // The files of a decoded picture: refused when the picture is damaged
 // (unless --allow-truncated), turned upright (unless --keep-orientation),
-// scaled with the options' filter; each --size-file read and put in its
-// size instead.
+// scaled with the options' filter on up to `threads` threads; each
+// --size-file read and put in its size instead.
 Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
-                   const Source& source = {});
+                   const Source& source = {}, int threads = 1);
 
 // What became of one job.
 struct Outcome {

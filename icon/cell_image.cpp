@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace pexor {
 namespace {
@@ -147,17 +152,59 @@ CellImage BlockReducer::finish() {
     return std::move(out_);
 }
 
-void sweep(const CellRows& rows, const std::vector<RowSink*>& sinks) {
+namespace {
+
+// Rows `from` to `to` - 1 to every sink, through a scratch row of its own.
+void sweepRun(const CellRows& rows, const std::vector<RowSink*>& sinks, int from, int to) {
     std::vector<float> scratch(std::size_t(rows.width) * 4);
-    for (int y = 0; y < rows.height; ++y) {
+    for (int y = from; y < to; ++y) {
         const float* row = rows.row(y, scratch.data());
         for (RowSink* sink : sinks) sink->addRow(y, row);
     }
 }
 
-CellImage reducedCells(const CellRows& rows, int factor) {
+// Below this many cells a sweep stays on one thread: starting a second
+// costs more than it would save.
+constexpr std::int64_t kSplitCells = std::int64_t(1) << 18;
+
+}  // namespace
+
+void sweep(const CellRows& rows, const std::vector<RowSink*>& sinks, int threads) {
+    int together = 1;
+    for (const RowSink* sink : sinks) together = std::lcm(together, std::max(sink->together(), 1));
+    // The upper half's rows, a whole number of every sink's groups.
+    const int split = rows.height / 2 / together * together;
+    if (threads < 2 || split == 0 ||
+        std::int64_t(rows.width) * std::int64_t(rows.height) < kSplitCells) {
+        sweepRun(rows, sinks, 0, rows.height);
+        return;
+    }
+    std::exception_ptr laterFailure;  // what the thread threw, thrown again here
+    const auto later = [&] {
+        try {
+            sweepRun(rows, sinks, split, rows.height);
+        } catch (...) {
+            laterFailure = std::current_exception();
+        }
+    };
+    std::thread helper;
+    try {
+        helper = std::thread(later);
+    } catch (const std::system_error&) {
+        // No thread to be had: the same rows, one half after the other.
+    }
+    sweepRun(rows, sinks, 0, split);
+    if (helper.joinable()) {
+        helper.join();
+    } else {
+        later();
+    }
+    if (laterFailure) std::rethrow_exception(laterFailure);
+}
+
+CellImage reducedCells(const CellRows& rows, int factor, int threads) {
     BlockReducer reducer(rows, factor);
-    sweep(rows, {&reducer});
+    sweep(rows, {&reducer}, threads);
     return reducer.finish();
 }
 

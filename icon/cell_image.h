@@ -56,11 +56,14 @@ struct CellRows {
 CellRows rowsOfPicture(const Picture& picture, bool linear);
 CellRows rowsOfCells(const CellImage& cells);
 
-// Takes the rows of cells one at a time, top to bottom.
+// Takes the rows of cells one at a time, top to bottom. A sink may take
+// runs of rows on several threads at once, each run in order: its rows
+// together() at a time depend on each other and go to one thread.
 class RowSink {
 public:
     virtual ~RowSink() = default;
     virtual void addRow(int y, const float* row) = 0;
+    virtual int together() const { return 1; }
 };
 
 // Averages the cells of `geometry` over blocks of `factor` x `factor` as
@@ -70,6 +73,7 @@ class BlockReducer : public RowSink {
 public:
     BlockReducer(const CellRows& geometry, int factor);
     void addRow(int y, const float* row) override;
+    int together() const override { return factor_; }
     CellImage finish();
 
 private:
@@ -79,11 +83,13 @@ private:
     CellImage out_;
 };
 
-// Reads every row of `rows` once, handing it to each sink in turn.
-void sweep(const CellRows& rows, const std::vector<RowSink*>& sinks);
+// Reads every row of `rows` once, handing it to each sink in turn. With
+// `threads` above 1 and enough rows, the upper and lower halves (split
+// where every sink's rows together allow) go on two threads at once.
+void sweep(const CellRows& rows, const std::vector<RowSink*>& sinks, int threads = 1);
 
 // The cells averaged over blocks: a BlockReducer over one sweep.
-CellImage reducedCells(const CellRows& rows, int factor);
+CellImage reducedCells(const CellRows& rows, int factor, int threads = 1);
 
 // Premultiplied colour back to 0xAARRGGBB with straight alpha: alpha is
 // clamped to 0..1 and colour to 0..alpha, so nothing a filter's negative lobes

@@ -17,6 +17,9 @@ struct ScaleOptions {
     ScaleFilter filter = ScaleFilter::Lanczos;
     // Average in linear light instead of on the stored sRGB values.
     bool linear = false;
+    // The threads the scaler may use, the caller's included: the pixels are
+    // the same on any number.
+    int threads = 1;
 };
 
 // The filter a command line names ("lanczos", "cubic", "box", "nearest").

@@ -262,7 +262,7 @@ std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
     CellImage held;
     CellRows rows = pictureRows;
     if (firstFactor > 1) {
-        held = reducedCells(pictureRows, firstFactor);
+        held = reducedCells(pictureRows, firstFactor, scale.threads);
         rows = rowsOfCells(held);
     }
     for (std::size_t level = 0; level < levelSides.size(); ++level) {
@@ -280,7 +280,7 @@ std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
             next = std::make_unique<BlockReducer>(rows, 2);
             sinks.push_back(next.get());
         }
-        sweep(rows, sinks);
+        sweep(rows, sinks, scale.threads);
         for (const auto& [i, band] : bands) {
             const Placement at = placeOnSquare(fullWidth, fullHeight, sides[i]);
             images[i] = placed(pixelsOfCells(band->finish(), scale.linear), at, sides[i]);
