@@ -342,6 +342,45 @@ TEST(SquareImages, DrawsADrawingAtEachSide) {
     }
 }
 
+// Allowed a second thread, the scaler gives the very pixels one thread
+// gives, with every filter, in either light, for a picture whose rows split
+// unevenly, one large enough to be reduced first, one tall and one with
+// transparency; the halves are summed in the same order as one thread sums
+// them.
+TEST(SquareImages, TwoThreadsGiveThePixelsOfOne) {
+    const struct {
+        const char* name;
+        int width, height;
+        std::uint32_t (*pixel)(int, int);
+    } pictures[] = {
+        {"rows split unevenly", 1335, 1001,
+         [](int x, int y) {
+             return 0xFF000000u | (std::uint32_t(x * 7919 ^ y * 104729) & 0xFFFFFFu);
+         }},
+        {"reduced first", 2700, 300,
+         [](int x, int y) {
+             return 0xFF000000u | (std::uint32_t(x * 31 + y * 17) * 2654435761u >> 8);
+         }},
+        {"tall", 99, 5003,
+         [](int x, int y) { return 0xFF000000u | std::uint32_t(x ^ y) * 40503u; }},
+        {"transparency", 900, 701,
+         [](int x, int y) { return std::uint32_t(x * 13 + y) * 2246822519u; }},
+    };
+    const int sides[] = {16, 24, 32, 48, 64, 128, 256};
+    for (const auto& p : pictures) {
+        const Picture picture = makePicture(p.width, p.height, p.pixel);
+        for (const ScaleOptions& filter : kFilters) {
+            SCOPED_TRACE(testing::Message() << p.name << ", " << scaleFilterName(filter.filter)
+                                            << (filter.linear ? " linear" : ""));
+            ScaleOptions two = filter;
+            two.threads = 2;
+            const auto one = squareImages(picture, sides, filter);
+            ASSERT_EQ(one.size(), std::size(sides));
+            EXPECT_TRUE(squareImages(picture, sides, two) == one);
+        }
+    }
+}
+
 TEST(SquareImages, RefusesSidesOutsideOneTo1024) {
     const Picture picture = makePicture(4, 4, opaqueWhite);
     EXPECT_TRUE(squareImages(picture, std::vector<int>{16, 0}).empty());
