@@ -179,6 +179,7 @@ void sweep(const CellRows& rows, const std::vector<RowSink*>& sinks, int threads
         sweepRun(rows, sinks, 0, rows.height);
         return;
     }
+    for (RowSink* sink : sinks) sink->secondRunFrom(split);
     std::exception_ptr laterFailure;  // what the thread threw, thrown again here
     const auto later = [&] {
         try {

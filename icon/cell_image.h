@@ -57,13 +57,15 @@ CellRows rowsOfPicture(const Picture& picture, bool linear);
 CellRows rowsOfCells(const CellImage& cells);
 
 // Takes the rows of cells one at a time, top to bottom. A sink may take
-// runs of rows on several threads at once, each run in order: its rows
-// together() at a time depend on each other and go to one thread.
+// two runs of rows on two threads at once, each run in order: its rows
+// together() at a time depend on each other and go to one thread, and it is
+// told where the second run starts before either begins.
 class RowSink {
 public:
     virtual ~RowSink() = default;
     virtual void addRow(int y, const float* row) = 0;
     virtual int together() const { return 1; }
+    virtual void secondRunFrom(int /*y*/) {}
 };
 
 // Averages the cells of `geometry` over blocks of `factor` x `factor` as

@@ -1,6 +1,7 @@
 #include "icon/square_scale.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,14 @@ std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
                                                      const ScaleOptions& scale);
 
 // Cells resampled onto width x height pixels as their rows arrive: across
-// each row as it comes, then down each column once all have. Premultiplied
-// RGBA floats out, nothing clamped yet.
+// each row as it comes, then into every output row whose taps reach it, so
+// that only the output is held. Each output row sums its taps in the order
+// of their rows, from 0. Premultiplied RGBA floats out, nothing clamped yet.
+//
+// When a second run of rows goes on another thread, an output row whose
+// taps start before that run and reach into it would be summed by both: the
+// second run keeps those rows of its own aside, and finish() adds them
+// after the first run's, in the same order as one thread.
 class BandResampler : public RowSink {
 public:
     BandResampler(const CellRows& cells, int width, int height, ScaleFilter filter)
@@ -27,18 +34,71 @@ public:
           xs_(filterTaps(cells.xEdges, width, filter)),
           ys_(filterTaps(cells.yEdges, height, filter)),
           xWeights_(xs_.weights.size()),
-          across_(std::size_t(width) * 4 * std::size_t(cells.height)) {
+          outputsFrom_(std::size_t(cells.height), height),
+          outputsTo_(std::size_t(cells.height), 0),
+          out_(std::size_t(width) * 4 * std::size_t(height), 0.0f) {
         for (std::size_t k = 0; k < xWeights_.size(); ++k) {
             const float w = xs_.weights[k];
             xWeights_[k] = CellValue{w, w, w, w};
         }
+        // The output rows each row of cells is a tap of: a run, since the
+        // taps of successive output rows start further down.
+        for (int j = 0; j < height; ++j) {
+            for (int k = 0; k < ys_.count[std::size_t(j)]; ++k) {
+                const std::size_t y = std::size_t(ys_.first[std::size_t(j)] + k);
+                outputsFrom_[y] = std::min(outputsFrom_[y], j);
+                outputsTo_[y] = std::max(outputsTo_[y], j + 1);
+            }
+        }
     }
 
+    void secondRunFrom(int y) override {
+        secondRun_ = y;
+        // The rows of the second run that output rows begun in the first
+        // reach.
+        int reach = y;
+        for (int j = 0; j < height_; ++j) {
+            if (ys_.first[std::size_t(j)] < y)
+                reach = std::max(reach, ys_.first[std::size_t(j)] + ys_.count[std::size_t(j)]);
+        }
+        keptAside_.assign(std::size_t(reach - y) * std::size_t(width_) * 4, 0.0f);
+    }
+
+    void addRow(int y, const float* in) override {
+        const std::size_t outRow = std::size_t(width_) * 4;
+        std::vector<float> across(outRow);
+        resampleAcross(in, across.data());
+        const bool second = y >= secondRun_;
+        for (int j = outputsFrom_[std::size_t(y)]; j < outputsTo_[std::size_t(y)]; ++j) {
+            const int first = ys_.first[std::size_t(j)];
+            if (y < first || y >= first + ys_.count[std::size_t(j)]) continue;
+            if (second && first < secondRun_) {
+                std::copy(
+                    across.begin(), across.end(),
+                    keptAside_.begin() + std::ptrdiff_t(std::size_t(y - secondRun_) * outRow));
+                continue;
+            }
+            addTap(j, y, across.data());
+        }
+    }
+
+    std::vector<float> finish() {
+        const std::size_t outRow = std::size_t(width_) * 4;
+        for (int j = 0; j < height_ && !keptAside_.empty(); ++j) {
+            const int first = ys_.first[std::size_t(j)];
+            if (first >= secondRun_) break;
+            for (int y = secondRun_; y < first + ys_.count[std::size_t(j)]; ++y) {
+                addTap(j, y, keptAside_.data() + std::size_t(y - secondRun_) * outRow);
+            }
+        }
+        return std::move(out_);
+    }
+
+private:
     // Every row passes through here, so its loop is kept short: each weight
     // is already in all four lanes, and two sums take alternate taps, so
     // that an add need not wait for the one before it.
-    void addRow(int y, const float* in) override {
-        float* out = across_.data() + std::size_t(y) * std::size_t(width_) * 4;
+    void resampleAcross(const float* in, float* out) const {
         for (int i = 0; i < width_; ++i) {
             const CellValue* w = xWeights_.data() + xs_.at[std::size_t(i)];
             const float* p = in + std::size_t(xs_.first[std::size_t(i)]) * 4;
@@ -54,30 +114,27 @@ public:
         }
     }
 
-    std::vector<float> finish() const {
+    // The row of cells y, resampled across, into the output row j.
+    void addTap(int j, int y, const float* across) {
         const std::size_t outRow = std::size_t(width_) * 4;
-        std::vector<float> out(outRow * std::size_t(height_), 0.0f);
-        for (int j = 0; j < height_; ++j) {
-            float* o = out.data() + std::size_t(j) * outRow;
-            const float* w = ys_.weights.data() + ys_.at[std::size_t(j)];
-            for (int k = 0; k < ys_.count[std::size_t(j)]; ++k) {
-                const float* in =
-                    across_.data() + std::size_t(ys_.first[std::size_t(j)] + k) * outRow;
-                for (std::size_t i = 0; i < outRow; i += 4) {
-                    storeCell(o + i, loadCell(o + i) + w[k] * loadCell(in + i));
-                }
-            }
+        float* o = out_.data() + std::size_t(j) * outRow;
+        const float w =
+            ys_.weights[ys_.at[std::size_t(j)] + std::size_t(y - ys_.first[std::size_t(j)])];
+        for (std::size_t i = 0; i < outRow; i += 4) {
+            storeCell(o + i, loadCell(o + i) + w * loadCell(across + i));
         }
-        return out;
     }
 
-private:
     int width_;
     int height_;
     Taps xs_;
     Taps ys_;
     std::vector<CellValue> xWeights_;  // xs_'s weights, each in all four lanes
-    std::vector<float> across_;
+    std::vector<int> outputsFrom_;     // per row of cells, the output rows it is a tap of
+    std::vector<int> outputsTo_;
+    std::vector<float> out_;
+    int secondRun_ = INT_MAX;       // where the run on another thread starts
+    std::vector<float> keptAside_;  // its rows that output rows begun before it reach
 };
 
 // A full-size picture copied onto its place on the square, each pixel a
