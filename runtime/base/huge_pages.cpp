@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
 
 namespace pexor {
 
@@ -31,6 +33,59 @@ BlockHeader* headerOf(const void* block) {
                                           sizeof(BlockHeader));
 }
 
+// Huge blocks given back, kept for the next ones (up to kKeptHugeBytes in
+// all): unmapping a block stops every other thread of the process to flush
+// its address translations, and a kept block's pages are already in place.
+// A fixed table, since the allocator can't allocate.
+constexpr std::size_t kKeptHugeBytes = std::size_t(64) << 20;
+struct KeptBlock {
+    void* start;
+    std::size_t length;
+};
+struct Kept {
+    std::mutex lock;
+    KeptBlock blocks[32];
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+};
+Kept& kept() {
+    static Kept k;
+    return k;
+}
+
+// The smallest kept block of at least `length`, taken from the table; nullptr
+// when there is none.
+void* takeKept(std::size_t length) {
+    Kept& k = kept();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    std::size_t best = k.count;
+    for (std::size_t i = 0; i < k.count; ++i) {
+        if (k.blocks[i].length >= length &&
+            (best == k.count || k.blocks[i].length < k.blocks[best].length)) {
+            best = i;
+        }
+    }
+    if (best == k.count) return nullptr;
+    void* start = k.blocks[best].start;
+    k.bytes -= k.blocks[best].length;
+    k.blocks[best] = k.blocks[--k.count];
+    return start;
+}
+
+// Keeps a block given back if there is room, else unmaps it.
+void keepOrUnmap(void* start, std::size_t length) {
+    {
+        Kept& k = kept();
+        const std::lock_guard<std::mutex> hold(k.lock);
+        if (k.count < std::size(k.blocks) && k.bytes + length <= kKeptHugeBytes) {
+            k.blocks[k.count++] = {start, length};
+            k.bytes += length;
+            return;
+        }
+    }
+    ::munmap(start, length);
+}
+
 }  // namespace
 
 void* allocateBlock(std::size_t bytes) noexcept {
@@ -46,6 +101,10 @@ void* allocateBlock(std::size_t bytes) noexcept {
     // Whole 2 MB pages, starting on one: map one page more than needed and
     // give back what lies before the first boundary and after the last page.
     const std::size_t length = (total + kHugePage - 1) & ~(kHugePage - 1);
+    if (void* start = takeKept(length)) {
+        auto* header = static_cast<BlockHeader*>(start);
+        return header + 1;  // its header still gives the length of its mapping
+    }
     void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
@@ -66,7 +125,7 @@ void freeBlock(void* block) noexcept {
     if (header->mapped == 0) {
         std::free(header);
     } else {
-        ::munmap(header, header->mapped);
+        keepOrUnmap(header, header->mapped);
     }
 }
 

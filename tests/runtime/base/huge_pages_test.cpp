@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,7 +10,7 @@ namespace {
 
 // A block of any size is aligned as malloc aligns and can be written whole;
 // from kHugeBlockBytes on it has a mapping of its own that starts on a 2 MB
-// boundary (with its 16-byte header) and comes cleared.
+// boundary (with its 16-byte header).
 TEST(HugePages, BlocksFromOneMegabyteLieOnWholeHugePagesOfTheirOwn) {
     const struct {
         const char* name;
@@ -34,13 +33,32 @@ TEST(HugePages, BlocksFromOneMegabyteLieOnWholeHugePagesOfTheirOwn) {
         EXPECT_EQ(isHugeBlock(block), c.huge);
         if (c.huge) {
             EXPECT_EQ((at - 16) % (std::uintptr_t(2) << 20), 0u);
-            EXPECT_TRUE(std::all_of(block, block + c.bytes, [](std::uint8_t b) { return b == 0; }));
         }
         std::memset(block, 0xA5, c.bytes);
         EXPECT_TRUE(c.bytes == 0 || block[c.bytes - 1] == 0xA5);
         freeBlock(block);
     }
     freeBlock(nullptr);  // as free(nullptr): nothing
+}
+
+// A huge block given back is given again for the next block it holds, the
+// smallest of those kept that does; one too small for it is not.
+TEST(HugePages, AHugeBlockGivenBackServesTheNextThatFits) {
+    constexpr std::size_t kMB = std::size_t(1) << 20;
+    void* six = allocateBlock(5 * kMB);   // on 6 MB
+    void* four = allocateBlock(3 * kMB);  // on 4 MB
+    freeBlock(six);
+    freeBlock(four);
+    void* bigger = allocateBlock(7 * kMB);  // on 8 MB: neither holds it
+    EXPECT_NE(bigger, six);
+    EXPECT_NE(bigger, four);
+    void* again = allocateBlock(2 * kMB);  // on 4 MB: the smallest that fits
+    EXPECT_EQ(again, four);
+    EXPECT_TRUE(isHugeBlock(again));
+    std::memset(again, 1, 2 * kMB);
+    void* last = allocateBlock(4 * kMB);  // on 6 MB
+    EXPECT_EQ(last, six);
+    for (void* block : {bigger, again, last}) freeBlock(block);
 }
 
 // A size no mapping can hold gives nullptr, not a block too small.
