@@ -66,15 +66,17 @@ public:
 
     void addRow(int y, const float* in) override {
         const std::size_t outRow = std::size_t(width_) * 4;
-        std::vector<float> across(outRow);
+        // The row resampled across: one per thread, kept for the next row.
+        static thread_local std::vector<float> across;
+        across.resize(outRow);
         resampleAcross(in, across.data());
         const bool second = y >= secondRun_;
         for (int j = outputsFrom_[std::size_t(y)]; j < outputsTo_[std::size_t(y)]; ++j) {
             const int first = ys_.first[std::size_t(j)];
             if (y < first || y >= first + ys_.count[std::size_t(j)]) continue;
             if (second && first < secondRun_) {
-                std::copy(
-                    across.begin(), across.end(),
+                std::copy_n(
+                    across.begin(), outRow,
                     keptAside_.begin() + std::ptrdiff_t(std::size_t(y - secondRun_) * outRow));
                 continue;
             }
