@@ -8,6 +8,7 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace pexor {
 namespace {
@@ -150,6 +151,70 @@ CellImage BlockReducer::finish() {
         }
     }
     return std::move(out_);
+}
+
+CellRows reducedGeometry(const CellRows& geometry, int factor) {
+    CellRows out;
+    out.xEdges = everyNth(geometry.xEdges, std::max(factor, 1));
+    out.yEdges = everyNth(geometry.yEdges, std::max(factor, 1));
+    out.width = int(out.xEdges.size()) - 1;
+    out.height = int(out.yEdges.size()) - 1;
+    return out;
+}
+
+PassingBlockReducer::PassingBlockReducer(const CellRows& geometry, int factor,
+                                         std::vector<RowSink*> next)
+    : factor_(std::max(factor, 1)),
+      height_(geometry.height),
+      yEdges_(geometry.yEdges),
+      outXEdges_(everyNth(geometry.xEdges, factor_)),
+      outYEdges_(everyNth(geometry.yEdges, factor_)),
+      next_(std::move(next)) {
+    widths_.resize(std::size_t(geometry.width));
+    for (std::size_t x = 0; x < widths_.size(); ++x) {
+        widths_[x] = float(geometry.xEdges[x + 1] - geometry.xEdges[x]);
+    }
+    for (auto& sums : sums_) sums.assign((outXEdges_.size() - 1) * 4, 0.0f);
+}
+
+int PassingBlockReducer::together() const {
+    int after = 1;
+    for (const RowSink* sink : next_) after = std::lcm(after, std::max(sink->together(), 1));
+    return factor_ * after;
+}
+
+void PassingBlockReducer::secondRunFrom(int y) {
+    secondRunOut_ = y / factor_;
+    for (RowSink* sink : next_) sink->secondRunFrom(secondRunOut_);
+}
+
+void PassingBlockReducer::addRow(int y, const float* p) {
+    const int oy = y / factor_;
+    std::vector<float>& sums = sums_[oy >= secondRunOut_ ? 1 : 0];
+    if (y % factor_ == 0) std::fill(sums.begin(), sums.end(), 0.0f);
+    // As BlockReducer sums them: block by block, in the order of its cells.
+    const float wy = float(yEdges_[std::size_t(y) + 1] - yEdges_[std::size_t(y)]);
+    float* q = sums.data();
+    const std::size_t cells = widths_.size();
+    const std::size_t factor = std::size_t(factor_);
+    for (std::size_t x = 0; x < cells; q += 4) {
+        CellValue sum = loadCell(q);
+        for (const std::size_t end = std::min(cells, x + factor); x < end; ++x, p += 4) {
+            sum += wy * widths_[x] * loadCell(p);
+        }
+        storeCell(q, sum);
+    }
+    if (y % factor_ != factor_ - 1 && y != height_ - 1) return;
+    // The row of blocks is complete: divided by each block's area, as
+    // BlockReducer::finish divides, and passed on.
+    const double h = outYEdges_[std::size_t(oy) + 1] - outYEdges_[std::size_t(oy)];
+    float* o = sums.data();
+    for (std::size_t x = 0; x + 1 < outXEdges_.size(); ++x, o += 4) {
+        const double area = h * (outXEdges_[x + 1] - outXEdges_[x]);
+        const float scale = area > 0 ? float(1.0 / area) : 0.0f;
+        storeCell(o, scale * loadCell(o));
+    }
+    for (RowSink* sink : next_) sink->addRow(oy, sums.data());
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -84,6 +85,34 @@ private:
     Edges yEdges_;
     CellImage out_;
 };
+
+// Averages cells over blocks as BlockReducer does, but hands each row of
+// blocks to the `next` sinks as soon as its last row of cells has come,
+// holding only the row being summed (one per run of rows), so a level of a
+// pyramid is never held whole. Its rows go on as rows of reducedGeometry().
+class PassingBlockReducer : public RowSink {
+public:
+    PassingBlockReducer(const CellRows& geometry, int factor, std::vector<RowSink*> next);
+    void addRow(int y, const float* row) override;
+    int together() const override;
+    void secondRunFrom(int y) override;
+
+private:
+    int factor_;
+    int height_;
+    std::vector<float> widths_;
+    Edges yEdges_;
+    Edges outXEdges_;
+    Edges outYEdges_;
+    std::vector<RowSink*> next_;
+    int secondRunOut_ = INT_MAX;  // the first row of blocks of the second run
+    std::vector<float> sums_[2];  // the row being summed in each run
+};
+
+// The width, height and edges of `geometry`'s cells averaged over blocks of
+// `factor` (as BlockReducer and PassingBlockReducer make them), without
+// rows.
+CellRows reducedGeometry(const CellRows& geometry, int factor);
 
 // Reads every row of `rows` once, handing it to each sink in turn. With
 // `threads` above 1 and enough rows, the upper and lower halves (split

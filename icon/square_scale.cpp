@@ -317,37 +317,39 @@ std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
         return level;
     };
 
+    // One sweep over the picture's rows makes every level: each level's
+    // rows of blocks go on to the sides drawn from it and to the reducer of
+    // the next as soon as they are complete, so no level is held whole.
     const CellRows pictureRows = rowsOfPicture(picture, scale.linear);
-    CellImage held;
-    CellRows rows = pictureRows;
-    if (firstFactor > 1) {
-        held = reducedCells(pictureRows, firstFactor, scale.threads);
-        rows = rowsOfCells(held);
-    }
-    for (std::size_t level = 0; level < levelSides.size(); ++level) {
-        std::vector<std::pair<std::size_t, std::unique_ptr<BandResampler>>> bands;
-        std::vector<RowSink*> sinks;
+    std::vector<CellRows> levels{firstFactor > 1 ? reducedGeometry(pictureRows, firstFactor)
+                                                 : pictureRows};
+    while (levels.size() < levelSides.size()) levels.push_back(reducedGeometry(levels.back(), 2));
+    std::vector<std::pair<std::size_t, std::unique_ptr<BandResampler>>> bands;
+    std::vector<std::unique_ptr<PassingBlockReducer>> reducers;
+    std::vector<RowSink*> sinks;  // of the level being built, from the last up
+    for (std::size_t level = levels.size(); level-- > 0;) {
+        std::vector<RowSink*> here;
         for (std::size_t i = 0; i < sides.size(); ++i) {
             if (!images[i].empty() || levelOf(sides[i]) != level) continue;
             const Placement at = placeOnSquare(fullWidth, fullHeight, sides[i]);
-            bands.emplace_back(
-                i, std::make_unique<BandResampler>(rows, at.width, at.height, scale.filter));
-            sinks.push_back(bands.back().second.get());
+            bands.emplace_back(i, std::make_unique<BandResampler>(levels[level], at.width,
+                                                                  at.height, scale.filter));
+            here.push_back(bands.back().second.get());
         }
-        std::unique_ptr<BlockReducer> next;
-        if (level + 1 < levelSides.size()) {
-            next = std::make_unique<BlockReducer>(rows, 2);
-            sinks.push_back(next.get());
+        if (level + 1 < levels.size()) {
+            reducers.push_back(std::make_unique<PassingBlockReducer>(levels[level], 2, sinks));
+            here.push_back(reducers.back().get());
         }
-        sweep(rows, sinks, scale.threads);
-        for (const auto& [i, band] : bands) {
-            const Placement at = placeOnSquare(fullWidth, fullHeight, sides[i]);
-            images[i] = placed(pixelsOfCells(band->finish(), scale.linear), at, sides[i]);
-        }
-        if (next) {
-            held = next->finish();
-            rows = rowsOfCells(held);
-        }
+        sinks = std::move(here);
+    }
+    if (firstFactor > 1) {
+        reducers.push_back(std::make_unique<PassingBlockReducer>(pictureRows, firstFactor, sinks));
+        sinks = {reducers.back().get()};
+    }
+    sweep(pictureRows, sinks, scale.threads);
+    for (const auto& [i, band] : bands) {
+        const Placement at = placeOnSquare(fullWidth, fullHeight, sides[i]);
+        images[i] = placed(pixelsOfCells(band->finish(), scale.linear), at, sides[i]);
     }
     return images;
 }

@@ -85,5 +85,72 @@ TEST(Sweep, SplitsLargeLevelsBetweenTwoThreadsWhereNoGroupOfRowsIsCut) {
     }
 }
 
+// Keeps the rows it is given, as they are.
+class KeepingSink : public RowSink {
+public:
+    KeepingSink(int width, int height) : width_(width), rgba(std::size_t(width * height) * 4) {}
+    void addRow(int y, const float* row) override {
+        std::copy_n(row, width_ * 4, rgba.begin() + std::ptrdiff_t(y) * width_ * 4);
+        const std::lock_guard<std::mutex> hold(lock_);
+        ++rows;
+    }
+    int width_;
+    std::vector<float> rgba;
+    int rows = 0;
+
+private:
+    std::mutex lock_;
+};
+
+// Cells of uneven widths and heights (the last narrower), of noise.
+CellRows unevenNoise(int width, int height, std::vector<float>& cells) {
+    CellRows rows;
+    rows.width = width;
+    rows.height = height;
+    for (int x = 0; x <= width; ++x) rows.xEdges.push_back(x * 2.5 - (x == width ? 1.0 : 0.0));
+    for (int y = 0; y <= height; ++y) rows.yEdges.push_back(y * 1.75);
+    cells.resize(std::size_t(width) * std::size_t(height) * 4);
+    std::uint32_t v = 1;
+    for (float& c : cells) {
+        v = v * 1103515245u + 12345u;
+        c = float(v >> 8) / float(1 << 24);
+    }
+    rows.row = [&cells, width](int y, float*) {
+        return cells.data() + std::size_t(y) * std::size_t(width) * 4;
+    };
+    return rows;
+}
+
+// Passing each row of blocks on as it is complete gives, bit for bit, the
+// cells BlockReducer holds, on one thread or two, for factors that divide
+// the size and factors that leave a short last block.
+TEST(PassingBlockReducer, PassesOnTheCellsBlockReducerHolds) {
+    const struct {
+        const char* name;
+        int width, height, factor, threads;
+    } cases[] = {
+        {"halves", 640, 480, 2, 1},
+        {"thirds, short last blocks", 701, 503, 3, 1},
+        {"halves on two threads", 1001, 701, 2, 2},
+        {"fifths on two threads", 1003, 999, 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> cells;
+        const CellRows rows = unevenNoise(c.width, c.height, cells);
+        const CellImage held = reducedCells(rows, c.factor);
+        const CellRows geometry = reducedGeometry(rows, c.factor);
+        ASSERT_EQ(geometry.width, held.width);
+        ASSERT_EQ(geometry.height, held.height);
+        EXPECT_EQ(geometry.xEdges, held.xEdges);
+        EXPECT_EQ(geometry.yEdges, held.yEdges);
+        KeepingSink kept(held.width, held.height);
+        PassingBlockReducer passing(rows, c.factor, {&kept});
+        sweep(rows, {&passing}, c.threads);
+        EXPECT_EQ(kept.rows, held.height);
+        EXPECT_TRUE(kept.rgba == held.rgba);
+    }
+}
+
 }  // namespace
 }  // namespace pexor
