@@ -6,7 +6,7 @@
 // Compiled into the program only, not into the libraries its tests link.
 #include <new>
 
-#include "runtime/base/huge_pages.h"
+#include "runtime/base/large_blocks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/base/huge_pages.h"
+#include "runtime/base/large_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 // A block of any size is aligned as malloc aligns and can be written whole;
 // from kHugeBlockBytes on it has a mapping of its own that starts on a 2 MB
 // boundary (with its 16-byte header).
-TEST(HugePages, BlocksFromOneMegabyteLieOnWholeHugePagesOfTheirOwn) {
+TEST(LargeBlocks, BlocksFromOneMegabyteLieOnWholeHugePagesOfTheirOwn) {
     const struct {
         const char* name;
         std::size_t bytes;
@@ -43,7 +43,7 @@ TEST(HugePages, BlocksFromOneMegabyteLieOnWholeHugePagesOfTheirOwn) {
 
 // A huge block given back is given again for the next block it holds, the
 // smallest of those kept that does; one too small for it is not.
-TEST(HugePages, AHugeBlockGivenBackServesTheNextThatFits) {
+TEST(LargeBlocks, AHugeBlockGivenBackServesTheNextThatFits) {
     constexpr std::size_t kMB = std::size_t(1) << 20;
     void* six = allocateBlock(5 * kMB);   // on 6 MB
     void* four = allocateBlock(3 * kMB);  // on 4 MB
@@ -62,7 +62,7 @@ TEST(HugePages, AHugeBlockGivenBackServesTheNextThatFits) {
 }
 
 // A size no mapping can hold gives nullptr, not a block too small.
-TEST(HugePages, ASizeTooLargeGivesNoBlock) {
+TEST(LargeBlocks, ASizeTooLargeGivesNoBlock) {
     EXPECT_EQ(allocateBlock(SIZE_MAX), nullptr);
     EXPECT_EQ(allocateBlock(SIZE_MAX - (std::size_t(3) << 20)), nullptr);
 }
