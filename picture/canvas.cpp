@@ -1,7 +1,7 @@
 #include "picture/canvas.h"
 
 #include "picture/checked.h"
-#include "runtime/base/huge_pages.h"
+#include "runtime/base/fresh_buffer.h"
 
 namespace pexor {
 
@@ -58,7 +58,7 @@ std::shared_ptr<Picture> makePicture(int width, int height, std::uint32_t fill) 
     picture->height = height;
     const std::size_t count = std::size_t(width) * std::size_t(height);
     picture->pixels.reserve(count);
-    adviseHugePages(picture->pixels.data(), count * sizeof(std::uint32_t));
+    prepareFreshBuffer(picture->pixels.data(), count * sizeof(std::uint32_t));
     picture->pixels.assign(count, fill);
     return picture;
 }

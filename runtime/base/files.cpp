@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/base/huge_pages.h"
+#include "runtime/base/fresh_buffer.h"
 #include "runtime/base/temporary_names.h"
 
 namespace pexor {
@@ -196,7 +196,7 @@ FileRead readWholeFileOrFault(const ReadableFile& file) {
         ByteBuffer::Storage bytes;
         const std::size_t size = file.size();
         bytes.reserve(size);
-        adviseHugePages(bytes.data(), size);
+        prepareFreshBuffer(bytes.data(), size);
         bytes.resize(size);
         const std::size_t filled = readFileSpan(file.descriptor(), bytes.data(), size);
         if (filled == kReadFailed) {
