@@ -14,6 +14,7 @@
 #include "picture/canvas.h"
 #include "picture/decoding_bytes.h"
 #include "runtime/base/files.h"
+#include "runtime/base/fresh_buffer.h"
 
 namespace pexor::cli {
 namespace {
@@ -33,7 +34,10 @@ std::uint64_t pictureNeed(const std::string& picture, const Options& options) {
     std::vector<std::uint8_t> header;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
         std::uint64_t(st.st_size) <= kMaxWholeFileBytes) {
-        header.resize(std::min<std::size_t>(std::size_t(st.st_size), kHeaderBytes));
+        const std::size_t wanted = std::min<std::size_t>(std::size_t(st.st_size), kHeaderBytes);
+        header.reserve(wanted);
+        prepareFreshBuffer(header.data(), wanted);  // its pages in one call, not a fault each
+        header.resize(wanted);
         std::size_t got = 0;
         while (got < header.size()) {
             const ssize_t n = ::pread(fd, header.data() + got, header.size() - got, off_t(got));

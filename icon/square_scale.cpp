@@ -8,6 +8,7 @@
 
 #include "icon/cell_image.h"
 #include "icon/filter_taps.h"
+#include "runtime/base/fresh_buffer.h"
 
 namespace pexor {
 namespace {
@@ -35,8 +36,11 @@ public:
           ys_(filterTaps(cells.yEdges, height, filter)),
           xWeights_(xs_.weights.size()),
           outputsFrom_(std::size_t(cells.height), height),
-          outputsTo_(std::size_t(cells.height), 0),
-          out_(std::size_t(width) * 4 * std::size_t(height), 0.0f) {
+          outputsTo_(std::size_t(cells.height), 0) {
+        const std::size_t outFloats = std::size_t(width) * 4 * std::size_t(height);
+        out_.reserve(outFloats);
+        prepareFreshBuffer(out_.data(), outFloats * sizeof(float));  // one call, not a fault a page
+        out_.assign(outFloats, 0.0f);
         for (std::size_t k = 0; k < xWeights_.size(); ++k) {
             const float w = xs_.weights[k];
             xWeights_[k] = CellValue{w, w, w, w};

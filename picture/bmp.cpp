@@ -12,6 +12,7 @@
 #include "picture/reader.h"
 #include "picture/reduce.h"
 #include "picture/signature.h"
+#include "runtime/base/fresh_buffer.h"
 
 namespace pexor {
 
@@ -123,8 +124,12 @@ FaultCheck reduceStoredRows(const StoredRows& rows, std::int64_t from, std::int6
     const DibHeader& h = rows.layout.h;
     const std::int64_t rowsAtOnce =
         std::max<std::int64_t>(1, std::int64_t(kStreamedReadBytes / rows.rowBytes));
-    std::vector<std::uint8_t> buffer(std::size_t(std::min(rowsAtOnce, to - from)) *
-                                     std::size_t(rows.rowBytes));
+    const std::size_t bufferBytes =
+        std::size_t(std::min(rowsAtOnce, to - from)) * std::size_t(rows.rowBytes);
+    std::vector<std::uint8_t> buffer;
+    buffer.reserve(bufferBytes);
+    prepareFreshBuffer(buffer.data(), bufferBytes);  // its pages in one call, not a fault each
+    buffer.resize(bufferBytes);
     for (std::int64_t first = from; first < to; first += rowsAtOnce) {
         const std::int64_t count = std::min(rowsAtOnce, to - first);
         const bool last = first + count == h.height;
