@@ -40,6 +40,33 @@ void addBytes(std::uint16_t* __restrict sums, const std::uint8_t* __restrict byt
     for (; i < n; ++i) sums[i] = std::uint16_t((sums[i] & keep) + bytes[i]);
 }
 
+// blockSums[i] = sums[i] + sums[i + step] + ... + sums[i + (factor - 1) *
+// step] for every i below n: with `step` the bytes of a pixel, each block of
+// `factor` pixels' sums by channel, found where the block's first pixel's
+// are, made by `factor` passes of vector adds over contiguous sums (as in
+// addBytes) instead of gathering each block's columns one by one. Exact
+// while factor * factor * 255 fits 16 bits (kLargestSlidFactor).
+constexpr int kLargestSlidFactor = 16;
+static_assert(kLargestSlidFactor * kLargestSlidFactor * 255 <= 0xFFFF);
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void slideSums(const std::uint16_t* __restrict sums, std::uint16_t* __restrict blockSums,
+               std::size_t n, std::size_t step, int factor) {
+    constexpr std::size_t kBlock = 64;
+    for (int k = 0; k < factor; ++k) {
+        const std::uint16_t* from = sums + std::size_t(k) * step;
+        const std::uint16_t keep = k == 0 ? 0 : 0xFFFF;
+        std::size_t i = 0;
+        for (; i + kBlock <= n; i += kBlock) {
+            for (std::size_t j = 0; j < kBlock; ++j) {
+                blockSums[i + j] = std::uint16_t((blockSums[i + j] & keep) + from[i + j]);
+            }
+        }
+        for (; i < n; ++i) blockSums[i] = std::uint16_t((blockSums[i] & keep) + from[i]);
+    }
+}
+
 // Adds the column sums of the pixels x0 .. x1 - 1 to red, green and blue.
 template <std::size_t kBytesPerPixel>
 void addColumns(const std::uint16_t* sums, int x0, int x1, Lanes lanes, std::uint32_t& red,
@@ -69,7 +96,8 @@ RowReducer::RowReducer(int width, int height, int factor)
           makePicture((width + factor - 1) / factor, (height + factor - 1) / factor, 0xFF000000u)),
       scratch_(std::size_t(width)),
       pixelSums_(std::size_t(width) * 4),
-      bgrSums_(std::size_t(width) * 3) {
+      bgrSums_(std::size_t(width) * 3),
+      blockSums_(std::size_t(width) * 4) {
     picture_->fullWidth = width;
     picture_->fullHeight = height;
     picture_->spanNumerator = factor;
@@ -81,7 +109,8 @@ RowReducer::RowReducer(int width, int factor, std::shared_ptr<Picture> picture)
       picture_(std::move(picture)),
       scratch_(std::size_t(width)),
       pixelSums_(std::size_t(width) * 4),
-      bgrSums_(std::size_t(width) * 3) {}
+      bgrSums_(std::size_t(width) * 3),
+      blockSums_(std::size_t(width) * 4) {}
 
 RowReducer RowReducer::sharing() const {
     return RowReducer(width_, factor_, picture_);
@@ -166,6 +195,21 @@ void meanBlocks(const std::uint16_t* pixelSums, const std::uint16_t* bgrSums, in
     }
 }
 
+// One band's whole blocks into `out` from the sums of rows of one kind
+// (kBytesPerPixel bytes a pixel), their blocks' sums made by slideSums.
+template <std::size_t kBytesPerPixel>
+void meanSlidBlocks(const std::uint16_t* sums, std::uint16_t* blockSums, int blocks, int factor,
+                    Lanes lanes, const RoundedMean& mean, std::uint32_t* __restrict out) {
+    const std::size_t blockBytes = std::size_t(factor) * kBytesPerPixel;
+    slideSums(sums, blockSums, (std::size_t(blocks) - 1) * blockBytes + kBytesPerPixel,
+              kBytesPerPixel, factor);
+    const std::uint16_t* s = blockSums;
+    for (int ox = 0; ox < blocks; ++ox, s += blockBytes) {
+        out[ox] = 0xFF000000u | mean(s[lanes.red]) << 16 | mean(s[lanes.green]) << 8 |
+                  mean(s[lanes.blue]);
+    }
+}
+
 }  // namespace
 
 void RowReducer::flushBand() {
@@ -176,24 +220,35 @@ void RowReducer::flushBand() {
         const std::uint16_t* bgr = bgrSumsUsed_ ? bgrSums_.data() : nullptr;
         const int whole = width_ / factor_;  // blocks of factor columns; a narrower one may follow
         const RoundedMean mean(std::uint32_t(factor_) * std::uint32_t(bandRows_));
-        // The factors a picture drawn small from a few thousand pixels
-        // mostly has, unrolled.
-        switch (factor_) {
-            case 2:
-                meanBlocks<2>(pixels, bgr, whole, factor_, mean, out);
-                break;
-            case 3:
-                meanBlocks<3>(pixels, bgr, whole, factor_, mean, out);
-                break;
-            case 4:
-                meanBlocks<4>(pixels, bgr, whole, factor_, mean, out);
-                break;
-            case 5:
-                meanBlocks<5>(pixels, bgr, whole, factor_, mean, out);
-                break;
-            default:
-                meanBlocks<0>(pixels, bgr, whole, factor_, mean, out);
-                break;
+        // Rows of one kind, as a file's rows are: the blocks' sums by
+        // vector adds. Otherwise the factors a picture drawn small from a
+        // few thousand pixels mostly has, unrolled.
+        const bool oneKind = (pixels == nullptr) != (bgr == nullptr);
+        if (oneKind && whole > 0 && factor_ <= kLargestSlidFactor) {
+            if (bgr != nullptr) {
+                meanSlidBlocks<3>(bgr, blockSums_.data(), whole, factor_, kBgrLanes, mean, out);
+            } else {
+                meanSlidBlocks<4>(pixels, blockSums_.data(), whole, factor_, kPixelLanes, mean,
+                                  out);
+            }
+        } else {
+            switch (factor_) {
+                case 2:
+                    meanBlocks<2>(pixels, bgr, whole, factor_, mean, out);
+                    break;
+                case 3:
+                    meanBlocks<3>(pixels, bgr, whole, factor_, mean, out);
+                    break;
+                case 4:
+                    meanBlocks<4>(pixels, bgr, whole, factor_, mean, out);
+                    break;
+                case 5:
+                    meanBlocks<5>(pixels, bgr, whole, factor_, mean, out);
+                    break;
+                default:
+                    meanBlocks<0>(pixels, bgr, whole, factor_, mean, out);
+                    break;
+            }
         }
         if (whole < outWidth) {
             const int x0 = whole * factor_;

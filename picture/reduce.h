@@ -60,6 +60,7 @@ private:
     // out by row() (four bytes a pixel) and rows given as BGR (three).
     std::vector<std::uint16_t> pixelSums_;
     std::vector<std::uint16_t> bgrSums_;
+    std::vector<std::uint16_t> blockSums_;  // a band's blocks' sums, at their first pixels
     bool pixelSumsUsed_ = false;
     bool bgrSumsUsed_ = false;
     int band_ = -1;  // the output row being summed

@@ -93,8 +93,9 @@ std::vector<std::uint32_t> blockMeans(int w, int h, int factor,
 // Rows reach the reducer as 32-bit pixels, as packed blue-green-red bytes,
 // or alternately one and the other within a band; top-down or bottom-up.
 // The widths put the end of a row anywhere in the reducer's blocks of
-// vector adds, and the factors reach both ends of their range; a white
-// picture at factor 256 fills the largest sums there are.
+// vector adds, and the factors reach both ends of their range and both
+// sides of the largest whose blocks are summed in 16 bits; a white picture
+// at factor 256 fills the largest sums there are.
 TEST(RowReducer, EveryWayOfFeedingRowsGivesTheBlockMeans) {
     enum class Feed { Pixels, Bgr, Alternating };
     const auto noise = [](int x, int y) {
@@ -116,6 +117,11 @@ TEST(RowReducer, EveryWayOfFeedingRowsGivesTheBlockMeans) {
         {22, 10, 3, Feed::Bgr, true, false},     // 66 bytes: a block and two more
         {43, 17, 4, Feed::Alternating, false, false},
         {101, 37, 5, Feed::Alternating, true, false},
+        {1000, 12, 3, Feed::Bgr, false, false},  // blocks' sums by passes of 2991 sums
+        {1001, 13, 7, Feed::Pixels, true, false},
+        {400, 40, 16, Feed::Bgr, false, true},  // the largest factor summed in 16 bits, full
+        {401, 33, 16, Feed::Pixels, true, true},
+        {340, 34, 17, Feed::Bgr, false, true},     // the next, summed column by column
         {300, 260, 255, Feed::Bgr, false, false},  // edge blocks of 45 and 5
         {600, 300, 256, Feed::Pixels, true, false},
         {512, 512, 256, Feed::Alternating, false, true},
