@@ -274,7 +274,7 @@ CellImage reducedCells(const CellRows& rows, int factor, int threads) {
     return reducer.finish();
 }
 
-std::vector<std::uint32_t> pixelsOfCells(const std::vector<float>& rgba, bool linear) {
+std::vector<std::uint32_t> pixelsOfCells(std::span<const float> rgba, bool linear) {
     const std::vector<std::uint8_t>& encode = srgbByteOfLinear();
     const auto byteOf = [&encode, linear](float unit) {
         if (linear)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "picture/picture.h"
@@ -125,7 +126,7 @@ CellImage reducedCells(const CellRows& rows, int factor, int threads = 1);
 // Premultiplied colour back to 0xAARRGGBB with straight alpha: alpha is
 // clamped to 0..1 and colour to 0..alpha, so nothing a filter's negative lobes
 // push out of range reaches the pixel; alpha 0 gives 0.
-std::vector<std::uint32_t> pixelsOfCells(const std::vector<float>& rgba, bool linear);
+std::vector<std::uint32_t> pixelsOfCells(std::span<const float> rgba, bool linear);
 
 // The sRGB transfer function and its inverse, on 0..1.
 float srgbToLinear(float encoded);

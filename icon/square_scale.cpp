@@ -37,10 +37,11 @@ public:
           xWeights_(xs_.weights.size()),
           outputsFrom_(std::size_t(cells.height), height),
           outputsTo_(std::size_t(cells.height), 0) {
-        const std::size_t outFloats = std::size_t(width) * 4 * std::size_t(height);
-        out_.reserve(outFloats);
-        prepareFreshBuffer(out_.data(), outFloats * sizeof(float));  // one call, not a fault a page
-        out_.assign(outFloats, 0.0f);
+        // Left unset: each output row's first tap sets it (every row has
+        // one), so it isn't cleared only to be written again.
+        out_.reset(new float[outFloats()]);
+        prepareFreshBuffer(out_.get(),
+                           outFloats() * sizeof(float));  // one call, not a fault a page
         for (std::size_t k = 0; k < xWeights_.size(); ++k) {
             const float w = xs_.weights[k];
             xWeights_[k] = CellValue{w, w, w, w};
@@ -88,7 +89,8 @@ public:
         }
     }
 
-    std::vector<float> finish() {
+    // The output rows, valid while the resampler is.
+    std::span<const float> finish() {
         const std::size_t outRow = std::size_t(width_) * 4;
         for (int j = 0; j < height_ && !keptAside_.empty(); ++j) {
             const int first = ys_.first[std::size_t(j)];
@@ -97,7 +99,7 @@ public:
                 addTap(j, y, keptAside_.data() + std::size_t(y - secondRun_) * outRow);
             }
         }
-        return std::move(out_);
+        return {out_.get(), outFloats()};
     }
 
 private:
@@ -120,12 +122,20 @@ private:
         }
     }
 
-    // The row of cells y, resampled across, into the output row j.
+    std::size_t outFloats() const { return std::size_t(width_) * 4 * std::size_t(height_); }
+
+    // The row of cells y, resampled across, into the output row j: the
+    // first tap sets the row (as adding it to 0 would, but for the sign of
+    // a zero, which no pixel keeps), the others add to it in turn.
     void addTap(int j, int y, const float* across) {
         const std::size_t outRow = std::size_t(width_) * 4;
-        float* o = out_.data() + std::size_t(j) * outRow;
-        const float w =
-            ys_.weights[ys_.at[std::size_t(j)] + std::size_t(y - ys_.first[std::size_t(j)])];
+        float* o = out_.get() + std::size_t(j) * outRow;
+        const int first = ys_.first[std::size_t(j)];
+        const float w = ys_.weights[ys_.at[std::size_t(j)] + std::size_t(y - first)];
+        if (y == first) {
+            for (std::size_t i = 0; i < outRow; i += 4) storeCell(o + i, w * loadCell(across + i));
+            return;
+        }
         for (std::size_t i = 0; i < outRow; i += 4) {
             storeCell(o + i, loadCell(o + i) + w * loadCell(across + i));
         }
@@ -138,7 +148,7 @@ private:
     std::vector<CellValue> xWeights_;  // xs_'s weights, each in all four lanes
     std::vector<int> outputsFrom_;     // per row of cells, the output rows it is a tap of
     std::vector<int> outputsTo_;
-    std::vector<float> out_;
+    std::unique_ptr<float[]> out_;
     int secondRun_ = INT_MAX;       // where the run on another thread starts
     std::vector<float> keptAside_;  // its rows that output rows begun before it reach
 };
