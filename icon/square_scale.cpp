@@ -38,10 +38,10 @@ public:
           outputsFrom_(std::size_t(cells.height), height),
           outputsTo_(std::size_t(cells.height), 0) {
         // Left unset: each output row's first tap sets it (every row has
-        // one), so it isn't cleared only to be written again.
+        // one), so it isn't cleared only to be written again. Its pages are
+        // mapped in with one call, not a fault each.
         out_.reset(new float[outFloats()]);
-        prepareFreshBuffer(out_.get(),
-                           outFloats() * sizeof(float));  // one call, not a fault a page
+        prepareFreshBuffer(out_.get(), outFloats() * sizeof(float));
         for (std::size_t k = 0; k < xWeights_.size(); ++k) {
             const float w = xs_.weights[k];
             xWeights_[k] = CellValue{w, w, w, w};
