@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/display_session_bus.h"
+
 extern char** environ;
 
 namespace pexor {
@@ -148,31 +150,41 @@ void disableMissingSessionBus() {
 SessionBusLookUp::SessionBusLookUp() {
     const char* runtimeDirectory = std::getenv("XDG_RUNTIME_DIR");
     const std::string dbusLaunch = dbusLaunchOnPath();
+    const char* display = std::getenv("DISPLAY");
     if (!shouldLookUpSessionBus(std::getenv("DBUS_SESSION_BUS_ADDRESS"), runtimeDirectory,
-                                runtimeBusIsSocket(runtimeDirectory), !dbusLaunch.empty(),
-                                std::getenv("DISPLAY")))
+                                runtimeBusIsSocket(runtimeDirectory), !dbusLaunch.empty(), display))
         return;
     const std::string id = machineId();
-    if (!id.empty()) start(dbusLaunch, id);
+    // shouldLookUpSessionBus wants a display.
+    if (!id.empty()) start(dbusLaunch, id, display);
 }
 
-SessionBusLookUp::SessionBusLookUp(const std::string& dbusLaunch, const std::string& machineId) {
-    start(dbusLaunch, machineId);
+SessionBusLookUp::SessionBusLookUp(const std::string& dbusLaunch, const std::string& machineId,
+                                   const std::string& display) {
+    start(dbusLaunch, machineId, display);
 }
 
 SessionBusLookUp::~SessionBusLookUp() {
     wait();
 }
 
-void SessionBusLookUp::start(const std::string& dbusLaunch, const std::string& machineId) {
+void SessionBusLookUp::start(const std::string& dbusLaunch, const std::string& machineId,
+                             const std::string& display) {
     // The child's environment is copied here, on the calling thread: other
     // threads may change the process's own while the look-up runs.
     std::vector<std::string> environment;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) environment.emplace_back(*e);
-    thread_ = std::thread([this, dbusLaunch, machineId, environment = std::move(environment)] {
-        address_ =
-            autolaunchAddress(runAutolaunch(dbusLaunch, machineId, environment)).value_or("");
-    });
+    thread_ =
+        std::thread([this, dbusLaunch, machineId, display, environment = std::move(environment)] {
+            if (!display.empty()) {
+                if (auto found = displaySessionBus(display, currentUserName(), machineId)) {
+                    address_ = std::move(*found);
+                    return;
+                }
+            }
+            address_ =
+                autolaunchAddress(runAutolaunch(dbusLaunch, machineId, environment)).value_or("");
+        });
 }
 
 const std::string& SessionBusLookUp::wait() {

@@ -41,21 +41,27 @@ bool shouldLookUpSessionBus(const char* sessionBusAddress, const char* runtimeDi
 // to the first NUL (or line end), when it has the form "transport:...".
 std::optional<std::string> autolaunchAddress(std::string_view output);
 
-// Asks dbus-launch the question libdbus's autolaunch would ask, on a thread
-// of its own while the application object connects to the display, and hands
-// the answer to libdbus as DBUS_SESSION_BUS_ADDRESS: the same bus (the one
-// the display already has, or the one dbus-launch starts for it), found
-// beside the other start-up work instead of in the middle of the window's
-// construction. Child processes (the browser) get the address too, and so
-// find the bus without their own autolaunch. When dbus-launch fails, nothing
-// is set and libdbus tries on its own, as it would have.
+// Finds the bus libdbus's autolaunch would find, on a thread of its own while
+// the application object connects to the display, and hands the answer to
+// libdbus as DBUS_SESSION_BUS_ADDRESS: the same bus (the one the display
+// already has, or the one dbus-launch starts for it), found beside the other
+// start-up work instead of in the middle of the window's construction. The
+// address a bus left on the display is read from it directly
+// (display_session_bus.h), as dbus-launch would read it, without starting
+// dbus-launch, a process that would compete with the start-up for the
+// processors; only where the display has none is dbus-launch asked to start
+// one. Child processes (the browser) get the address too, and so find the
+// bus without their own autolaunch. When both fail, nothing is set and
+// libdbus tries on its own, as it would have.
 class SessionBusLookUp {
 public:
     // Starts the look-up where shouldLookUpSessionBus says so.
     SessionBusLookUp();
-    // Runs `dbusLaunch` (a path) with the autolaunch arguments for
-    // `machineId`, whatever the environment says.
-    SessionBusLookUp(const std::string& dbusLaunch, const std::string& machineId);
+    // Reads the address on `display` (unless it is "") for the user running
+    // the program and `machineId`, else runs `dbusLaunch` (a path) with the
+    // autolaunch arguments for `machineId`, whatever the environment says.
+    SessionBusLookUp(const std::string& dbusLaunch, const std::string& machineId,
+                     const std::string& display = {});
     ~SessionBusLookUp();
     SessionBusLookUp(const SessionBusLookUp&) = delete;
     SessionBusLookUp& operator=(const SessionBusLookUp&) = delete;
@@ -67,7 +73,8 @@ public:
     void apply();
 
 private:
-    void start(const std::string& dbusLaunch, const std::string& machineId);
+    void start(const std::string& dbusLaunch, const std::string& machineId,
+               const std::string& display);
 
     std::thread thread_;
     std::string address_;
