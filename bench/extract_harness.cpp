@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     const std::string format = argv[2];
     if (format != "16" && format != "32" && format != "both") return 2;
 
-    FileRead read = readWholeFileOrFault(argv[1]);
+    // Read as the window reads a picture it opens.
+    FileRead read = mapWholeFileOrFault(argv[1]);
     if (!read.ok()) {
         std::fprintf(stderr, "%s: %s\n", argv[1], fileFaultText(read).c_str());
         return 1;

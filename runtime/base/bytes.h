@@ -12,6 +12,8 @@
 
 namespace pexor {
 
+class MappedFile;
+
 // An allocator whose resize leaves new elements uninitialised: a buffer that
 // a read is about to fill isn't cleared first (for a file of tens of
 // megabytes, clearing costs as much as a tenth of the read).
@@ -38,24 +40,27 @@ struct DefaultInitAllocator : std::allocator<T> {
 // A length-counted byte string with value semantics. Positions count from 1,
 // as the icon byte tables do; every operation returns a new buffer and leaves
 // its inputs alone. Takes past the end yield fewer bytes, a replacement that
-// reaches past the end appends.
+// reaches past the end appends. Its bytes are its own, or a mapped file's,
+// which copies of the buffer share (they are never written).
 class ByteBuffer {
 public:
     // Its resize() leaves the new bytes unset: write them before they are read.
     using Storage = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
 
     ByteBuffer() = default;
-    explicit ByteBuffer(Storage bytes) : bytes_(std::move(bytes)) {}
+    explicit ByteBuffer(Storage bytes) : bytes_(std::move(bytes)), view_(bytes_) {}
     explicit ByteBuffer(const std::vector<std::uint8_t>& bytes)
-        : bytes_(bytes.begin(), bytes.end()) {}
-    ByteBuffer(std::initializer_list<std::uint8_t> bytes) : bytes_(bytes) {}
-    explicit ByteBuffer(std::span<const std::uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
+        : ByteBuffer(Storage(bytes.begin(), bytes.end())) {}
+    ByteBuffer(std::initializer_list<std::uint8_t> bytes) : ByteBuffer(Storage(bytes)) {}
+    explicit ByteBuffer(std::span<const std::uint8_t> bytes)
+        : ByteBuffer(Storage(bytes.begin(), bytes.end())) {}
+    explicit ByteBuffer(std::shared_ptr<const MappedFile> file);
     static ByteBuffer fromString(std::string_view text);
 
-    std::size_t size() const { return bytes_.size(); }
-    bool empty() const { return bytes_.empty(); }
-    const std::uint8_t* data() const { return bytes_.data(); }
-    std::span<const std::uint8_t> span() const { return bytes_; }
+    std::size_t size() const { return view_.size(); }
+    bool empty() const { return view_.empty(); }
+    const std::uint8_t* data() const { return view_.data(); }
+    std::span<const std::uint8_t> span() const { return view_; }
 
     // The byte at a 1-based position; positions outside the buffer read as 0.
     std::uint8_t at(std::size_t position) const;
@@ -73,10 +78,19 @@ public:
     std::uint32_t readLe16(std::size_t position) const;
     std::uint32_t readLe32(std::size_t position) const;
 
-    friend bool operator==(const ByteBuffer&, const ByteBuffer&) = default;
+    friend bool operator==(const ByteBuffer& a, const ByteBuffer& b);
+
+    ByteBuffer(const ByteBuffer& other);
+    ByteBuffer& operator=(const ByteBuffer& other);
+    ByteBuffer(ByteBuffer&& other) noexcept;
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+    ~ByteBuffer();
 
 private:
     Storage bytes_;
+    std::shared_ptr<const MappedFile> file_;
+    // The bytes: bytes_'s, or the mapped file's.
+    std::span<const std::uint8_t> view_;
 };
 
 }  // namespace pexor

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "runtime/base/fresh_buffer.h"
+#include "runtime/base/mapped_file.h"
 #include "runtime/base/temporary_names.h"
 
 namespace pexor {
@@ -213,6 +214,22 @@ FileRead readWholeFileOrFault(const ReadableFile& file) {
         read.error = ENOMEM;
         return read;
     }
+}
+
+FileRead mapWholeFileOrFault(const std::string& path, std::size_t maxBytes) {
+    // Below this, copying costs less than setting up and tearing down a
+    // mapping.
+    constexpr std::size_t kSmallestMapped = std::size_t(1) << 20;
+    const ReadableFile file(path, maxBytes);
+    if (file.ok() && file.size() >= kSmallestMapped) {
+        if (std::shared_ptr<const MappedFile> mapped =
+                MappedFile::map(file.descriptor(), file.size())) {
+            FileRead read = file.refusal();
+            read.bytes = ByteBuffer(std::move(mapped));
+            return read;
+        }
+    }
+    return readWholeFileOrFault(file);
 }
 
 ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes) {

@@ -81,6 +81,13 @@ private:
 // The whole of a file opened so (from its start, whatever was read of it).
 FileRead readWholeFileOrFault(const ReadableFile& file);
 
+// The same, for a reader that keeps the bytes on one thread: a file of 1 MB
+// or more is mapped (MappedFile) instead of copied into fresh memory, which
+// took a sixth of the window's time to show a large photograph. A batch
+// reading on several threads copies instead: unmapping a file stops the
+// other threads to flush their address translations.
+FileRead mapWholeFileOrFault(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
+
 // The same for callers that don't care why: the bytes, or the empty buffer.
 ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
 

@@ -45,7 +45,7 @@ namespace {
 // The window shows texts of its own where a file fails; why it failed goes
 // to standard error, for whoever runs the program from a terminal.
 ByteBuffer readPictureFile(const std::string& path) {
-    FileRead read = readWholeFileOrFault(path);
+    FileRead read = mapWholeFileOrFault(path);
     if (!read.ok())
         std::fprintf(stderr, "pexor: %s: %s\n", path.c_str(), fileFaultText(read).c_str());
     return std::move(read.bytes);
