@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +27,13 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
-// The page faults that writing the buffer whole takes.
-long faultsWriting(void* start) {
+// The page faults that writing every page of the buffer takes. A byte a page
+// is enough to fault it in, and the writes are left uninstrumented: under
+// AddressSanitizer a checked write also faults in the pages of its shadow.
+__attribute__((no_sanitize("address"))) long faultsWriting(void* start) {
     const long before = minorFaults();
-    std::memset(start, 0x5A, kBufferBytes);
+    auto* bytes = static_cast<volatile std::uint8_t*>(start);
+    for (std::size_t at = 0; at < kBufferBytes; at += 4096) bytes[at] = 0x5A;
     return minorFaults() - before;
 }
 
