@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -219,6 +220,35 @@ TEST_F(MainWindowTest, ExtractingTwiceGivesTheSameBytes) {
     const ByteBuffer first = document.outputIcon;
     window.extractIcon();
     EXPECT_EQ(document.outputIcon, first);
+}
+
+// Whether the process has a file of this name mapped.
+bool processMaps(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with("/" + name)) return true;
+    }
+    return false;
+}
+
+// A file of a megabyte or more is mapped rather than read into memory while
+// its picture is shown: the same pattern enlarged sixteen times (1.5 MB)
+// gives the icon the small file gives, and the mapping goes with the picture.
+TEST_F(MainWindowTest, AMappedPictureFileGivesTheIconAReadOneGives) {
+    const std::string large =
+        test::writeTempFile("pattern1024x512.bmp", test::makeBmp24(1024, 512, [](int x, int y) {
+                                return test::patternPixel(x / 16, y / 16);
+                            }));
+    ASSERT_GE(std::filesystem::file_size(large), std::uintmax_t{1} << 20);
+    load(large);
+    EXPECT_TRUE(processMaps("pattern1024x512.bmp"));
+    window.extractIcon();
+    const PixelBlock fromLarge = document.pixels16();
+    load(picture64x32());
+    EXPECT_FALSE(processMaps("pattern1024x512.bmp"));
+    window.extractIcon();
+    EXPECT_EQ(fromLarge, document.pixels16());
+    EXPECT_EQ(fromLarge, areaAverage(64, 32, 16));
 }
 
 TEST_F(MainWindowTest, PairWithoutASecondPictureTakesTheButtonFaceAsTheLargeImage) {
