@@ -1,4 +1,5 @@
-// The SVG decoder on its own: drawn at the preview's size and whole, and its drawing drawn at an icon's sizes.
+// The SVG decoder on its own: drawn at the preview's size and whole, and its drawing drawn at an
+// icon's sizes.
 
 #include <cstddef>
 #include <cstdint>

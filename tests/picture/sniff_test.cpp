@@ -92,7 +92,9 @@ TEST(SniffPicture, KnowsWebpAvifAndSvgByTheirContent) {
         {"AVIF as a compatible brand", ftyp("mif1", "miafavif"), PictureFormat::Avif},
         {"HEIF", ftyp("heic", "mif1heic"), PictureFormat::None},
         {"MP4", ftyp("isom", "isomavc1"), PictureFormat::None},
-        {"avif outside the ftyp box", textBytes("\0\0\0\x10" "ftypmif1\0\0\0\0avif"),
+        {"avif outside the ftyp box",
+         textBytes("\0\0\0\x10"
+                   "ftypmif1\0\0\0\0avif"),
          PictureFormat::None},
         {"avif brand in another box", textBytes("\0\0\0\x14moovavif\0\0\0\0avif"),
          PictureFormat::None},

@@ -55,7 +55,8 @@ std::string tempFolder() {
 std::string writeTempFile(const std::string& name, const ByteBuffer& bytes) {
     const std::string path = tempFolder() + "/" + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
