@@ -1,10 +1,12 @@
 // Times one start of a program on the X display in DISPLAY:
 //   pexor_startup_watch <program> <title>
-// Starts the program, looks at the display every 5 ms and prints two times
-// in milliseconds from the start: the first map of a top-level window with
-// the title, and the moment that window holds its final content, a window
-// of another program mapped inside one of its own (the browser behind the
-// welcome view), or "-" when none comes within 10 s. Then ends the program.
+// Starts the program and prints two times in milliseconds from the start:
+// the first map of a top-level window with the title, as the display reports
+// it (so its resolution is the display's and the scheduler's, not a
+// polling period's), and the moment that window holds its final content, a
+// window of another program mapped inside one of its own (the browser behind
+// the welcome view), found by looking every 5 ms, or "-" when none comes
+// within 10 s. Then ends the program.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,18 +26,19 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     pexor::xwatch::Display x(display ? display : "");
     if (!x.ok()) return 1;
+    x.watchTopLevelMaps();
     const double start = pexor::xwatch::nowMs();
     const pid_t program = ::fork();
     if (program == 0) {
         ::execl(argv[1], argv[1], static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    double firstMap = -1;
+    const double mapped = x.waitForTitledMap(argv[2], start + 10000);
+    const double firstMap = mapped < 0 ? -1 : mapped - start;
     double final = -1;
-    while (pexor::xwatch::nowMs() - start < 10000) {
+    while (firstMap >= 0 && pexor::xwatch::nowMs() - start < 10000) {
         const auto windows = x.titledWindows(argv[2]);
         if (!windows.empty()) {
-            if (firstMap < 0) firstMap = pexor::xwatch::nowMs() - start;
             if (x.viewableDepth(windows.front()) >= 2) {
                 final = pexor::xwatch::nowMs() - start;
                 break;

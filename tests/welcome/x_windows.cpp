@@ -1,5 +1,6 @@
 #include "tests/welcome/x_windows.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +121,37 @@ std::vector<std::uint32_t> Display::titledWindows(const std::string& wanted) {
             if (viewable(inner) && title(inner) == wanted) found.push_back(inner);
     }
     return found;
+}
+
+void Display::watchTopLevelMaps() {
+    if (!ok()) return;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+}
+
+double Display::waitForTitledMap(const std::string& wanted, double deadlineMs) {
+    if (!ok()) return -1;
+    const int fd = xcb_get_file_descriptor(connection_);
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            // Timed as it is taken from the connection, before any question
+            // about the window is asked.
+            const double at = nowMs();
+            const auto owned = reply(event);
+            if ((event->response_type & 0x7F) != XCB_MAP_NOTIFY) continue;
+            const std::uint32_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            if (title(window) == wanted) return at;
+            // A window manager maps its frame, the program's window inside.
+            for (const std::uint32_t inner : children(window))
+                if (title(inner) == wanted) return at;
+        }
+        if (xcb_connection_has_error(connection_)) return -1;
+        const double left = deadlineMs - nowMs();
+        if (left <= 0) return -1;
+        pollfd wait{fd, POLLIN, 0};
+        ::poll(&wait, 1, static_cast<int>(left) + 1);
+    }
 }
 
 int Display::viewableDepth(std::uint32_t window) {

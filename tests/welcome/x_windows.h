@@ -42,6 +42,15 @@ public:
     bool ok() const { return connection_ != nullptr; }
     // The top-level windows that are viewable and carry the title.
     std::vector<std::uint32_t> titledWindows(const std::string& title);
+    // Asks the display to report every window mapped at the top level from
+    // now on; call before the program starts, so that no map is missed.
+    void watchTopLevelMaps();
+    // Waits, until `deadlineMs` on nowMs(), for the report of a top-level
+    // window (or a frame around one) mapped with the title, and gives the
+    // time the report arrived; -1 at the deadline. Needs
+    // watchTopLevelMaps(). The time doesn't depend on how often the display
+    // is asked, as titledWindows() in a loop does.
+    double waitForTitledMap(const std::string& title, double deadlineMs);
     // How deep the viewable windows inside `window` nest: 0 without any, 1
     // for children, 2 for grandchildren...
     int viewableDepth(std::uint32_t window);
