@@ -4,7 +4,7 @@
 // background picture (decoded once, as the window does), draws it onto the
 // icon surfaces and writes the icon with the classic options.
 // A file that can't be read, or bytes that are no picture, exit 1 with the
-// reason on stderr ("<picture>: is no regular file", "not a picture:
+// reason on stderr ("<picture>: is not a regular file", "not a picture:
 // <picture>: Truncated: PNG image data cut short"); no icon is written.
 #include <cstdio>
 #include <sstream>

@@ -247,7 +247,7 @@ std::string fileFaultText(const FileRead& read) {
         case FileFault::Folder:
             return "is a folder, not a picture";
         case FileFault::NotRegular:
-            return "is no regular file";
+            return "is not a regular file";
         case FileFault::TooLarge:
             return "TooLarge: file larger than " + std::to_string(read.maxBytes >> 20) + " MB";
         case FileFault::ReadError:

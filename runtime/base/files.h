@@ -45,7 +45,7 @@ struct FileRead {
 };
 
 // The file's bytes up to the size it had when opened, or the fault: a file
-// that is no regular file (a FIFO, a device, a folder) or whose size is
+// that is not a regular file (a FIFO, a device, a folder) or whose size is
 // larger than maxBytes is refused before a byte of it is read, and memory
 // running out is a read error. Bytes added while it is read are left out,
 // and a file that states size 0 (as /proc files do) reads as empty, so no
@@ -92,7 +92,7 @@ FileRead mapWholeFileOrFault(const std::string& path, std::size_t maxBytes = kMa
 ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
 
 // What a person reads of a read's fault ("cannot open: No such file or
-// directory", "is no regular file", "TooLarge: file larger than 512 MB");
+// directory", "is not a regular file", "TooLarge: file larger than 512 MB");
 // empty when there is none.
 std::string fileFaultText(const FileRead& read);
 

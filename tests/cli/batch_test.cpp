@@ -321,7 +321,7 @@ TEST(PexorIco, RefusedPicturesAreNamedAndLeaveNoFile) {
         {empty, ": NotAPicture: empty file"},
         {missing, ": cannot open: No such file or directory"},
         {dir, ": is a folder"},
-        {fifo, ": is no regular file"},
+        {fifo, ": is not a regular file"},
     };
     for (const std::vector<std::string>& flags :
          {std::vector<std::string>{}, std::vector<std::string>{"--classic", "both"}}) {

@@ -115,9 +115,9 @@ TEST_F(ReadWholeFile, SaysWhyItReadNothing) {
         {"folder on the path missing", path("gone/picture.png"), FileFault::Missing,
          "cannot open: No such file or directory"},
         {"folder", folder_.string(), FileFault::Folder, "is a folder, not a picture"},
-        {"FIFO without a writer", path("fifo"), FileFault::NotRegular, "is no regular file"},
-        {"endless device", "/dev/zero", FileFault::NotRegular, "is no regular file"},
-        {"random device", "/dev/urandom", FileFault::NotRegular, "is no regular file"},
+        {"FIFO without a writer", path("fifo"), FileFault::NotRegular, "is not a regular file"},
+        {"endless device", "/dev/zero", FileFault::NotRegular, "is not a regular file"},
+        {"random device", "/dev/urandom", FileFault::NotRegular, "is not a regular file"},
         {"sparse file one byte past the bound", path("sparse"), FileFault::TooLarge,
          "TooLarge: file larger than 512 MB"},
         locksHold
