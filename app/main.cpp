@@ -5,9 +5,9 @@
 #include "app/program_state.h"
 #include "app/session_bus.h"
 #include "app/start.h"
-#include "runtime/base/process.h"
-#include "runtime/widgets/fatal_box.h"
-#include "runtime/widgets/prompts.h"
+#include "base/process.h"
+#include "widgets/fatal_box.h"
+#include "widgets/prompts.h"
 
 int main(int argc, char** argv) {
     // X11 where there is an X display, so that the welcome view works on a

@@ -10,15 +10,15 @@
 
 #include <xcb/xcb.h>
 
-#include "runtime/base/files.h"
-#include "runtime/base/process.h"
-#include "runtime/widgets/html_view.h"
-#include "runtime/widgets/qt_translations.h"
-#include "runtime/widgets/surface_widget.h"
-#include "runtime/widgets/windows.h"
+#include "base/files.h"
+#include "base/process.h"
 #include "skin/skin.h"
 #include "ui/main/main_window.h"
 #include "welcome/welcome_page.h"
+#include "widgets/html_view.h"
+#include "widgets/qt_translations.h"
+#include "widgets/surface_widget.h"
+#include "widgets/windows.h"
 
 namespace pexor {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/program_state.h"
-#include "runtime/widgets/prompts.h"
+#include "widgets/prompts.h"
 
 namespace pexor {
 

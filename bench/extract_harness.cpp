@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "base/files.h"
 #include "icon/classic_icon.h"
-#include "runtime/base/files.h"
 
 int main(int argc, char** argv) {
     using namespace pexor;

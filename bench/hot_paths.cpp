@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "icon/cell_patch.h"
+#include "icon/classic_edits.h"
 #include "icon/colour_grid.h"
-#include "icon/edit_icons.h"
 #include "icon/extraction.h"
 #include "icon/ico_writer.h"
 #include "picture/decode.h"
 #include "picture/reduce.h"
 #include "picture/stretch.h"
 #include "picture/surface.h"
-#include "runtime/base/files.h"
 
 namespace {
 

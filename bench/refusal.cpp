@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
+#include "base/little_endian.h"
 #include "picture/decode.h"
-#include "runtime/base/files.h"
-#include "runtime/base/little_endian.h"
 
 namespace {
 

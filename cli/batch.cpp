@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/files.h"
 #include "cli/batch_bounds.h"
 #include "cli/byte_gate.h"
 #include "cli/decoded_picture.h"
@@ -26,9 +27,8 @@
 #include "icon/classic_icon.h"
 #include "icon/modern_icon.h"
 #include "icon/picture_icon.h"
-#include "icon/square_scale.h"
 #include "picture/decode.h"
-#include "runtime/base/files.h"
+#include "scale/square_scale.h"
 
 namespace pexor::cli {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "cli/options.h"
-#include "output/output_format.h"
+#include "output/output_table.h"
 #include "picture/picture.h"
-#include "runtime/base/bytes.h"
 
 namespace pexor::cli {
 

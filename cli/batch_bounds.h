@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/base/files.h"
+#include "base/files.h"
 
 namespace pexor::cli {
 

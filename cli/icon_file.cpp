@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "base/files.h"
 #include "cli/printed_name.h"
-#include "runtime/base/files.h"
 
 namespace pexor::cli {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "icon/modern_icon.h"
-#include "icon/square_scale.h"
+#include "scale/square_scale.h"
 
 #ifndef PEXOR_VERSION
 #define PEXOR_VERSION "unknown"

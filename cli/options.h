@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "icon/icon_format.h"
-#include "icon/scale_filter.h"
-#include "output/output_format.h"
+#include "icon/window_formats.h"
+#include "output/output_table.h"
+#include "scale/scale_filter.h"
 
 namespace pexor::cli {
 

@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/files.h"
+#include "base/fresh_buffer.h"
 #include "cli/decoded_picture.h"
 #include "cli/standard_input.h"
 #include "icon/modern_icon.h"
 #include "picture/canvas.h"
 #include "picture/decoding_bytes.h"
-#include "runtime/base/files.h"
-#include "runtime/base/fresh_buffer.h"
 
 namespace pexor::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iosfwd>
 
-#include "runtime/base/files.h"
+#include "base/files.h"
 
 namespace pexor::cli {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "base/files.h"
 #include "picture/picture.h"
-#include "runtime/base/files.h"
 
 namespace pexor::cli {
 

@@ -14,14 +14,14 @@
 #include <string>
 
 #include "icon/document.h"
-#include "runtime/widgets/controls.h"
-#include "runtime/widgets/prompts.h"
-#include "runtime/widgets/surface_widget.h"
 #include "skin/skin.h"
 #include "ui/editor/editor_window.h"
 #include "ui/editor/editor_window_names.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_names.h"
+#include "widgets/controls.h"
+#include "widgets/prompts.h"
+#include "widgets/surface_widget.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/bytes.h"
 #include "fuzz/check.h"
 #include "icon/extraction.h"
 #include "icon/ico_check.h"
 #include "icon/ico_writer.h"
 #include "picture/decode.h"
 #include "picture/surface.h"
-#include "runtime/base/bytes.h"
 
 namespace {
 

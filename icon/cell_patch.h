@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/bytes.h"
 #include "icon/cell.h"
 #include "icon/icon_model.h"
 #include "picture/colour.h"
-#include "runtime/base/bytes.h"
 
 namespace pexor {
 

@@ -10,7 +10,7 @@
 namespace pexor {
 
 ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format) {
-    if (format == IconFormat::None) return {{}, Fault{PictureFault::Unsupported, "no icon format"}};
+    if (format == IconFormat::None) return {{}, Fault{FaultKind::Unsupported, "no icon format"}};
     Surface preview(kPreviewSide, kPreviewSide);
     preview.setBackgroundPicture(std::move(pictureBytes));
     if (!preview.backgroundIsPicture()) {
@@ -18,9 +18,8 @@ ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format) {
         // from the same decode, asked again on this rare way out.
         const PictureResult refused = decodePicture(preview.backgroundPicture().span(),
                                                     DecodeHint{kPreviewSide, kPreviewSide});
-        Fault fault =
-            refused.ok() ? Fault{PictureFault::NotAPicture, "not a picture"} : refused.fault;
-        if (preview.backgroundPicture().empty()) fault = {PictureFault::NotAPicture, "empty file"};
+        Fault fault = refused.ok() ? Fault{FaultKind::NotAPicture, "not a picture"} : refused.fault;
+        if (preview.backgroundPicture().empty()) fault = {FaultKind::NotAPicture, "empty file"};
         return {{}, std::move(fault)};
     }
     Surface icon16(16, 16);

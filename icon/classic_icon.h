@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "icon/icon_format.h"
+#include "base/bytes.h"
+#include "icon/window_formats.h"
 #include "picture/picture.h"
-#include "runtime/base/bytes.h"
 
 namespace pexor {
 

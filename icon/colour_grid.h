@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/bytes.h"
+#include "base/grid.h"
 #include "icon/cell.h"
 #include "picture/colour.h"
-#include "runtime/base/bytes.h"
-#include "runtime/base/grid.h"
 
 namespace pexor {
 

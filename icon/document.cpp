@@ -1,9 +1,9 @@
 #include "icon/document.h"
 
-#include "icon/edit_icons.h"
+#include "base/fatal.h"
+#include "icon/classic_edits.h"
 #include "icon/extraction.h"
 #include "icon/ico_writer.h"
-#include "runtime/base/fatal.h"
 
 namespace pexor {
 

@@ -2,16 +2,16 @@
 
 #include <vector>
 
+#include "base/bytes.h"
 #include "icon/cell.h"
 #include "icon/cell_patch.h"
 #include "icon/colour_grid.h"
+#include "icon/edited_icon.h"
 #include "icon/extraction.h"
-#include "icon/icon_edits.h"
-#include "icon/icon_format.h"
 #include "icon/icon_image.h"
 #include "icon/icon_model.h"
+#include "icon/window_formats.h"
 #include "picture/colour.h"
-#include "runtime/base/bytes.h"
 
 namespace pexor {
 

@@ -20,7 +20,7 @@ std::uint32_t shownPixel(const IconSize& size, std::size_t i, IcoEntryKind kind,
 }
 
 Fault mismatch(std::string message) {
-    return Fault{PictureFault::Corrupt, std::move(message), PictureFormat::Ico};
+    return Fault{FaultKind::Corrupt, std::move(message), PictureFormat::Ico};
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
+#include "base/little_endian.h"
 #include "icon/icon_layout.h"
-#include "icon/square_scale.h"
-#include "runtime/base/little_endian.h"
+#include "scale/square_scale.h"
 
 namespace pexor {
 namespace {
@@ -28,12 +28,12 @@ int bitCountOf(IcoEntryKind kind) {
 // Why a size can't be an entry, or nothing.
 std::optional<Fault> sizeFault(const IconSize& size) {
     if (size.side < 1 || size.side > kLargestIcoSide) {
-        return Fault{PictureFault::Unsupported,
+        return Fault{FaultKind::Unsupported,
                      "an icon entry of side " + std::to_string(size.side) + ", not 1 to 256"};
     }
     if (!size.valid()) {
-        return Fault{PictureFault::Corrupt, "the size " + std::to_string(size.side) +
-                                                " has not side x side pixels and mask bytes"};
+        return Fault{FaultKind::Corrupt, "the size " + std::to_string(size.side) +
+                                             " has not side x side pixels and mask bytes"};
     }
     return std::nullopt;
 }
@@ -136,9 +136,9 @@ std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t>
 
 IcoWrite writeIco(const IconModel& icon, const IcoOptions& options) {
     const std::vector<IconSize>& sizes = icon.sizes;
-    if (sizes.empty()) return {{}, Fault{PictureFault::Unsupported, "an icon with no sizes"}};
+    if (sizes.empty()) return {{}, Fault{FaultKind::Unsupported, "an icon with no sizes"}};
     if (sizes.size() > std::numeric_limits<std::uint16_t>::max())
-        return {{}, Fault{PictureFault::TooLarge, "more than 65535 sizes in one icon"}};
+        return {{}, Fault{FaultKind::TooLarge, "more than 65535 sizes in one icon"}};
     std::vector<std::vector<std::uint8_t>> data;
     std::vector<IcoEntryKind> kinds;
     data.reserve(sizes.size());
@@ -151,10 +151,10 @@ IcoWrite writeIco(const IconModel& icon, const IcoOptions& options) {
                            ? encodePngRgba(size.side, size.pixels, options.compression)
                            : dibOf(size, kind));
         if (data.back().empty()) {
-            return {{},
-                    Fault{PictureFault::OutOfMemory, "the PNG entry of side " +
-                                                         std::to_string(size.side) +
-                                                         " could not be encoded"}};
+            return {
+                {},
+                Fault{FaultKind::OutOfMemory, "the PNG entry of side " + std::to_string(size.side) +
+                                                  " could not be encoded"}};
         }
     }
 
@@ -164,7 +164,7 @@ IcoWrite writeIco(const IconModel& icon, const IcoOptions& options) {
     std::uint64_t total = kDirectoryBytes + kEntryBytes * sizes.size();
     for (const auto& d : data) total += d.size();
     if (total > std::numeric_limits<std::uint32_t>::max())
-        return {{}, Fault{PictureFault::TooLarge, "an icon file past 4 GiB"}};
+        return {{}, Fault{FaultKind::TooLarge, "an icon file past 4 GiB"}};
 
     ByteBuffer::Storage file(std::size_t(total), 0);
     const std::span<std::uint8_t> out(file);

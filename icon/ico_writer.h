@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
+#include "base/bytes.h"
 #include "icon/icon_model.h"
 #include "picture/picture.h"
-#include "runtime/base/bytes.h"
 
 namespace pexor {
 

@@ -2,9 +2,9 @@
 
 #include <span>
 
+#include "base/bytes.h"
 #include "icon/colour_grid.h"
 #include "icon/icon_model.h"
-#include "runtime/base/bytes.h"
 
 namespace pexor {
 

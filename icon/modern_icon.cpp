@@ -16,11 +16,10 @@ DecodeHint modernDecodeHint(std::span<const int> sides) {
 }
 
 IcoWrite modernIcon(const Picture& picture, std::span<const int> sides, const ScaleOptions& scale) {
-    if (sides.empty()) return {{}, Fault{PictureFault::Unsupported, "an icon with no sizes"}};
+    if (sides.empty()) return {{}, Fault{FaultKind::Unsupported, "an icon with no sizes"}};
     const IconModel icon = iconModelOf(picture, sides, scale);
     if (icon.sizes.size() != sides.size())
-        return {{},
-                Fault{PictureFault::Unsupported, "the picture could not be scaled to every size"}};
+        return {{}, Fault{FaultKind::Unsupported, "the picture could not be scaled to every size"}};
     return writeIco(icon, kModernIco);
 }
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <span>
 
+#include "base/bytes.h"
 #include "icon/ico_writer.h"
-#include "icon/icon_format.h"
 #include "icon/icon_model.h"
-#include "icon/scale_filter.h"
+#include "icon/window_formats.h"
 #include "picture/picture.h"
-#include "runtime/base/bytes.h"
+#include "scale/scale_filter.h"
 
 namespace pexor {
 

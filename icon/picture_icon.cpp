@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "icon/modern_icon.h"
-#include "icon/square_scale.h"
 #include "picture/decode.h"
 #include "picture/orientation.h"
+#include "scale/square_scale.h"
 
 namespace pexor {
 
@@ -39,7 +39,7 @@ HandMadeSize handMadeSize(std::span<const std::uint8_t> bytes, int side,
     if (!picture.ok()) return {{}, std::move(picture.fault)};
     IconModel model = iconModelOf(*picture.picture, sides, scale);
     if (model.sizes.size() != 1 || !model.sizes[0].valid())
-        return {{}, Fault{PictureFault::Unsupported, "its square could not be made"}};
+        return {{}, Fault{FaultKind::Unsupported, "its square could not be made"}};
     return {std::move(model.sizes[0]), std::nullopt};
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "icon/icon_model.h"
-#include "icon/scale_filter.h"
 #include "picture/picture.h"
+#include "scale/scale_filter.h"
 
 namespace pexor {
 

@@ -5,9 +5,9 @@
 
 #include "icon/ico_writer.h"
 #include "icon/modern_icon.h"
-#include "icon/square_scale.h"
-#include "output/output_format.h"
+#include "output/output_table.h"
 #include "output/writers.h"
+#include "scale/square_scale.h"
 
 namespace pexor::output {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "output/output_format.h"
+#include "output/output_table.h"
 
 // Each output format's writer, its file names and its sides, one file each;
 // output_formats.cpp gathers them into the table.

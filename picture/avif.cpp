@@ -65,15 +65,15 @@ Fault resultFault(const AvifFunctions& avif, avifResult result, const char* what
     const std::string text = std::string(what) + " unreadable: " + avif.avifResultToString(result);
     switch (result) {
         case AVIF_RESULT_TRUNCATED_DATA:
-            return {PictureFault::Truncated, std::string(what) + " cut short"};
+            return {FaultKind::Truncated, std::string(what) + " cut short"};
         case AVIF_RESULT_OUT_OF_MEMORY:
-            return {PictureFault::OutOfMemory, "not enough memory for the picture"};
+            return {FaultKind::OutOfMemory, "not enough memory for the picture"};
         case AVIF_RESULT_NO_CODEC_AVAILABLE:
         case AVIF_RESULT_NOT_IMPLEMENTED:
         case AVIF_RESULT_UNSUPPORTED_DEPTH:
-            return {PictureFault::Unsupported, text};
+            return {FaultKind::Unsupported, text};
         default:
-            return {PictureFault::Corrupt, text};
+            return {FaultKind::Corrupt, text};
     }
 }
 
@@ -96,9 +96,9 @@ bool sniffAvif(std::span<const std::uint8_t> bytes) {
 }
 
 PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
-    if (!sniffAvif(bytes)) return Fault{PictureFault::NotAPicture, "signature missing"};
+    if (!sniffAvif(bytes)) return Fault{FaultKind::NotAPicture, "signature missing"};
     const AvifLibrary& library = avifLibrary();
-    PEXOR_TRY(library.fault);
+    PEXOR_TRY_CHECK(library.fault);
     const AvifFunctions& avif = library.functions;
     struct Decoder {
         const AvifFunctions& avif;
@@ -107,7 +107,7 @@ PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
             if (decoder != nullptr) avif.avifDecoderDestroy(decoder);
         }
     } d{avif, avif.avifDecoderCreate()};
-    if (d.decoder == nullptr) return Fault{PictureFault::OutOfMemory, "decoder could not be made"};
+    if (d.decoder == nullptr) return Fault{FaultKind::OutOfMemory, "decoder could not be made"};
     avifDecoder* decoder = d.decoder;
     decoder->maxThreads = 1;
     decoder->ignoreExif = AVIF_TRUE;
@@ -121,29 +121,29 @@ PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (result != AVIF_RESULT_OK) return resultFault(avif, result, "file");
     result = avif.avifDecoderParse(decoder);
     if (result != AVIF_RESULT_OK && boxesCutShort(bytes)) {
-        return Fault{PictureFault::Truncated, "file cut short"};
+        return Fault{FaultKind::Truncated, "file cut short"};
     }
     if (result != AVIF_RESULT_OK) return resultFault(avif, result, "header");
 
     const avifImage& header = *decoder->image;
     const std::int64_t width = header.width;
     const std::int64_t height = header.height;
-    PEXOR_TRY(pictureSizeFault(width, height));
+    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
     const bool hasAlpha = decoder->alphaPresent != 0;
     const int factor = reductionFactor(width, height, hint);
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
-    PEXOR_TRY(decodeMemoryFault(bytes.size(), pixels * decoderBytesPerPixel(header, hasAlpha) +
-                                                  pixels * 4 +
-                                                  rowsDestinationBytes(width, height, factor)));
+    PEXOR_TRY_CHECK(decodeMemoryFault(bytes.size(),
+                                      pixels * decoderBytesPerPixel(header, hasAlpha) + pixels * 4 +
+                                          rowsDestinationBytes(width, height, factor)));
 
     result = avif.avifDecoderNextImage(decoder);
     if (result != AVIF_RESULT_OK && boxesCutShort(bytes)) {
-        return Fault{PictureFault::Truncated, "file cut short"};
+        return Fault{FaultKind::Truncated, "file cut short"};
     }
     if (result != AVIF_RESULT_OK) return resultFault(avif, result, "image data");
     const avifImage& image = *decoder->image;
     if (std::int64_t(image.width) != width || std::int64_t(image.height) != height) {
-        return Fault{PictureFault::Corrupt, "image size differs from the header's"};
+        return Fault{FaultKind::Corrupt, "image size differs from the header's"};
     }
     const int w = int(width);
     const int h = int(height);

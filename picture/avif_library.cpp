@@ -1,6 +1,6 @@
 #include "picture/avif_library.h"
 
-#include "runtime/base/library.h"
+#include "base/library.h"
 
 namespace pexor {
 
@@ -22,7 +22,7 @@ AvifLibrary loadAvifLibrary(const std::string& name) {
     PEXOR_BIND(avifResultToString);
     if (!binder.missing().empty()) {
         library.functions = {};
-        library.fault = Fault{PictureFault::Unsupported, "pictures need " + binder.missing()};
+        library.fault = Fault{FaultKind::Unsupported, "pictures need " + binder.missing()};
     }
     return library;
 }

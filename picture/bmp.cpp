@@ -6,13 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/checked.h"
+#include "base/fresh_buffer.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 #include "picture/dib.h"
 #include "picture/reader.h"
 #include "picture/reduce.h"
 #include "picture/signature.h"
-#include "runtime/base/fresh_buffer.h"
 
 namespace pexor {
 
@@ -35,15 +35,15 @@ struct Layout {
 FaultCheck readLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSize, Layout& layout) {
     ByteReader in(bytes);
     if (in.u8() != 'B' || in.u8() != 'M') {
-        return Fault{PictureFault::NotAPicture, "signature missing"};
+        return Fault{FaultKind::NotAPicture, "signature missing"};
     }
     in.skip(4 + 2 + 2);  // file size and two reserved words: often wrong, never needed
     const std::uint32_t pixelOffset = in.le32();
-    if (!in.ok()) return Fault{PictureFault::Truncated, "file header cut short"};
+    if (!in.ok()) return Fault{FaultKind::Truncated, "file header cut short"};
 
     DibHeader& h = layout.h;
-    PEXOR_TRY(readDibHeader(in, h));
-    PEXOR_TRY(pictureSizeFault(h.width, h.height));
+    PEXOR_TRY_CHECK(readDibHeader(in, h));
+    PEXOR_TRY_CHECK(pictureSizeFault(h.width, h.height));
 
     // The palette sits between the headers and the pixels; the pixel offset
     // bounds how many entries there really are (OS/2 files often give fewer
@@ -53,11 +53,11 @@ FaultCheck readLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSiz
     if (pixelOffset < paletteStart) {
         const auto paletteBytes = checkedMul(h.declaredPaletteEntries(), h.paletteEntryBytes());
         const auto after = paletteBytes ? checkedAdd(paletteStart, *paletteBytes) : std::nullopt;
-        if (!after) return Fault{PictureFault::Corrupt, "palette size overflows"};
+        if (!after) return Fault{FaultKind::Corrupt, "palette size overflows"};
         pixelStart = std::size_t(*after);
     }
     if (pixelStart >= fileSize) {
-        return Fault{PictureFault::Truncated, "pixel data offset past end of file"};
+        return Fault{FaultKind::Truncated, "pixel data offset past end of file"};
     }
     layout.pixelStart = pixelStart;
     layout.palette.fill(kOpaqueBlack);
@@ -138,7 +138,7 @@ FaultCheck reduceStoredRows(const StoredRows& rows, std::int64_t from, std::int6
         const std::optional<std::size_t> got = rows.source.read(
             rows.layout.pixelStart + std::uint64_t(first) * rows.rowBytes, buffer.data(), wanted);
         // The file was cut short, or failed, while it was read.
-        if (!got || *got < wanted) return Fault{PictureFault::Truncated, "pixel data cut short"};
+        if (!got || *got < wanted) return Fault{FaultKind::Truncated, "pixel data cut short"};
         reduceRows(rows.layout, {buffer.data(), wanted}, first, count, rows.rowBytes, reducer);
     }
     return std::nullopt;
@@ -161,15 +161,15 @@ std::int64_t splitRow(const DibHeader& h, int factor, std::uint64_t rowBytes, in
 
 PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     Layout layout;
-    PEXOR_TRY(readLayout(bytes, bytes.size(), layout));
+    PEXOR_TRY_CHECK(readLayout(bytes, bytes.size(), layout));
     const DibHeader& h = layout.h;
     const auto data = bytes.subspan(layout.pixelStart);
     std::uint64_t rowBytes = 0;
-    if (!h.runLength()) PEXOR_TRY(rowDataFault(h, data.size(), &rowBytes));
+    if (!h.runLength()) PEXOR_TRY_CHECK(rowDataFault(h, data.size(), &rowBytes));
     if (h.runLength() &&
         !dataCouldFill(std::uint64_t(h.width) * std::uint64_t(h.height),
                        runLengthDrawingBytes(h, data), kMostRunLengthPixelsPerByte)) {
-        return Fault{PictureFault::Truncated, "run-length data far too short for the picture size"};
+        return Fault{FaultKind::Truncated, "run-length data far too short for the picture size"};
     }
     // A 32-bit picture's fourth bytes, where no colour mask uses them, are
     // alpha only when the caller asks for it, and only when one of them isn't
@@ -189,7 +189,7 @@ PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         if (const RunLengthEnd end = decodeRunLengths(h, layout.palette, data, target);
             end.cutShort) {
             picture->damage =
-                rowsDamage(PictureFault::Truncated, end.row, h.height, "run-length data");
+                rowsDamage(FaultKind::Truncated, end.row, h.height, "run-length data");
         }
     } else {
         bool anyAlpha = false;
@@ -215,13 +215,13 @@ std::optional<PictureResult> decodeBmpStreamed(ByteSource& source,
         return std::nullopt;
     }
     std::uint64_t rowBytes = 0;
-    PEXOR_TRY(rowDataFault(h, std::size_t(fileSize - layout.pixelStart), &rowBytes));
+    PEXOR_TRY_CHECK(rowDataFault(h, std::size_t(fileSize - layout.pixelStart), &rowBytes));
     const StoredRows rows{source, layout, rowBytes,
                           *checkedRowBytes(std::uint64_t(h.width), h.bitCount, 1)};
     RowReducer reducer(int(h.width), int(h.height), factor);
     const std::int64_t split = splitRow(h, factor, rowBytes, hint.threads);
     if (split == 0) {
-        PEXOR_TRY(reduceStoredRows(rows, 0, h.height, reducer));
+        PEXOR_TRY_CHECK(reduceStoredRows(rows, 0, h.height, reducer));
         return pictureDone(reducer.finish());
     }
     // Two runs of whole bands, the later on a thread of its own, each read

@@ -1,23 +1,23 @@
 #include "picture/canvas.h"
 
-#include "picture/checked.h"
-#include "runtime/base/fresh_buffer.h"
+#include "base/checked.h"
+#include "base/fresh_buffer.h"
 
 namespace pexor {
 
 FaultCheck pictureSizeFault(std::int64_t width, std::int64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width <= 0 || height <= 0) {
-        return Fault{PictureFault::Corrupt, "picture has no pixels (" + size + ")"};
+        return Fault{FaultKind::Corrupt, "picture has no pixels (" + size + ")"};
     }
     if (width > kMaxPictureSide || height > kMaxPictureSide) {
-        return Fault{PictureFault::TooLarge, "picture too large: " + size + " pixels, more than " +
-                                                 std::to_string(kMaxPictureSide) + " on a side"};
+        return Fault{FaultKind::TooLarge, "picture too large: " + size + " pixels, more than " +
+                                              std::to_string(kMaxPictureSide) + " on a side"};
     }
     if (width * height > kMaxPicturePixels) {
-        return Fault{PictureFault::TooLarge, "picture too large: " + size + " pixels, more than " +
-                                                 std::to_string(kMaxPicturePixels / 1'000'000) +
-                                                 " megapixels"};
+        return Fault{FaultKind::TooLarge, "picture too large: " + size + " pixels, more than " +
+                                              std::to_string(kMaxPicturePixels / 1'000'000) +
+                                              " megapixels"};
     }
     return std::nullopt;
 }
@@ -28,7 +28,7 @@ FaultCheck pictureMemoryFault(std::uint64_t heldBytes, std::int64_t width, std::
 
 FaultCheck decodeMemoryFault(std::uint64_t heldBytes, std::uint64_t workingBytes) {
     if (heldBytes <= kMostDecodeBytes && workingBytes <= kMostDecodeBytes - heldBytes) return {};
-    return Fault{PictureFault::TooLarge, "picture needs more memory than a picture may take"};
+    return Fault{FaultKind::TooLarge, "picture needs more memory than a picture may take"};
 }
 
 std::uint64_t rowsDestinationBytes(std::int64_t width, std::int64_t height, int factor) {
@@ -45,9 +45,8 @@ bool dataCouldFill(std::uint64_t pixels, std::uint64_t dataBytes, std::uint64_t 
     return !most || *most >= pixels;
 }
 
-Fault rowsDamage(PictureFault kind, std::int64_t rows, std::int64_t height,
-                 const std::string& what) {
-    const char* stopped = kind == PictureFault::Truncated ? " ends after " : " unreadable after ";
+Fault rowsDamage(FaultKind kind, std::int64_t rows, std::int64_t height, const std::string& what) {
+    const char* stopped = kind == FaultKind::Truncated ? " ends after " : " unreadable after ";
     return {kind,
             what + stopped + std::to_string(rows) + " of " + std::to_string(height) + " rows"};
 }

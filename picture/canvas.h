@@ -72,7 +72,7 @@ inline constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 // rows, the rest filled in: "image data ends after 120 of 400 rows" for a
 // file cut short (kind Truncated), "image data unreadable after ..." for
 // broken data (any other kind). `what` names the data.
-Fault rowsDamage(PictureFault kind, std::int64_t rows, std::int64_t height,
+Fault rowsDamage(FaultKind kind, std::int64_t rows, std::int64_t height,
                  const std::string& what = "image data");
 
 inline PictureResult pictureDone(std::shared_ptr<const Picture> picture) {

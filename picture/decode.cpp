@@ -51,7 +51,7 @@ PictureResult ofFormat(PictureResult result, PictureFormat format) {
 // Sizes are capped well below what a desktop can hold, but memory may still
 // run out; that is a picture we can't show, not a crash.
 Fault outOfMemory() {
-    return Fault{PictureFault::OutOfMemory, "not enough memory for the picture"};
+    return Fault{FaultKind::OutOfMemory, "not enough memory for the picture"};
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ std::optional<PictureResult> decodePictureStreamed(ByteSource& source,
 PictureResult decodePicture(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     try {
         const PictureFormatRow* row = rowFor(bytes);
-        if (row == nullptr) return Fault{PictureFault::NotAPicture, "not a picture format we read"};
+        if (row == nullptr) return Fault{FaultKind::NotAPicture, "not a picture format we read"};
         return ofFormat(row->decode(bytes, hint), row->format);
     } catch (const std::bad_alloc&) {
         return outOfMemory();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/checked.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 #include "picture/decode.h"
 #include "picture/dib.h"
 #include "picture/reader.h"

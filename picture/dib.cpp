@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/checked.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 
 namespace pexor {
 namespace {
@@ -53,44 +53,43 @@ FaultCheck chooseEncoding(DibHeader& h) {
                     h.masks = {0xFF0000, 0x00FF00, 0x0000FF};
                     break;
                 default:
-                    return Fault{PictureFault::Unsupported, "bit count not supported"};
+                    return Fault{FaultKind::Unsupported, "bit count not supported"};
             }
             h.encoding = Encoding::Bitfields;
             return std::nullopt;
         case kCompressionRle8:
             if (h.bitCount != 8)
-                return Fault{PictureFault::Unsupported, "8-bit run lengths need 8 bits per pixel"};
+                return Fault{FaultKind::Unsupported, "8-bit run lengths need 8 bits per pixel"};
             h.encoding = Encoding::Rle8;
             return std::nullopt;
         case kCompressionRle4:
             if (h.bitCount != 4)
-                return Fault{PictureFault::Unsupported, "4-bit run lengths need 4 bits per pixel"};
+                return Fault{FaultKind::Unsupported, "4-bit run lengths need 4 bits per pixel"};
             h.encoding = Encoding::Rle4;
             return std::nullopt;
         case kCompressionBitfields:
         case kCompressionAlphaBitfields:
             if (os2v2) {
-                return Fault{PictureFault::Unsupported, h.compression == kCompressionBitfields
-                                                            ? "Huffman-coded data not supported"
-                                                            : "compression method not supported"};
+                return Fault{FaultKind::Unsupported, h.compression == kCompressionBitfields
+                                                         ? "Huffman-coded data not supported"
+                                                         : "compression method not supported"};
             }
             if (h.bitCount != 16 && h.bitCount != 32) {
-                return Fault{PictureFault::Unsupported, "bit fields need 16 or 32 bits"};
+                return Fault{FaultKind::Unsupported, "bit fields need 16 or 32 bits"};
             }
             h.encoding = Encoding::Bitfields;
             return std::nullopt;
         case kCompressionJpegOrRle24:
             if (!os2v2)
-                return Fault{PictureFault::Unsupported, "with embedded JPEG data not supported"};
+                return Fault{FaultKind::Unsupported, "with embedded JPEG data not supported"};
             if (h.bitCount != 24)
-                return Fault{PictureFault::Unsupported,
-                             "24-bit run lengths need 24 bits per pixel"};
+                return Fault{FaultKind::Unsupported, "24-bit run lengths need 24 bits per pixel"};
             h.encoding = Encoding::Rle24;
             return std::nullopt;
         case kCompressionPng:
-            return Fault{PictureFault::Unsupported, "with embedded PNG data not supported"};
+            return Fault{FaultKind::Unsupported, "with embedded PNG data not supported"};
         default:
-            return Fault{PictureFault::Unsupported, "compression method not supported"};
+            return Fault{FaultKind::Unsupported, "compression method not supported"};
     }
 }
 
@@ -120,9 +119,9 @@ struct Channel {
 FaultCheck readDibHeader(ByteReader& in, DibHeader& h) {
     const std::size_t start = in.position();
     h.headerSize = in.le32();
-    if (!in.ok()) return Fault{PictureFault::Truncated, "info header cut short"};
+    if (!in.ok()) return Fault{FaultKind::Truncated, "info header cut short"};
     if (!knownHeaderSize(h.headerSize)) {
-        return Fault{PictureFault::Unsupported, "info header of unknown size"};
+        return Fault{FaultKind::Unsupported, "info header of unknown size"};
     }
     std::uint16_t planes = 0;
     std::int64_t height = 0;
@@ -147,24 +146,24 @@ FaultCheck readDibHeader(ByteReader& in, DibHeader& h) {
         }
     }
     in.seek(start + h.headerSize);
-    if (!in.ok()) return Fault{PictureFault::Truncated, "info header cut short"};
+    if (!in.ok()) return Fault{FaultKind::Truncated, "info header cut short"};
 
-    if (planes != 1) return Fault{PictureFault::Corrupt, "plane count is not 1"};
-    if (h.width <= 0) return Fault{PictureFault::Corrupt, "width is not positive"};
-    if (height == 0) return Fault{PictureFault::Corrupt, "height is zero"};
+    if (planes != 1) return Fault{FaultKind::Corrupt, "plane count is not 1"};
+    if (h.width <= 0) return Fault{FaultKind::Corrupt, "width is not positive"};
+    if (height == 0) return Fault{FaultKind::Corrupt, "height is zero"};
     h.topDown = height < 0;
     h.height = height < 0 ? -height : height;
-    PEXOR_TRY(chooseEncoding(h));
+    PEXOR_TRY_CHECK(chooseEncoding(h));
 
     // A 40-byte header keeps its masks after it, with a fourth for alpha.
     if (h.headerSize == 40 &&
         (h.compression == kCompressionBitfields || h.compression == kCompressionAlphaBitfields)) {
         for (auto& mask : h.masks) mask = in.le32();
         if (h.compression == kCompressionAlphaBitfields) in.skip(4);
-        if (!in.ok()) return Fault{PictureFault::Truncated, "colour masks cut short"};
+        if (!in.ok()) return Fault{FaultKind::Truncated, "colour masks cut short"};
     }
     if (h.runLength() && h.topDown) {
-        return Fault{PictureFault::Corrupt, "run-length data cannot be stored top-down"};
+        return Fault{FaultKind::Corrupt, "run-length data cannot be stored top-down"};
     }
     return std::nullopt;
 }
@@ -190,11 +189,11 @@ Palette readPalette(ByteReader& in, std::size_t entries, std::size_t entryBytes)
 FaultCheck rowDataFault(const DibHeader& h, std::size_t available, std::uint64_t* rowBytes) {
     const auto padded = checkedRowBytes(std::uint64_t(h.width), h.bitCount, 4);
     const auto usedInLastRow = checkedRowBytes(std::uint64_t(h.width), h.bitCount, 1);
-    if (!padded || !usedInLastRow) return Fault{PictureFault::TooLarge, "row size overflows"};
+    if (!padded || !usedInLastRow) return Fault{FaultKind::TooLarge, "row size overflows"};
     const auto allButLast = checkedMul(*padded, std::uint64_t(h.height - 1));
     const auto needed = allButLast ? checkedAdd(*allButLast, *usedInLastRow) : std::nullopt;
-    if (!needed) return Fault{PictureFault::TooLarge, "pixel data size overflows"};
-    if (*needed > available) return Fault{PictureFault::Truncated, "pixel data cut short"};
+    if (!needed) return Fault{FaultKind::TooLarge, "pixel data size overflows"};
+    if (*needed > available) return Fault{FaultKind::Truncated, "pixel data cut short"};
     *rowBytes = *padded;
     return std::nullopt;
 }

@@ -7,19 +7,19 @@
 
 namespace pexor {
 
-const char* pictureFaultName(PictureFault kind) {
+const char* faultKindName(FaultKind kind) {
     switch (kind) {
-        case PictureFault::NotAPicture:
+        case FaultKind::NotAPicture:
             return "NotAPicture";
-        case PictureFault::Unsupported:
+        case FaultKind::Unsupported:
             return "Unsupported";
-        case PictureFault::TooLarge:
+        case FaultKind::TooLarge:
             return "TooLarge";
-        case PictureFault::Truncated:
+        case FaultKind::Truncated:
             return "Truncated";
-        case PictureFault::Corrupt:
+        case FaultKind::Corrupt:
             return "Corrupt";
-        case PictureFault::OutOfMemory:
+        case FaultKind::OutOfMemory:
             return "OutOfMemory";
     }
     return "Corrupt";
@@ -30,8 +30,8 @@ std::string faultText(const Fault& fault) {
     return std::string(pictureFormatName(fault.format)) + " " + fault.message;
 }
 
-std::ostream& operator<<(std::ostream& out, PictureFault kind) {
-    return out << pictureFaultName(kind);
+std::ostream& operator<<(std::ostream& out, FaultKind kind) {
+    return out << faultKindName(kind);
 }
 
 std::ostream& operator<<(std::ostream& out, const Fault& fault) {

@@ -233,20 +233,20 @@ bool codePastTable(std::span<const std::uint8_t> bytes, std::uint64_t pixels) {
 // a file cut short, anything else a broken one. The zero padding after the
 // file turns a read past its end into other errors, so a reader that has
 // used up the file's bytes also counts as cut short.
-PictureFault gifFaultKind(const Source& source, int error) {
+FaultKind gifFaultKind(const Source& source, int error) {
     if (source.position >= source.bytes.size() && error != D_GIF_ERR_NOT_ENOUGH_MEM) {
-        return PictureFault::Truncated;
+        return FaultKind::Truncated;
     }
     switch (error) {
         case D_GIF_ERR_READ_FAILED:
         case D_GIF_ERR_EOF_TOO_SOON:
-            return PictureFault::Truncated;
+            return FaultKind::Truncated;
         case D_GIF_ERR_NOT_GIF_FILE:
-            return PictureFault::NotAPicture;
+            return FaultKind::NotAPicture;
         case D_GIF_ERR_NOT_ENOUGH_MEM:
-            return PictureFault::OutOfMemory;
+            return FaultKind::OutOfMemory;
         default:
-            return PictureFault::Corrupt;
+            return FaultKind::Corrupt;
     }
 }
 
@@ -266,7 +266,7 @@ bool skipExtension(GifFileType* gif, int* transparent) {
 }
 
 Fault pastTableDamage() {
-    return Fault{PictureFault::Corrupt, "image data holds LZW codes past its string table"};
+    return Fault{FaultKind::Corrupt, "image data holds LZW codes past its string table"};
 }
 
 // Where the first image lies on the screen, and what is drawn around it.
@@ -339,14 +339,14 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // as the first frame's) is given the first frame's size, once it is read.
     const bool screenEmpty = screenWidth == 0 || screenHeight == 0;
     const auto screenFault = [&]() -> FaultCheck {
-        PEXOR_TRY(pictureSizeFault(screenWidth, screenHeight));
+        PEXOR_TRY_CHECK(pictureSizeFault(screenWidth, screenHeight));
         if (!dataCouldFill(std::uint64_t(screenWidth) * std::uint64_t(screenHeight),
                            firstImageDataBytes(bytes), kMostPixelsPerByte)) {
-            return Fault{PictureFault::Truncated, "data far too short for the screen size"};
+            return Fault{FaultKind::Truncated, "data far too short for the screen size"};
         }
         return std::nullopt;
     };
-    if (!screenEmpty) PEXOR_TRY(screenFault());
+    if (!screenEmpty) PEXOR_TRY_CHECK(screenFault());
 
     // Walk the records up to the first image.
     int transparent = -1;
@@ -356,14 +356,14 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
             return Fault{gifFaultKind(source, gif->Error), "record unreadable"};
         }
         if (record == TERMINATE_RECORD_TYPE) {
-            return Fault{PictureFault::Corrupt, "holds no image"};
+            return Fault{FaultKind::Corrupt, "holds no image"};
         }
         if (record == IMAGE_DESC_RECORD_TYPE) break;
         if (record == EXTENSION_RECORD_TYPE) {
             if (!skipExtension(gif, &transparent))
                 return Fault{gifFaultKind(source, gif->Error), "extension unreadable"};
         } else {
-            return Fault{PictureFault::Corrupt, "record of unknown type"};
+            return Fault{FaultKind::Corrupt, "record of unknown type"};
         }
     }
     if (DGifGetImageDesc(gif) == GIF_ERROR) {
@@ -376,13 +376,13 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         screenHeight = frame.Height;
         frame.Left = 0;
         frame.Top = 0;
-        PEXOR_TRY(screenFault());
+        PEXOR_TRY_CHECK(screenFault());
     }
     // Every row of a frame is decoded at its full width, whatever part of it
     // the screen shows, so a frame is held to the same cap as a screen.
     if (std::int64_t(frame.Width) * frame.Height > kMaxPicturePixels) {
-        return Fault{PictureFault::TooLarge, "frame too large: " + std::to_string(frame.Width) +
-                                                 " x " + std::to_string(frame.Height) + " pixels"};
+        return Fault{FaultKind::TooLarge, "frame too large: " + std::to_string(frame.Width) +
+                                              " x " + std::to_string(frame.Height) + " pixels"};
     }
     std::uint32_t background = gif->SColorMap != nullptr
                                    ? paletteOf(gif->SColorMap)[std::size_t(gif->SBackGroundColor)]
@@ -418,7 +418,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 
     // The whole screen is held with the file's bytes (comments and padding
     // too), so both count against the one budget.
-    PEXOR_TRY(pictureMemoryFault(bytes.size(), screenWidth, screenHeight));
+    PEXOR_TRY_CHECK(pictureMemoryFault(bytes.size(), screenWidth, screenHeight));
     // The canvas is made once the first row has decoded, so that a file
     // whose data is broken from the start costs no canvas.
     std::shared_ptr<Picture> picture;
@@ -428,7 +428,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
             // Data that runs short leaves the rows read so far (in the order
             // they come, for an interlaced frame).
-            const PictureFault kind = gifFaultKind(source, gif->Error);
+            const FaultKind kind = gifFaultKind(source, gif->Error);
             if (i == 0) return Fault{kind, "image data unreadable"};
             damage = rowsDamage(kind, std::int64_t(i), std::int64_t(rowsToRead));
             break;

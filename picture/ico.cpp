@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/checked.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 #include "picture/decode.h"
 #include "picture/ico_bitmap.h"
 #include "picture/png.h"
@@ -66,7 +66,7 @@ PictureResult decodeBitmapEntry(std::span<const std::uint8_t> data) {
         if (maskBytes && *maskBytes <= bitmap.afterColour.size()) {
             applyMask(picture, bitmap.afterColour);
         } else if (!picture.damage) {
-            picture.damage = Fault{PictureFault::Truncated, "image mask cut short"};
+            picture.damage = Fault{FaultKind::Truncated, "image mask cut short"};
         }
     }
     picture.hasTransparency = true;
@@ -172,12 +172,12 @@ PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const std::uint16_t reserved = in.le16();
     const std::uint16_t type = in.le16();
     const std::uint16_t count = in.le16();
-    if (!in.ok()) return Fault{PictureFault::Truncated, "header cut short"};
+    if (!in.ok()) return Fault{FaultKind::Truncated, "header cut short"};
     if (reserved != 0 || (type != 1 && type != 2))
-        return Fault{PictureFault::NotAPicture, "header names neither icon nor cursor"};
-    if (count == 0) return Fault{PictureFault::Corrupt, "directory lists no image"};
+        return Fault{FaultKind::NotAPicture, "header names neither icon nor cursor"};
+    if (count == 0) return Fault{FaultKind::Corrupt, "directory lists no image"};
     if (bytes.size() < kHeaderBytes + std::size_t(count) * kEntryBytes) {
-        return Fault{PictureFault::Truncated, "directory cut short"};
+        return Fault{FaultKind::Truncated, "directory cut short"};
     }
 
     std::vector<DirectoryEntry> entries(count);
@@ -192,7 +192,7 @@ PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const std::size_t chosenIndex = chooseEntry(entries);
     const DirectoryEntry& chosen = entries[chosenIndex];
     if (chosen.offset >= bytes.size()) {
-        return Fault{PictureFault::Truncated, "image offset past end of file"};
+        return Fault{FaultKind::Truncated, "image offset past end of file"};
     }
 
     // The entry's data reaches to the end of the file: the size in the

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/checked.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 #include "picture/dib.h"
 #include "picture/reader.h"
 
@@ -23,13 +23,13 @@ FaultCheck inImage(FaultCheck fault) {
 IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
     ByteReader in(dib);
     DibHeader h;
-    PEXOR_TRY(inImage(readDibHeader(in, h)));
-    if (h.topDown) return Fault{PictureFault::Unsupported, "image stored top-down"};
+    PEXOR_TRY_CHECK(inImage(readDibHeader(in, h)));
+    if (h.topDown) return Fault{FaultKind::Unsupported, "image stored top-down"};
     // The height counts the colour rows and the mask rows.
     const std::int64_t height = h.height / 2;
-    PEXOR_TRY(pictureSizeFault(h.width, height));
+    PEXOR_TRY_CHECK(pictureSizeFault(h.width, height));
     // The image is made whole, with its mask, while the file is held.
-    PEXOR_TRY(pictureMemoryFault(dib.size(), h.width, height));
+    PEXOR_TRY_CHECK(pictureMemoryFault(dib.size(), h.width, height));
     h.height = height;
 
     // Unlike a BMP file, nothing says where the pixels start: right after the
@@ -37,7 +37,7 @@ IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
     const auto paletteBytes = checkedMul(h.declaredPaletteEntries(), h.paletteEntryBytes());
     const auto pixelStart = paletteBytes ? checkedAdd(in.position(), *paletteBytes) : std::nullopt;
     if (!pixelStart || *pixelStart > dib.size()) {
-        return Fault{PictureFault::Truncated, "image palette past end of data"};
+        return Fault{FaultKind::Truncated, "image palette past end of data"};
     }
     const Palette palette =
         readPalette(in, std::size_t(std::min<std::uint64_t>(h.declaredPaletteEntries(), 256)),
@@ -50,7 +50,7 @@ IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
         std::size_t end = 0;
         if (!dataCouldFill(std::uint64_t(h.width) * std::uint64_t(height),
                            runLengthDrawingBytes(h, data, &end), kMostRunLengthPixelsPerByte)) {
-            return Fault{PictureFault::Truncated,
+            return Fault{FaultKind::Truncated,
                          "image run-length data far too short for the picture size"};
         }
         IconBitmap result;
@@ -59,13 +59,13 @@ IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
             decodeRunLengths(h, palette, data.first(end), Target{*result.picture, false});
         if (runs.cutShort) {
             result.picture->damage =
-                rowsDamage(PictureFault::Truncated, runs.row, height, "image run-length data");
+                rowsDamage(FaultKind::Truncated, runs.row, height, "image run-length data");
         }
         result.afterColour = data.subspan(end);
         return result;
     }
     std::uint64_t rowBytes = 0;
-    PEXOR_TRY(inImage(rowDataFault(h, data.size(), &rowBytes)));
+    PEXOR_TRY_CHECK(inImage(rowDataFault(h, data.size(), &rowBytes)));
     IconBitmap result;
     result.picture = makePicture(int(h.width), int(height), kOpaqueBlack);
     decodeRows(h, palette, data, rowBytes, h.bitCount == 32, Target{*result.picture, false},

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/checked.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 #include "picture/exif.h"
 #include "picture/signature.h"
 
@@ -32,7 +32,7 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
     // Set by our own refusals; libjpeg's errors are classed by their code.
     bool ownFault;
-    PictureFault ownKind;
+    FaultKind ownKind;
     // What libjpeg's warnings said of the data: the bytes ended before the
     // end-of-image marker; a scan met a marker (the one libjpeg puts at the
     // end of the bytes, or another) while it still needed bits; the data
@@ -45,7 +45,7 @@ struct ErrorManager {
     bool skippingScans;
 };
 
-[[noreturn]] void stopWith(j_common_ptr info, PictureFault kind, const char* message) {
+[[noreturn]] void stopWith(j_common_ptr info, FaultKind kind, const char* message) {
     auto* errors = reinterpret_cast<ErrorManager*>(info->err);
     std::snprintf(errors->message, sizeof errors->message, "%s", message);
     errors->ownFault = true;
@@ -57,7 +57,7 @@ struct ErrorManager {
     // Past the memory bound libjpeg would page its buffers out to a backing
     // store, which Debian's build doesn't have.
     if (info->err->msg_code == JERR_NO_BACKING_STORE) {
-        stopWith(info, PictureFault::TooLarge, "needs more memory than a picture may take");
+        stopWith(info, FaultKind::TooLarge, "needs more memory than a picture may take");
     }
     auto* errors = reinterpret_cast<ErrorManager*>(info->err);
     errors->base.format_message(info, errors->message);
@@ -205,7 +205,7 @@ void onProgress(j_common_ptr common) {
         count->work += std::uint64_t(c->width_in_blocks) * c->height_in_blocks * perBlock;
     }
     if (count->work > kMostScanWork)
-        stopWith(common, PictureFault::Corrupt, "scans too much work for the picture size");
+        stopWith(common, FaultKind::Corrupt, "scans too much work for the picture size");
 }
 
 DcArrays& dcArraysOf(j_common_ptr info) {
@@ -527,23 +527,23 @@ bool dataMissing(Session& s) {
 
 // libjpeg's fatal errors by kind: what it was built without, what it can't
 // allocate, and everything else as a broken file.
-PictureFault libjpegFaultKind(int code) {
+FaultKind libjpegFaultKind(int code) {
     switch (code) {
         case JERR_NOT_COMPILED:
         case JERR_BAD_PRECISION:
         case JERR_ARITH_NOTIMPL:
         case JERR_CONVERSION_NOTIMPL:
         case JERR_NOTIMPL:
-            return PictureFault::Unsupported;
+            return FaultKind::Unsupported;
         case JERR_OUT_OF_MEMORY:
-            return PictureFault::OutOfMemory;
+            return FaultKind::OutOfMemory;
         case JERR_NO_IMAGE:
         case JERR_INPUT_EMPTY:
-            return PictureFault::Truncated;
+            return FaultKind::Truncated;
         case JERR_NO_SOI:
-            return PictureFault::NotAPicture;
+            return FaultKind::NotAPicture;
         default:
-            return PictureFault::Corrupt;
+            return FaultKind::Corrupt;
     }
 }
 
@@ -576,9 +576,9 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
     // The full size is checked, not the scaled one: libjpeg's working memory
     // for a progressive file grows with the full size.
-    PEXOR_TRY(pictureSizeFault(s.info.image_width, s.info.image_height));
+    PEXOR_TRY_CHECK(pictureSizeFault(s.info.image_width, s.info.image_height));
     if (!scansCouldFill(s.info, bytes)) {
-        return Fault{PictureFault::Truncated, "data far too short for the picture size"};
+        return Fault{FaultKind::Truncated, "data far too short for the picture size"};
     }
     const std::uint64_t pictureBytes =
         std::uint64_t(s.info.output_width) * s.info.output_height * sizeof(std::uint32_t);
@@ -604,7 +604,7 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return libjpegFault(s.errors, "data unreadable");
     }
     if (dataMissing(s)) {
-        picture->damage = Fault{PictureFault::Truncated, "data cut short"};
+        picture->damage = Fault{FaultKind::Truncated, "data cut short"};
     } else if (!allRead) {
         // In the rows of the stated size, as the rows read are of the scaled one.
         const std::uint64_t rows =
@@ -612,7 +612,7 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         picture->damage = rowsDamage(libjpegFault(s.errors, "").kind, std::int64_t(rows),
                                      s.info.image_height, "data");
     } else if (s.errors.sawCorrupt || s.errors.sawMarkerEarly) {
-        picture->damage = Fault{PictureFault::Corrupt, "data corrupt in places"};
+        picture->damage = Fault{FaultKind::Corrupt, "data corrupt in places"};
     }
     return pictureDone(std::move(picture));
 }

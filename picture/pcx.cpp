@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "base/checked.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 #include "picture/reader.h"
 #include "picture/reduce.h"
 #include "picture/signature.h"
@@ -40,7 +40,7 @@ struct PcxHeader {
 
 FaultCheck readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
     ByteReader in(bytes);
-    if (in.u8() != 0x0A) return Fault{PictureFault::NotAPicture, "signature missing"};
+    if (in.u8() != 0x0A) return Fault{FaultKind::NotAPicture, "signature missing"};
     h.version = in.u8();
     h.encoding = in.u8();
     h.bitsPerPixel = in.u8();
@@ -57,15 +57,15 @@ FaultCheck readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
     h.planes = in.u8();
     h.bytesPerLine = in.le16();
     in.seek(kHeaderBytes);
-    if (!in.ok()) return Fault{PictureFault::Truncated, "header cut short"};
-    if (h.encoding != 1) return Fault{PictureFault::Unsupported, "encoding not run-length"};
-    if (xMax < xMin || yMax < yMin) return Fault{PictureFault::Corrupt, "window is empty"};
+    if (!in.ok()) return Fault{FaultKind::Truncated, "header cut short"};
+    if (h.encoding != 1) return Fault{FaultKind::Unsupported, "encoding not run-length"};
+    if (xMax < xMin || yMax < yMin) return Fault{FaultKind::Corrupt, "window is empty"};
     h.width = std::int64_t(xMax) - xMin + 1;
     h.height = std::int64_t(yMax) - yMin + 1;
     const bool eightBits = h.bitsPerPixel == 8 && (h.planes == 1 || h.planes == 3);
     const bool bitPlanes = h.bitsPerPixel == 1 && (h.planes == 1 || h.planes == 4);
     if (!eightBits && !bitPlanes) {
-        return Fault{PictureFault::Unsupported, "kind not supported (bits per pixel and planes)"};
+        return Fault{FaultKind::Unsupported, "kind not supported (bits per pixel and planes)"};
     }
     return std::nullopt;
 }
@@ -128,18 +128,18 @@ bool sniffPcx(std::span<const std::uint8_t> bytes) {
 
 PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     PcxHeader h;
-    PEXOR_TRY(readHeader(bytes, h));
-    PEXOR_TRY(pictureSizeFault(h.width, h.height));
+    PEXOR_TRY_CHECK(readHeader(bytes, h));
+    PEXOR_TRY_CHECK(pictureSizeFault(h.width, h.height));
     const auto usedBytes = checkedRowBytes(std::uint64_t(h.width), h.bitsPerPixel, 1);
     if (!usedBytes || h.bytesPerLine < *usedBytes)
-        return Fault{PictureFault::Corrupt, "line shorter than its width"};
+        return Fault{FaultKind::Corrupt, "line shorter than its width"};
 
     auto data = bytes.subspan(kHeaderBytes);
     std::array<std::uint32_t, 256> palette{};
     const bool vgaPalette = h.bitsPerPixel == 8 && h.planes == 1;
     if (vgaPalette) {
         if (data.size() < kPaletteBytes || data[data.size() - kPaletteBytes] != kPaletteMarker) {
-            return Fault{PictureFault::Truncated, "256-colour palette missing"};
+            return Fault{FaultKind::Truncated, "256-colour palette missing"};
         }
         const auto triples = data.last(kPaletteBytes - 1);
         for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -154,9 +154,9 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const auto lineBytes = checkedMul(h.bytesPerLine, h.planes);
     const auto allBytes =
         lineBytes ? checkedMul(*lineBytes, std::uint64_t(h.height)) : std::nullopt;
-    if (!allBytes) return Fault{PictureFault::TooLarge, "image size overflows"};
+    if (!allBytes) return Fault{FaultKind::TooLarge, "image size overflows"};
     if (!dataCouldFill(*allBytes, data.size(), kMostBytesPerDataByte)) {
-        return Fault{PictureFault::Truncated, "image data far too short for the picture size"};
+        return Fault{FaultKind::Truncated, "image data far too short for the picture size"};
     }
     RunReader runs(data);  // data that stops early leaves the rest colour 0
     std::vector<std::uint8_t> lineBuffer(static_cast<std::size_t>(*lineBytes));
@@ -212,7 +212,7 @@ PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         if (reducer) reducer->rowDone();
     }
     if (reducer) picture = reducer->finish();
-    if (cutAt) picture->damage = rowsDamage(PictureFault::Truncated, *cutAt, h.height);
+    if (cutAt) picture->damage = rowsDamage(FaultKind::Truncated, *cutAt, h.height);
     return pictureDone(std::move(picture));
 }
 

@@ -9,33 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
+
 namespace pexor {
 
 enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx, Png, Tiff, Webp, Avif, Svg };
 
-// Why a picture was not made. Callers branch on the kind; people read the
-// message that comes with it.
-enum class PictureFault {
-    NotAPicture,  // bytes of no format we read, or a signature missing
-    Unsupported,  // a variant of the format we don't decode
-    TooLarge,     // beyond the picture cap (kMaxPictureSide, kMaxPicturePixels)
-    Truncated,    // the data ends before the picture it promises
-    Corrupt,      // values that make no sense for the format
-    OutOfMemory,  // the system could not give the memory the picture needs
-};
-
 // The kind's name as tests and logs print it ("TooLarge", ...).
-const char* pictureFaultName(PictureFault kind);
-
-// A fault: its kind, the format whose bytes it was found in, and a short
-// message that leaves the format out ("pixel data cut short"). decodePicture
-// sets the format from the format table's row that decoded; a decoder never
-// names its own. A check that may find one returns FaultCheck.
-struct Fault {
-    PictureFault kind = PictureFault::Corrupt;
-    std::string message;
-    PictureFormat format = PictureFormat::None;
-};
+const char* faultKindName(FaultKind kind);
 
 struct Picture;
 struct PictureResult;
@@ -123,8 +104,8 @@ using FaultCheck = std::optional<Fault>;
 
 // Returns a check's fault from the function it is used in, which returns a
 // PictureResult, a FaultCheck or anything else a Fault converts to:
-//     PEXOR_TRY(readHeader(bytes, h));
-#define PEXOR_TRY(check)                                 \
+//     PEXOR_TRY_CHECK(readHeader(bytes, h));
+#define PEXOR_TRY_CHECK(check)                           \
     do {                                                 \
         if (::pexor::FaultCheck pexorFault_ = (check)) { \
             return std::move(*pexorFault_);              \
@@ -138,7 +119,7 @@ std::string faultText(const Fault& fault);
 
 // The kind, then faultText: "TooLarge: BMP picture too large: ...", for
 // logs, pexor-ico and test failures.
-std::ostream& operator<<(std::ostream& out, PictureFault kind);
+std::ostream& operator<<(std::ostream& out, FaultKind kind);
 std::ostream& operator<<(std::ostream& out, const Fault& fault);
 
 // Either a picture, or the fault that kept it from being made. A decoder

@@ -87,30 +87,29 @@ FaultCheck readLayout(std::span<const std::uint8_t> bytes, Layout& layout) {
     layout.height = in.be32();
     layout.bitDepth = in.u8();
     layout.colourType = in.u8();
-    if (!in.ok()) return Fault{PictureFault::Truncated, "image header cut short"};
+    if (!in.ok()) return Fault{FaultKind::Truncated, "image header cut short"};
     if (headerType != kIhdr || headerLength != 13) {
-        return Fault{PictureFault::Corrupt, "image header missing"};
+        return Fault{FaultKind::Corrupt, "image header missing"};
     }
     in.seek(kSignatureBytes + 8 + 13 + 4);  // past IHDR and its CRC
     bool inImageData = false;
     while (in.ok() && in.remaining() >= 8) {
         const std::uint32_t length = in.be32();
         const std::uint32_t type = in.be32();
-        if (length > kLongestChunk)
-            return Fault{PictureFault::Corrupt, "chunk length out of range"};
+        if (length > kLongestChunk) return Fault{FaultKind::Corrupt, "chunk length out of range"};
         if (type == kIdat) {
             inImageData = true;
             layout.imageDataBytes += std::min<std::uint64_t>(length, in.remaining());
         } else if (inImageData || type == kIend) {
             break;
         } else if (std::uint64_t(length) + 4 > in.remaining()) {
-            return Fault{PictureFault::Truncated, "chunk longer than the data left"};
+            return Fault{FaultKind::Truncated, "chunk longer than the data left"};
         } else if (type == kExif && layout.exif.empty()) {
             layout.exif = bytes.subspan(in.position(), length);
         }
         in.skip(std::min<std::size_t>(std::size_t(length) + 4, in.remaining()));
     }
-    if (!inImageData) return Fault{PictureFault::Truncated, "image data missing"};
+    if (!inImageData) return Fault{FaultKind::Truncated, "image data missing"};
     return std::nullopt;
 }
 
@@ -293,29 +292,29 @@ std::shared_ptr<Picture> readPasses(Session& s, int width, int height, int facto
 // libpng's error, once a step has jumped back: a file cut short when the
 // reader ran out of bytes, else a broken one, with libpng's message.
 Fault libpngFault(const Session& s) {
-    return {s.source.ranOut ? PictureFault::Truncated : PictureFault::Corrupt,
+    return {s.source.ranOut ? FaultKind::Truncated : FaultKind::Corrupt,
             std::string("image data unreadable: ") + s.message};
 }
 
 PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, bool iconImage) {
-    if (!sniffPng(bytes)) return Fault{PictureFault::NotAPicture, "signature missing"};
+    if (!sniffPng(bytes)) return Fault{FaultKind::NotAPicture, "signature missing"};
     Layout layout;
-    PEXOR_TRY(readLayout(bytes, layout));
-    PEXOR_TRY(pictureSizeFault(layout.width, layout.height));
+    PEXOR_TRY_CHECK(readLayout(bytes, layout));
+    PEXOR_TRY_CHECK(pictureSizeFault(layout.width, layout.height));
     const std::uint64_t pixels = std::uint64_t(layout.width) * layout.height;
     if (!dataCouldFill(pixels, layout.imageDataBytes, kMostPixelsPerByte)) {
-        return Fault{PictureFault::Truncated, "image data far too short for the picture size"};
+        return Fault{FaultKind::Truncated, "image data far too short for the picture size"};
     }
     // Inflating and unfiltering cost in proportion to the rows' bytes: deep
     // samples lower how many pixels a picture may have (16-bit RGBA: 50
     // megapixels), so the largest picture still reads within the bounds.
     if (sampleBytes(layout) > kMostSampleBytes) {
-        return Fault{PictureFault::TooLarge, "picture too large: its rows hold more than " +
-                                                 std::to_string(kMostSampleBytes / 1000000) +
-                                                 " MB of samples"};
+        return Fault{FaultKind::TooLarge, "picture too large: its rows hold more than " +
+                                              std::to_string(kMostSampleBytes / 1000000) +
+                                              " MB of samples"};
     }
     const int factor = reductionFactor(int(layout.width), int(layout.height), hint);
-    PEXOR_TRY(
+    PEXOR_TRY_CHECK(
         decodeMemoryFault(bytes.size(), rowsDestinationBytes(layout.width, layout.height, factor)));
 
     Session s{};
@@ -328,7 +327,7 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
         ~Destroy() { png_destroy_read_struct(&s.png, s.info ? &s.info : nullptr, nullptr); }
     } destroy{s};
     if (s.png == nullptr || s.info == nullptr) {
-        return Fault{PictureFault::OutOfMemory, "reader could not be made"};
+        return Fault{FaultKind::OutOfMemory, "reader could not be made"};
     }
     const int width = int(layout.width);
     const int height = int(layout.height);
@@ -336,7 +335,7 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
     if (!readInfo(s, factor == 1)) return libpngFault(s);
     if (png_get_image_width(s.png, s.info) != layout.width ||
         png_get_image_height(s.png, s.info) != layout.height) {
-        return Fault{PictureFault::Corrupt, "image header unreadable"};
+        return Fault{FaultKind::Corrupt, "image header unreadable"};
     }
 
     auto picture = s.interlaced && factor > 1 ? readPasses(s, width, height, factor)
@@ -345,7 +344,7 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
     picture->hasTransparency = s.hasAlpha || iconImage;
     picture->orientation = exifOrientation(layout.exif);
     if (s.stopped) {
-        const PictureFault kind = s.source.ranOut ? PictureFault::Truncated : PictureFault::Corrupt;
+        const FaultKind kind = s.source.ranOut ? FaultKind::Truncated : FaultKind::Corrupt;
         if (s.interlaced) {
             const char* stopped = s.source.ranOut ? "ends" : "unreadable";
             picture->damage = Fault{kind, std::string("interlaced image data ") + stopped +

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "base/little_endian.h"
 #include "picture/decode.h"
 #include "picture/stretch.h"
-#include "runtime/base/little_endian.h"
 
 namespace pexor {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/bytes.h"
 #include "picture/colour.h"
 #include "picture/picture.h"
-#include "runtime/base/bytes.h"
 
 namespace pexor {
 

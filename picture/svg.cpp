@@ -85,7 +85,7 @@ FaultCheck entityFault(std::string_view text) {
         std::size_t i = at + 8;
         while (i < prolog.size() && isSpace(prolog[i])) ++i;
         if (i < prolog.size() && prolog[i] == '%') {
-            return Fault{PictureFault::Unsupported, "parameter entities are not read"};
+            return Fault{FaultKind::Unsupported, "parameter entities are not read"};
         }
         const std::size_t nameEnd = prolog.find_first_of(" \t\r\n", i);
         if (nameEnd == std::string_view::npos) break;
@@ -93,20 +93,20 @@ FaultCheck entityFault(std::string_view text) {
         i = nameEnd;
         while (i < prolog.size() && isSpace(prolog[i])) ++i;
         if (i >= prolog.size() || (prolog[i] != '"' && prolog[i] != '\'')) {
-            return Fault{PictureFault::Unsupported, "entities from other files are not read"};
+            return Fault{FaultKind::Unsupported, "entities from other files are not read"};
         }
         const std::size_t valueEnd = prolog.find(prolog[i], i + 1);
         if (valueEnd == std::string_view::npos) break;
         const std::string_view value = prolog.substr(i + 1, valueEnd - i - 1);
         if (value.find('&') != std::string_view::npos ||
             value.find('%') != std::string_view::npos) {
-            return Fault{PictureFault::Unsupported, "entities built of entities are not read"};
+            return Fault{FaultKind::Unsupported, "entities built of entities are not read"};
         }
         expanded += std::uint64_t(value.size()) * count(text, "&" + std::string(name) + ";");
         if (expanded > kMostEntityText) {
-            return Fault{PictureFault::TooLarge, "entities expand to more than " +
-                                                     std::to_string(kMostEntityText >> 20) +
-                                                     " MB of text"};
+            return Fault{FaultKind::TooLarge, "entities expand to more than " +
+                                                  std::to_string(kMostEntityText >> 20) +
+                                                  " MB of text"};
         }
     }
     return std::nullopt;
@@ -190,7 +190,7 @@ FaultCheck loadDocument(Bytes bytes, Handle& out) {
                                                       nullptr, &error.error);
     svg.g_object_unref(stream);
     if (out.handle == nullptr) {
-        return Fault{PictureFault::Corrupt, "document unreadable: " + error.text()};
+        return Fault{FaultKind::Corrupt, "document unreadable: " + error.text()};
     }
     svg.rsvg_handle_set_dpi(out.handle, 96.0);
     return std::nullopt;
@@ -206,13 +206,13 @@ FaultCheck statedSize(const SvgFunctions& svg, RsvgHandle* handle, double& width
         svg.rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox,
                                                  &viewBox);
         if (!hasViewBox) {
-            return Fault{PictureFault::Unsupported, "drawing states no size in pixels"};
+            return Fault{FaultKind::Unsupported, "drawing states no size in pixels"};
         }
         width = viewBox.width;
         height = viewBox.height;
     }
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
-        return Fault{PictureFault::Corrupt, "drawing has no area"};
+        return Fault{FaultKind::Corrupt, "drawing has no area"};
     }
     // Compared as stated, before any rounding could overflow.
     if (width > double(kMaxPictureSide) || height > double(kMaxPictureSide)) {
@@ -243,19 +243,19 @@ void unpremultiply(std::vector<std::uint32_t>& pixels) {
 // width x height scaled by scaleX and scaleY.
 PictureResult render(const SvgFunctions& svg, Bytes bytes, double statedWidth, double statedHeight,
                      int width, int height, double scaleX, double scaleY) {
-    PEXOR_TRY(pictureSizeFault(width, height));
+    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
     if (width > kLargestCairoSide || height > kLargestCairoSide) {
-        return Fault{PictureFault::TooLarge, "drawing too large: " + std::to_string(width) + " x " +
-                                                 std::to_string(height) + " pixels, more than " +
-                                                 std::to_string(kLargestCairoSide) + " on a side"};
+        return Fault{FaultKind::TooLarge, "drawing too large: " + std::to_string(width) + " x " +
+                                              std::to_string(height) + " pixels, more than " +
+                                              std::to_string(kLargestCairoSide) + " on a side"};
     }
-    PEXOR_TRY(decodeMemoryFault(bytes.size(),
-                                std::uint64_t(width) * std::uint64_t(height) * 4 * kCanvasesHeld));
+    PEXOR_TRY_CHECK(decodeMemoryFault(
+        bytes.size(), std::uint64_t(width) * std::uint64_t(height) * 4 * kCanvasesHeld));
     if (svg.cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != width * 4) {
-        return Fault{PictureFault::Unsupported, "canvas rows of another layout"};
+        return Fault{FaultKind::Unsupported, "canvas rows of another layout"};
     }
     Handle document(svg);
-    PEXOR_TRY(loadDocument(bytes, document));
+    PEXOR_TRY_CHECK(loadDocument(bytes, document));
 
     auto picture = makePicture(width, height, 0u);
     cairo_surface_t* surface = svg.cairo_image_surface_create_for_data(
@@ -272,10 +272,10 @@ PictureResult render(const SvgFunctions& svg, Bytes bytes, double statedWidth, d
     svg.cairo_surface_flush(surface);
     svg.cairo_surface_destroy(surface);
     if (status == CAIRO_STATUS_NO_MEMORY) {
-        return Fault{PictureFault::OutOfMemory, "not enough memory to draw the picture"};
+        return Fault{FaultKind::OutOfMemory, "not enough memory to draw the picture"};
     }
     if (!drawn || status != CAIRO_STATUS_SUCCESS) {
-        return Fault{PictureFault::Corrupt, "drawing failed: " + error.text()};
+        return Fault{FaultKind::Corrupt, "drawing failed: " + error.text()};
     }
     unpremultiply(picture->pixels);
     picture->hasTransparency = std::any_of(picture->pixels.begin(), picture->pixels.end(),
@@ -329,34 +329,34 @@ bool sniffSvg(Bytes bytes) {
 }
 
 PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
-    if (!sniffSvg(bytes)) return Fault{PictureFault::NotAPicture, "no <svg> element"};
+    if (!sniffSvg(bytes)) return Fault{FaultKind::NotAPicture, "no <svg> element"};
     const SvgLibrary& library = svgLibrary();
-    PEXOR_TRY(library.fault);
+    PEXOR_TRY_CHECK(library.fault);
     const SvgFunctions& svg = library.functions;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    PEXOR_TRY(entityFault(text));
+    PEXOR_TRY_CHECK(entityFault(text));
     if (elements(text) > kMostElements) {
-        return Fault{PictureFault::TooLarge,
+        return Fault{FaultKind::TooLarge,
                      "drawing holds more than " + std::to_string(kMostElements) + " elements"};
     }
     // Elements named by <use> are drawn again for each use, so a few
     // groups of ten uses of the group before draw billions: the same cap
     // holds for what drawing walks in all.
     if (drawnElements(svg.xml, bytes, kMostElements) > kMostElements) {
-        return Fault{PictureFault::TooLarge, "drawing's <use> elements draw more than " +
-                                                 std::to_string(kMostElements) + " elements"};
+        return Fault{FaultKind::TooLarge, "drawing's <use> elements draw more than " +
+                                              std::to_string(kMostElements) + " elements"};
     }
     if (filterUses(text) > kMostFilterUses) {
-        return Fault{PictureFault::TooLarge, "drawing sets filters on more than " +
-                                                 std::to_string(kMostFilterUses) + " elements"};
+        return Fault{FaultKind::TooLarge, "drawing sets filters on more than " +
+                                              std::to_string(kMostFilterUses) + " elements"};
     }
     Handle document(svg);
-    PEXOR_TRY(loadDocument(bytes, document));
+    PEXOR_TRY_CHECK(loadDocument(bytes, document));
     double statedWidth = 0, statedHeight = 0;
-    PEXOR_TRY(statedSize(svg, document.handle, statedWidth, statedHeight));
+    PEXOR_TRY_CHECK(statedSize(svg, document.handle, statedWidth, statedHeight));
     const int fullWidth = std::max(1, int(std::lround(statedWidth)));
     const int fullHeight = std::max(1, int(std::lround(statedHeight)));
-    PEXOR_TRY(pictureSizeFault(fullWidth, fullHeight));
+    PEXOR_TRY_CHECK(pictureSizeFault(fullWidth, fullHeight));
 
     // The largest size inside the hint's bound, aspect kept: the longer
     // side (relative to the bound) fills it, the other is rounded up so that

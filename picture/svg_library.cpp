@@ -1,6 +1,6 @@
 #include "picture/svg_library.h"
 
-#include "runtime/base/library.h"
+#include "base/library.h"
 
 namespace pexor {
 
@@ -42,7 +42,7 @@ SvgLibrary loadSvgLibrary(const SvgLibraryNames& names) {
     PEXOR_BIND(x, xmlInitParser);
     if (!binder.missing().empty()) {
         library.functions = {};
-        library.fault = Fault{PictureFault::Unsupported, "pictures need " + binder.missing()};
+        library.fault = Fault{FaultKind::Unsupported, "pictures need " + binder.missing()};
         return library;
     }
     // libxml2 sets up its tables on first use; done here, once, it is done

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/checked.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 #include "picture/reader.h"
 #include "picture/rows.h"
 #include "picture/signature.h"
@@ -474,7 +474,7 @@ FaultCheck refusedKind(TIFF* tiff) {
             : photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE
                 ? " grey"
                 : "";
-        return Fault{PictureFault::Unsupported,
+        return Fault{FaultKind::Unsupported,
                      std::to_string(bits) + "-bit" + colour + " JPEG-compressed TIFF is not read"};
     }
     return std::nullopt;
@@ -716,7 +716,7 @@ bool readTiles(TIFF* tiff, RgbaImage& rgba, int width, int height, Placer& place
 
 // A fault of the file as libtiff read it: `what`, then libtiff's first error
 // message for the file, where it gave one.
-Fault libtiffFault(PictureFault kind, const char* what, const Messages& messages) {
+Fault libtiffFault(FaultKind kind, const char* what, const Messages& messages) {
     std::string message = what;
     if (messages.first[0] != '\0') message += std::string(": ") + messages.first;
     return {kind, std::move(message)};
@@ -732,8 +732,8 @@ bool sniffTiff(std::span<const std::uint8_t> bytes) {
 }
 
 PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
-    if (!sniffTiff(bytes)) return Fault{PictureFault::NotAPicture, "signature missing"};
-    PEXOR_TRY(tiffLibrary().fault);
+    if (!sniffTiff(bytes)) return Fault{FaultKind::NotAPicture, "signature missing"};
+    PEXOR_TRY_CHECK(tiffLibrary().fault);
     MemoryFile file{bytes};
     Messages messages;
 
@@ -751,33 +751,32 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
             const std::uint64_t next = little ? in.le32() : in.be32();
             directory = little ? directory | next << 32 : directory << 32 | next;
         }
-        return libtiffFault(
-            directory >= bytes.size() ? PictureFault::Truncated : PictureFault::Corrupt,
-            "first directory unreadable", messages);
+        return libtiffFault(directory >= bytes.size() ? FaultKind::Truncated : FaultKind::Corrupt,
+                            "first directory unreadable", messages);
     }
 
     std::uint32_t width = 0, height = 0;
     lib().TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     lib().TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    PEXOR_TRY(pictureSizeFault(width, height));
+    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
     // A compression this libtiff can't decode would fail every strip, and
     // its RGBA interface would go on converting the empty rows of all of
     // them.
     std::uint16_t compression = COMPRESSION_NONE;
     lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (!lib().TIFFIsCODECConfigured(compression)) {
-        return Fault{PictureFault::Unsupported,
+        return Fault{FaultKind::Unsupported,
                      "compression " + std::to_string(compression) + " not supported"};
     }
     const ImageData data = imageData(tiff, bytes.size());
     const auto sampleBytes = storedSampleBytes(tiff, height);
     if (!sampleBytes || !dataCouldFillDirectory(tiff, *sampleBytes, data)) {
-        return Fault{PictureFault::Truncated, "image data far too short for the picture size"};
+        return Fault{FaultKind::Truncated, "image data far too short for the picture size"};
     }
     // Each strip or tile with data costs a decoder set-up, so each must have
     // a byte of its own: many naming the same few bytes are refused.
     if (data.pieces > data.bytes) {
-        return Fault{PictureFault::Corrupt, "strips or tiles share their data"};
+        return Fault{FaultKind::Corrupt, "strips or tiles share their data"};
     }
     // Decoding costs in proportion to the samples made, whatever the codec:
     // deep samples lower how many pixels a picture may have. LogLuv pixels
@@ -786,38 +785,38 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const bool logLuv = compression == COMPRESSION_SGILOG || compression == COMPRESSION_SGILOG24;
     const std::uint64_t mostSampleBytes = kMostSampleBytes / (logLuv ? 2 : 1);
     if (*sampleBytes > mostSampleBytes) {
-        return Fault{PictureFault::TooLarge, "picture too large: its samples take more than " +
-                                                 std::to_string(mostSampleBytes / 1000000) + " MB"};
+        return Fault{FaultKind::TooLarge, "picture too large: its samples take more than " +
+                                              std::to_string(mostSampleBytes / 1000000) + " MB"};
     }
 
-    PEXOR_TRY(refusedKind(tiff));
+    PEXOR_TRY_CHECK(refusedKind(tiff));
     if (const auto deep = deepLayout(tiff)) {
         const int w = int(width), h = int(height);
         const int factor = reductionFactor(width, height, hint);
         const std::uint64_t working = rowsDestinationBytes(w, h, factor) +
                                       std::uint64_t(lib().TIFFScanlineSize64(tiff)) +
                                       deep->palette.size() * sizeof(std::uint32_t);
-        PEXOR_TRY(decodeMemoryFault(bytes.size(), working));
+        PEXOR_TRY_CHECK(decodeMemoryFault(bytes.size(), working));
         std::uint16_t orientation = ORIENTATION_TOPLEFT;
         lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
         PictureRows rows(w, h, false, factor);
         Placer placer(orientation, w, h, rows);
         if (!readDeepScanlines(tiff, *deep, w, h, placer)) {
-            return libtiffFault(data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt,
+            return libtiffFault(data.cutShort ? FaultKind::Truncated : FaultKind::Corrupt,
                                 "image data unreadable", messages);
         }
         auto picture = rows.finish();
         picture->orientation = turnAfterPlacing(orientation);
         if (rows.filled() < h) {
-            picture->damage = rowsDamage(
-                data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt, rows.filled(), h);
+            picture->damage = rowsDamage(data.cutShort ? FaultKind::Truncated : FaultKind::Corrupt,
+                                         rows.filled(), h);
         }
         return pictureDone(std::move(picture));
     }
 
     char refusal[1024] = {};
     if (!lib().TIFFRGBAImageOK(tiff, refusal)) {
-        return Fault{PictureFault::Unsupported, std::string("kind not supported: ") + refusal};
+        return Fault{FaultKind::Unsupported, std::string("kind not supported: ") + refusal};
     }
     RgbaImage rgba;
     // Stop at the first strip or tile that fails to decode: the rows before
@@ -829,7 +828,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         // palette passes TIFFRGBAImageOK and is refused here).
         const bool unsupported = std::strncmp(refusal, "Sorry", 5) == 0;
         return Fault{
-            unsupported ? PictureFault::Unsupported : PictureFault::Corrupt,
+            unsupported ? FaultKind::Unsupported : FaultKind::Corrupt,
             std::string(unsupported ? "kind not supported: " : "image unreadable: ") + refusal};
     }
     // Rows come in the file's order; Placer flips them.
@@ -849,7 +848,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         std::uint64_t(std::min<std::uint32_t>(band, height)) * w * 8 +
         std::uint64_t(lib().TIFFIsTiled(tiff) ? lib().TIFFTileSize64(tiff) : 0) +
         std::uint64_t(wholeStrips ? lib().TIFFStripSize64(tiff) : 0);
-    PEXOR_TRY(decodeMemoryFault(bytes.size(), working));
+    PEXOR_TRY_CHECK(decodeMemoryFault(bytes.size(), working));
     PictureRows rows(w, h, hasAlpha, factor);
     Placer placer(rgba.image.orientation, w, h, rows);
     bool read = false;
@@ -870,7 +869,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
             for (std::size_t plane = 1; plane < planes; ++plane) {
                 handles[plane].tiff = openTiff(files[plane], messages);
                 if (handles[plane].tiff == nullptr) {
-                    return libtiffFault(PictureFault::OutOfMemory, "reader could not be made",
+                    return libtiffFault(FaultKind::OutOfMemory, "reader could not be made",
                                         messages);
                 }
                 reader.planes.push_back(handles[plane].tiff);
@@ -880,7 +879,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                                               : readStrips(reader, w, h, placer);
     }
     if (!read) {
-        return libtiffFault(data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt,
+        return libtiffFault(data.cutShort ? FaultKind::Truncated : FaultKind::Corrupt,
                             "image data unreadable", messages);
     }
     auto picture = rows.finish();
@@ -890,8 +889,8 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // libtiff reads no strip or tile of the mapped file whose data the end
     // of the file cuts: it fails whole, so a file cut short shows here.
     if (rows.filled() < h) {
-        picture->damage = rowsDamage(
-            data.cutShort ? PictureFault::Truncated : PictureFault::Corrupt, rows.filled(), h);
+        picture->damage =
+            rowsDamage(data.cutShort ? FaultKind::Truncated : FaultKind::Corrupt, rows.filled(), h);
     }
     return pictureDone(std::move(picture));
 }

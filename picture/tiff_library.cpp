@@ -1,6 +1,6 @@
 #include "picture/tiff_library.h"
 
-#include "runtime/base/library.h"
+#include "base/library.h"
 
 namespace pexor {
 
@@ -44,7 +44,7 @@ TiffLibrary loadTiffLibrary(const std::string& name) {
     PEXOR_BIND(TIFFRGBAImageEnd);
     if (!binder.missing().empty()) {
         library.functions = {};
-        library.fault = Fault{PictureFault::Unsupported, "pictures need " + binder.missing()};
+        library.fault = Fault{FaultKind::Unsupported, "pictures need " + binder.missing()};
     }
     return library;
 }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "base/checked.h"
 #include "picture/alpha_reduce.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 #include "picture/reduce.h"
 #include "picture/rows.h"
 #include "picture/signature.h"
@@ -26,13 +26,13 @@ constexpr std::uint64_t kWorkingBytesPerColumn = 256;
 Fault statusFault(VP8StatusCode status, const char* what) {
     switch (status) {
         case VP8_STATUS_NOT_ENOUGH_DATA:
-            return {PictureFault::Truncated, std::string(what) + " cut short"};
+            return {FaultKind::Truncated, std::string(what) + " cut short"};
         case VP8_STATUS_OUT_OF_MEMORY:
-            return {PictureFault::OutOfMemory, "not enough memory for the picture"};
+            return {FaultKind::OutOfMemory, "not enough memory for the picture"};
         case VP8_STATUS_UNSUPPORTED_FEATURE:
-            return {PictureFault::Unsupported, std::string(what) + " uses a feature not read"};
+            return {FaultKind::Unsupported, std::string(what) + " uses a feature not read"};
         default:
-            return {PictureFault::Corrupt, std::string(what) + " unreadable"};
+            return {FaultKind::Corrupt, std::string(what) + " unreadable"};
     }
 }
 
@@ -44,7 +44,7 @@ PictureResult decodeFirstFrame(const WebpFunctions& webp, std::span<const std::u
     WebPData data{bytes.data(), bytes.size()};
     WebPAnimDecoderOptions options;
     if (!webp.WebPAnimDecoderOptionsInitInternal(&options, WEBP_DEMUX_ABI_VERSION)) {
-        return Fault{PictureFault::Unsupported, "animation decoder of another version"};
+        return Fault{FaultKind::Unsupported, "animation decoder of another version"};
     }
     options.color_mode = MODE_BGRA;
     options.use_threads = 0;
@@ -62,25 +62,24 @@ PictureResult decodeFirstFrame(const WebpFunctions& webp, std::span<const std::u
         ~Demux() { webp.WebPDemuxDelete(demux); }
     } demux{webp, webp.WebPDemuxInternal(&data, 1, &state, WEBP_DEMUX_ABI_VERSION)};
     if (demux.demux == nullptr) {
-        return Fault{
-            state == WEBP_DEMUX_PARSE_ERROR ? PictureFault::Corrupt : PictureFault::Truncated,
-            "animation header unreadable"};
+        return Fault{state == WEBP_DEMUX_PARSE_ERROR ? FaultKind::Corrupt : FaultKind::Truncated,
+                     "animation header unreadable"};
     }
     const std::int64_t width = webp.WebPDemuxGetI(demux.demux, WEBP_FF_CANVAS_WIDTH);
     const std::int64_t height = webp.WebPDemuxGetI(demux.demux, WEBP_FF_CANVAS_HEIGHT);
-    PEXOR_TRY(pictureSizeFault(width, height));
+    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
     const int factor = reductionFactor(width, height, hint);
     const std::uint64_t canvases = std::uint64_t(width) * std::uint64_t(height) * 8;
-    PEXOR_TRY(
+    PEXOR_TRY_CHECK(
         decodeMemoryFault(bytes.size(), canvases + rowsDestinationBytes(width, height, factor)));
-    if (state != WEBP_DEMUX_DONE) return Fault{PictureFault::Truncated, "animation cut short"};
+    if (state != WEBP_DEMUX_DONE) return Fault{FaultKind::Truncated, "animation cut short"};
 
     Decoder decoder{webp, webp.WebPAnimDecoderNewInternal(&data, &options, WEBP_DEMUX_ABI_VERSION)};
-    if (decoder.decoder == nullptr) return Fault{PictureFault::Corrupt, "animation unreadable"};
+    if (decoder.decoder == nullptr) return Fault{FaultKind::Corrupt, "animation unreadable"};
     std::uint8_t* canvas = nullptr;
     int timestamp = 0;
     if (!webp.WebPAnimDecoderGetNext(decoder.decoder, &canvas, &timestamp) || canvas == nullptr) {
-        return Fault{PictureFault::Corrupt, "first frame unreadable"};
+        return Fault{FaultKind::Corrupt, "first frame unreadable"};
     }
     const int w = int(width);
     const int h = int(height);
@@ -110,9 +109,9 @@ bool sniffWebp(std::span<const std::uint8_t> bytes) {
 }
 
 PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
-    if (!sniffWebp(bytes)) return Fault{PictureFault::NotAPicture, "signature missing"};
+    if (!sniffWebp(bytes)) return Fault{FaultKind::NotAPicture, "signature missing"};
     const WebpLibrary& library = webpLibrary();
-    PEXOR_TRY(library.fault);
+    PEXOR_TRY_CHECK(library.fault);
     const WebpFunctions& webp = library.functions;
     WebPBitstreamFeatures features;
     const VP8StatusCode header = webp.WebPGetFeaturesInternal(bytes.data(), bytes.size(), &features,
@@ -122,19 +121,19 @@ PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 
     const std::int64_t width = features.width;
     const std::int64_t height = features.height;
-    PEXOR_TRY(pictureSizeFault(width, height));
+    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
     const int factor = reductionFactor(width, height, hint);
     const int outWidth = int((width + factor - 1) / factor);
     const int outHeight = int((height + factor - 1) / factor);
     const auto working = checkedMul(std::uint64_t(width), kWorkingBytesPerColumn);
-    PEXOR_TRY(decodeMemoryFault(bytes.size(),
-                                std::uint64_t(outWidth) * std::uint64_t(outHeight) * 4 + *working));
+    PEXOR_TRY_CHECK(decodeMemoryFault(
+        bytes.size(), std::uint64_t(outWidth) * std::uint64_t(outHeight) * 4 + *working));
 
     const bool hasAlpha = features.has_alpha != 0;
     auto picture = makePicture(outWidth, outHeight, hasAlpha ? 0u : kOpaqueBlack);
     WebPDecoderConfig config;
     if (!webp.WebPInitDecoderConfigInternal(&config, WEBP_DECODER_ABI_VERSION)) {
-        return Fault{PictureFault::Unsupported, "decoder of another version"};
+        return Fault{FaultKind::Unsupported, "decoder of another version"};
     }
     config.options.use_threads = 0;
     if (factor > 1) {
@@ -158,7 +157,7 @@ PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         ~Incremental() { webp.WebPIDelete(decoder); }
     } incremental{webp, webp.WebPIDecode(nullptr, 0, &config)};
     if (incremental.decoder == nullptr) {
-        return Fault{PictureFault::OutOfMemory, "decoder could not be made"};
+        return Fault{FaultKind::OutOfMemory, "decoder could not be made"};
     }
     const VP8StatusCode status = webp.WebPIUpdate(incremental.decoder, bytes.data(), bytes.size());
     int rows = 0;
@@ -167,7 +166,7 @@ PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         if (webp.WebPIDecodedArea(incremental.decoder, nullptr, nullptr, nullptr, &lastY) ==
                 nullptr ||
             lastY <= 0) {
-            return Fault{PictureFault::Truncated, "image data cut short before the first row"};
+            return Fault{FaultKind::Truncated, "image data cut short before the first row"};
         }
         rows = std::min(lastY, outHeight);
     } else if (status != VP8_STATUS_OK) {
@@ -184,7 +183,7 @@ PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         const std::uint32_t fill = hasAlpha ? 0u : kOpaqueBlack;
         std::fill(picture->pixels.begin() + std::ptrdiff_t(rows) * outWidth, picture->pixels.end(),
                   fill);
-        picture->damage = rowsDamage(PictureFault::Truncated, rows, outHeight);
+        picture->damage = rowsDamage(FaultKind::Truncated, rows, outHeight);
     }
     return pictureDone(std::move(picture));
 }

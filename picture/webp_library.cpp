@@ -1,6 +1,6 @@
 #include "picture/webp_library.h"
 
-#include "runtime/base/library.h"
+#include "base/library.h"
 
 namespace pexor {
 
@@ -28,7 +28,7 @@ WebpLibrary loadWebpLibrary(const WebpLibraryNames& names) {
     PEXOR_BIND(WebPAnimDecoderDelete);
     if (!binder.missing().empty()) {
         library.functions = {};
-        library.fault = Fault{PictureFault::Unsupported, "pictures need " + binder.missing()};
+        library.fault = Fault{FaultKind::Unsupported, "pictures need " + binder.missing()};
     }
     return library;
 }

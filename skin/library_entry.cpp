@@ -3,9 +3,9 @@
 #include <map>
 #include <tuple>
 
-#include "runtime/base/fatal.h"
-#include "runtime/base/library.h"
-#include "runtime/base/process.h"
+#include "base/fatal.h"
+#include "base/library.h"
+#include "base/process.h"
 
 namespace pexor {
 namespace {

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <optional>
 
+#include "base/bytes.h"
+#include "base/files.h"
 #include "resources/read_aloud_template.h"
-#include "runtime/base/bytes.h"
-#include "runtime/base/files.h"
-#include "runtime/widgets/html_view.h"
 #include "welcome/browser/browser_module.h"
 #include "welcome/browser/speech_text.h"
+#include "widgets/html_view.h"
 
 namespace pexor {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-#include "runtime/base/fatal.h"
-#include "runtime/base/process.h"
+#include "base/fatal.h"
+#include "base/process.h"
 #include "tests/support/controls.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/main/main_window.h"

@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/files.h"
 #include "cli/batch.h"
 #include "cli/icon_file.h"
 #include "cli/picture_need.h"
 #include "cli/printed_name.h"
 #include "picture/canvas.h"
-#include "runtime/base/files.h"
 #include "tests/cli/one_colour_gif.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_data.h"

@@ -23,11 +23,11 @@
 #include "cli/decoded_picture.h"
 #include "cli/standard_input.h"
 
+#include "base/files.h"
 #include "icon/modern_icon.h"
 #include "picture/decode.h"
 #include "picture/library_names.h"
 #include "picture/orientation.h"
-#include "runtime/base/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_data.h"
 
@@ -694,7 +694,7 @@ TEST(PexorIcoDamage, RefusesADamagedPictureUnlessAllowed) {
     picture->width = 3;
     picture->height = 2;
     for (int i = 0; i < 6; ++i) picture->pixels.push_back(test::patternPixel(i % 3, i / 3));
-    const Fault fault{PictureFault::Truncated, "image data cut short", PictureFormat::Jpeg};
+    const Fault fault{FaultKind::Truncated, "image data cut short", PictureFormat::Jpeg};
     const std::string printed = printedFault(fault);
     EXPECT_EQ(printed.rfind("Truncated: ", 0), 0u) << printed;
 

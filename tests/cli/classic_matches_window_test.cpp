@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "cli/batch.h"
-#include "runtime/base/files.h"
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"

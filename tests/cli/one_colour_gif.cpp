@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/base/little_endian.h"
+#include "base/little_endian.h"
 
 namespace pexor::test {
 namespace {

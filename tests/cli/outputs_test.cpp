@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "cli/batch.h"
 #include "icon/ico_writer.h"
 #include "icon/modern_icon.h"
-#include "icon/square_scale.h"
 #include "picture/decode.h"
-#include "runtime/base/files.h"
+#include "scale/square_scale.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_data.h"
 

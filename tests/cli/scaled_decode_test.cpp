@@ -12,8 +12,8 @@
 
 #include "cli/batch.h"
 #include "icon/modern_icon.h"
-#include "icon/square_scale.h"
 #include "picture/decode.h"
+#include "scale/square_scale.h"
 #include "tests/picture/jpeg_files.h"
 #include "tests/support/fixtures.h"
 

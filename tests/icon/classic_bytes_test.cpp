@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "base/files.h"
 #include "icon/document.h"
 #include "icon/extraction.h"
-#include "runtime/base/files.h"
 #include "tests/support/test_data.h"
 
 namespace pexor {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "icon/edit_icons.h"
+#include "icon/classic_edits.h"
 #include "icon/extraction.h"
 #include "icon/icon_layout.h"
 #include "tests/support/classic_blank.h"

@@ -232,22 +232,22 @@ TEST(IcoWriter, RefusesSizesItCannotWriteAndSaysWhy) {
         const char* name;
         IconModel icon;
         IcoOptions options;
-        PictureFault kind;
+        FaultKind kind;
         const char* says;
     } cases[] = {
-        {"no sizes", {}, kClassicIco, PictureFault::Unsupported, "no sizes"},
-        {"side 0", {{IconSize{}}}, kModernIco, PictureFault::Unsupported, "side 0"},
-        {"side 257", {{patternImage(257)}}, kModernIco, PictureFault::Unsupported, "side 257"},
+        {"no sizes", {}, kClassicIco, FaultKind::Unsupported, "no sizes"},
+        {"side 0", {{IconSize{}}}, kModernIco, FaultKind::Unsupported, "side 0"},
+        {"side 257", {{patternImage(257)}}, kModernIco, FaultKind::Unsupported, "side 257"},
         {"a pixel missing",
          {{patternImage(16), shortPixels}},
          kClassicIco,
-         PictureFault::Corrupt,
+         FaultKind::Corrupt,
          "size 16"},
-        {"a mask byte missing", {{shortMask}}, kModernIco, PictureFault::Corrupt, "size 16"},
+        {"a mask byte missing", {{shortMask}}, kModernIco, FaultKind::Corrupt, "size 16"},
         {"a PNG the encoder refuses",
          {{patternImage(256)}},
          badPng,
-         PictureFault::OutOfMemory,
+         FaultKind::OutOfMemory,
          "PNG entry of side 256"},
     };
     for (const auto& c : cases) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "icon/modern_icon.h"
-#include "icon/square_scale.h"
 #include "picture/decode.h"
+#include "scale/square_scale.h"
 
 namespace pexor {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "icon/modern_icon.h"
-#include "icon/square_scale.h"
-#include "output/output_format.h"
+#include "output/output_table.h"
 #include "output/writers.h"
+#include "scale/square_scale.h"
 #include "tests/support/fixtures.h"
 
 namespace pexor::output {

@@ -34,7 +34,7 @@ TEST(AvifLibrary, WhatIsMissingIsNamed) {
     for (const auto& c : cases) {
         const AvifLibrary library = loadAvifLibrary(c.library);
         ASSERT_TRUE(library.fault) << c.name;
-        EXPECT_EQ(library.fault->kind, PictureFault::Unsupported) << c.name;
+        EXPECT_EQ(library.fault->kind, FaultKind::Unsupported) << c.name;
         EXPECT_EQ(library.fault->message.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(library.functions.avifDecoderCreate, nullptr) << c.name;
     }

@@ -159,7 +159,7 @@ TEST(AvifDecoder, AFileCutShortIsRefused) {
         const PictureResult result = decodePicture(Bytes(file.begin(), file.begin() + keep));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.fault.format, PictureFormat::Avif);
-        EXPECT_EQ(result.fault.kind, PictureFault::Truncated) << result.fault;
+        EXPECT_EQ(result.fault.kind, FaultKind::Truncated) << result.fault;
     }
 }
 

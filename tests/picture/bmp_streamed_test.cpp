@@ -151,7 +151,7 @@ TEST(BmpStreamed, RowsCutShortAreRefused) {
     const std::optional<PictureResult> before = streamed(cutBefore, shorter, {64, 64});
     ASSERT_TRUE(before.has_value());
     ASSERT_FALSE(before->ok());
-    EXPECT_EQ(before->fault.kind, PictureFault::Truncated);
+    EXPECT_EQ(before->fault.kind, FaultKind::Truncated);
     EXPECT_EQ(before->fault.format, PictureFormat::Bmp);
     EXPECT_EQ(before->fault.kind, decodePicture(shorter, {64, 64}).fault.kind);
 
@@ -159,7 +159,7 @@ TEST(BmpStreamed, RowsCutShortAreRefused) {
     const std::optional<PictureResult> during = streamed(cutWhileRead, file, {64, 64});
     ASSERT_TRUE(during.has_value());
     ASSERT_FALSE(during->ok());
-    EXPECT_EQ(during->fault.kind, PictureFault::Truncated);
+    EXPECT_EQ(during->fault.kind, FaultKind::Truncated);
     EXPECT_EQ(during->fault.message, "pixel data cut short");
 }
 

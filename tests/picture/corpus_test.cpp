@@ -55,7 +55,7 @@ TEST(PictureCorpus, EveryFileDecodesOrIsRefused) {
             std::cout << relative << ": "
                       << (result.ok() ? std::to_string(result.picture->width) + " x " +
                                             std::to_string(result.picture->height)
-                                      : pictureFaultName(result.fault.kind) + std::string(": ") +
+                                      : faultKindName(result.fault.kind) + std::string(": ") +
                                             result.fault.message);
             if (result.ok() && result.picture->damage) {
                 std::cout << ", damaged: " << *result.picture->damage;

@@ -127,7 +127,7 @@ TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
                     continue;
                 }
                 const Fault& damage = *result.picture->damage;
-                EXPECT_EQ(damage.kind, PictureFault::Truncated) << damage;
+                EXPECT_EQ(damage.kind, FaultKind::Truncated) << damage;
                 EXPECT_EQ(damage.format, c.format) << damage;
                 EXPECT_TRUE(damage.message.starts_with(c.says) ||
                             (c.orSays != nullptr && damage.message.starts_with(c.orSays)))
@@ -184,7 +184,7 @@ TEST(DecodePicture, BrokenDataThatIsShownSaysItIsCorrupt) {
         const PictureResult result = decodePicture(file);
         ASSERT_TRUE(result.ok()) << result.fault;
         ASSERT_TRUE(result.picture->damage) << "shown as if sound";
-        EXPECT_EQ(result.picture->damage->kind, PictureFault::Corrupt) << *result.picture->damage;
+        EXPECT_EQ(result.picture->damage->kind, FaultKind::Corrupt) << *result.picture->damage;
     }
 }
 

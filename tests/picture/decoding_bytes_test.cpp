@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "picture/canvas.h"
 #include "picture/decode.h"
-#include "runtime/base/little_endian.h"
 #include "tests/picture/picture_testing.h"
 #include "tests/support/test_data.h"
 

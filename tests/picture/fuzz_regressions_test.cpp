@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "picture/bmp.h"
 #include "picture/canvas.h"
 #include "picture/decode.h"
@@ -23,7 +24,6 @@
 #include "picture/png.h"
 #include "picture/surface.h"
 #include "picture/tiff.h"
-#include "runtime/base/files.h"
 
 namespace pexor {
 namespace {

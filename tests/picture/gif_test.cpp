@@ -262,7 +262,7 @@ TEST(GifDecoder, CountsTheFileAgainstTheMemoryOfAnInterlacedScreen) {
     gif.push_back(0x3B);
     const PictureResult result = decodePicture(gif);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.fault.kind, PictureFault::TooLarge) << result.fault;
+    EXPECT_EQ(result.fault.kind, FaultKind::TooLarge) << result.fault;
     EXPECT_EQ(faultText(result.fault), "GIF picture needs more memory than a picture may take");
 }
 
@@ -331,7 +331,7 @@ TEST(GifDecoder, ACodePastTheTableIsDamage) {
         const PictureResult result = decodePicture(gifWithCodePastTable(), hint);
         ASSERT_TRUE(result.ok()) << result.fault;
         ASSERT_TRUE(result.picture->damage.has_value());
-        EXPECT_EQ(result.picture->damage->kind, PictureFault::Corrupt) << *result.picture->damage;
+        EXPECT_EQ(result.picture->damage->kind, FaultKind::Corrupt) << *result.picture->damage;
         EXPECT_EQ(result.picture->damage->message,
                   "image data holds LZW codes past its string table");
     }
@@ -344,12 +344,12 @@ TEST(GifDecoder, ACodePastTheTableIsDamage) {
 }
 
 TEST(GifDecoder, RefusesWhatHoldsNoImage) {
-    const std::pair<const char*, PictureFault> cases[] = {
-        {"gif/pygif/zero-size.gif", PictureFault::Corrupt},  // 0 x 0 screen
-        {"gif/pygif/no-data.gif", PictureFault::Corrupt},    // ends with no image block
+    const std::pair<const char*, FaultKind> cases[] = {
+        {"gif/pygif/zero-size.gif", FaultKind::Corrupt},  // 0 x 0 screen
+        {"gif/pygif/no-data.gif", FaultKind::Corrupt},    // ends with no image block
         // The screen, then a byte of no record type where a record should start.
-        {"gif/image-rs/zero-loop-count.gif", PictureFault::Corrupt},
-        {"gif/gdk-pixbuf/bug778584.gif", PictureFault::NotAPicture},  // not a GIF at all
+        {"gif/image-rs/zero-loop-count.gif", FaultKind::Corrupt},
+        {"gif/gdk-pixbuf/bug778584.gif", FaultKind::NotAPicture},  // not a GIF at all
     };
     for (const auto& [file, kind] : cases) {
         const PictureResult result = decodeGif(test::readPicture(file).span());

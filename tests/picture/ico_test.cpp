@@ -261,7 +261,7 @@ TEST(IcoDecoder, ReadsPngEntries) {
     }
     const PictureResult refused = decodeIco(iconFile({{0, 0, huge}}));
     EXPECT_FALSE(refused.ok());
-    EXPECT_EQ(refused.fault.kind, PictureFault::TooLarge) << refused.fault;
+    EXPECT_EQ(refused.fault.kind, FaultKind::TooLarge) << refused.fault;
 }
 
 TEST(IcoDecoder, RefusesBrokenDirectories) {
@@ -276,17 +276,17 @@ TEST(IcoDecoder, RefusesBrokenDirectories) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> file;
-        PictureFault kind;
+        FaultKind kind;
         const char* message;
     };
     const Case cases[] = {
-        {"offset past end", pastEnd, PictureFault::Truncated, "image offset past end of file"},
-        {"directory cut short", cutDirectory, PictureFault::Truncated, "directory cut short"},
-        {"no images", {0, 0, 1, 0, 0, 0}, PictureFault::Corrupt, "directory lists no image"},
+        {"offset past end", pastEnd, FaultKind::Truncated, "image offset past end of file"},
+        {"directory cut short", cutDirectory, FaultKind::Truncated, "directory cut short"},
+        {"no images", {0, 0, 1, 0, 0, 0}, FaultKind::Corrupt, "directory lists no image"},
         // The bitmap reader's fault, named as the icon's image.
-        {"colour rows cut short", bigColourRows, PictureFault::Truncated,
+        {"colour rows cut short", bigColourRows, FaultKind::Truncated,
          "image pixel data cut short"},
-        {"header only", {0, 0, 1, 0, 4, 0}, PictureFault::Truncated, "directory cut short"},
+        {"header only", {0, 0, 1, 0, 4, 0}, FaultKind::Truncated, "directory cut short"},
     };
     for (const auto& c : cases) {
         const PictureResult result = decodeIco(c.file);
@@ -371,7 +371,7 @@ TEST(IcoDecoder, ReadsRunLengthBitmapsWithTheirMask) {
     jumps.u8(0), jumps.u8(1);
     const PictureResult refused = decodeIco(iconFile({{0, 0, jumps.v}}));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.fault.kind, PictureFault::Truncated) << refused.fault;
+    EXPECT_EQ(refused.fault.kind, FaultKind::Truncated) << refused.fault;
 }
 
 // Upstream renderings, compared with alpha; the colour under fully

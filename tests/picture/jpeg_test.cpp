@@ -178,7 +178,7 @@ TEST(JpegDecoder, TruncatedFileShowsWhatDecoded) {
     const PictureResult noImage =
         decodePicture(test::readPicture("jpeg/sail/truncated.jpg").span());
     EXPECT_FALSE(noImage.ok());
-    EXPECT_EQ(noImage.fault.kind, PictureFault::Truncated) << noImage.fault;
+    EXPECT_EQ(noImage.fault.kind, FaultKind::Truncated) << noImage.fault;
     EXPECT_TRUE(faultText(noImage.fault).starts_with("JPEG ")) << noImage.fault;
 }
 
@@ -277,7 +277,7 @@ TEST(JpegLimits, ScansAreBoundedByTheirWork) {
         EXPECT_EQ(full.ok(), c.shownFull) << full.fault;
         EXPECT_EQ(eighth.ok(), c.shownEighth) << eighth.fault;
         for (const PictureResult* r : {&full, &eighth}) {
-            if (!r->ok()) EXPECT_EQ(r->fault.kind, PictureFault::Corrupt) << r->fault;
+            if (!r->ok()) EXPECT_EQ(r->fault.kind, FaultKind::Corrupt) << r->fault;
             if (!r->ok()) EXPECT_NE(r->fault.message.find("scans"), std::string::npos) << r->fault;
         }
         if (eighth.ok()) EXPECT_EQ(eighth.picture->width, c.side / 8);
@@ -362,7 +362,7 @@ TEST(JpegLimits, ScanDataMustBeAbleToFillThePicture) {
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.file.size()) + " bytes");
         const PictureResult result = decodeJpeg(c.file, {16, 16});
         EXPECT_EQ(result.ok(), c.shown) << result.fault;
-        if (!c.shown) EXPECT_EQ(result.fault.kind, PictureFault::Truncated) << result.fault;
+        if (!c.shown) EXPECT_EQ(result.fault.kind, FaultKind::Truncated) << result.fault;
     }
 }
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/checked.h"
+#include "base/little_endian.h"
 #include "picture/canvas.h"
-#include "picture/checked.h"
 #include "picture/decode.h"
 #include "picture/reader.h"
-#include "runtime/base/little_endian.h"
 #include "tests/picture/picture_testing.h"
 
 namespace pexor {
@@ -30,7 +30,7 @@ TEST(PictureLimits, CapsSidesAndPixelCount) {
         EXPECT_EQ(!fault, c.allowed) << c.width << " x " << c.height;
         if (!fault) continue;
         const bool empty = c.width <= 0 || c.height <= 0;
-        EXPECT_EQ(fault->kind, empty ? PictureFault::Corrupt : PictureFault::TooLarge) << *fault;
+        EXPECT_EQ(fault->kind, empty ? FaultKind::Corrupt : FaultKind::TooLarge) << *fault;
         // The message names the size it refused.
         const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
         EXPECT_NE(fault->message.find(size), std::string::npos) << *fault;
@@ -105,15 +105,15 @@ TEST(PictureLimits, HugeClaimsAreRefusedFromTheHeader) {
     putBe16(jpegSmall, sof + 5, 5000), putBe16(jpegSmall, sof + 7, 20000);  // 5 KB of data
 
     const test::RefusalCase cases[] = {
-        {"BMP 100000 x 100000", bmp, PictureFault::TooLarge},
-        {"BMP run lengths 10000 x 10000", bmpRle, PictureFault::Truncated},
-        {"ICO bitmap 100000 x 100000", ico, PictureFault::TooLarge},
-        {"GIF 65535 x 65535", gif, PictureFault::TooLarge},
-        {"GIF 10000 x 10000", gifSmall, PictureFault::Truncated},
-        {"PCX 65536 x 65536", pcx, PictureFault::TooLarge},
-        {"PCX 10000 x 10000", pcxSmall, PictureFault::Truncated},
-        {"JPEG 65500 x 65500", jpeg, PictureFault::TooLarge},
-        {"JPEG 20000 x 5000", jpegSmall, PictureFault::Truncated},
+        {"BMP 100000 x 100000", bmp, FaultKind::TooLarge},
+        {"BMP run lengths 10000 x 10000", bmpRle, FaultKind::Truncated},
+        {"ICO bitmap 100000 x 100000", ico, FaultKind::TooLarge},
+        {"GIF 65535 x 65535", gif, FaultKind::TooLarge},
+        {"GIF 10000 x 10000", gifSmall, FaultKind::Truncated},
+        {"PCX 65536 x 65536", pcx, FaultKind::TooLarge},
+        {"PCX 10000 x 10000", pcxSmall, FaultKind::Truncated},
+        {"JPEG 65500 x 65500", jpeg, FaultKind::TooLarge},
+        {"JPEG 20000 x 5000", jpegSmall, FaultKind::Truncated},
     };
     test::expectRefusals(cases);
 }
@@ -185,9 +185,9 @@ TEST(PictureLimits, PaddingThatDrawsNothingBuysNoCanvas) {
     putLe32(bmp, 34, std::uint32_t(bmp.size() - pixelOffset));  // image size
 
     const test::RefusalCase cases[] = {
-        {"GIF with a 100 KB comment", gifCommented, PictureFault::Truncated},
-        {"GIF with 100 KB after its end", gifTrailing, PictureFault::Truncated},
-        {"BMP runs of jumps only", bmp, PictureFault::Truncated},
+        {"GIF with a 100 KB comment", gifCommented, FaultKind::Truncated},
+        {"GIF with 100 KB after its end", gifTrailing, FaultKind::Truncated},
+        {"BMP runs of jumps only", bmp, FaultKind::Truncated},
     };
     test::expectRefusals(cases);
 }
@@ -216,7 +216,7 @@ TEST(PictureLimits, AFrameLargerThanTheCapIsRefusedOnASmallScreen) {
     putLe16(gif, descriptor + 5, 65535), putLe16(gif, descriptor + 7, 65535);
     const PictureResult result = decodePicture(gif);
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.fault.kind, PictureFault::TooLarge) << result.fault;
+    EXPECT_EQ(result.fault.kind, FaultKind::TooLarge) << result.fault;
     EXPECT_NE(result.fault.message.find("frame"), std::string::npos) << result.fault;
 }
 
@@ -229,7 +229,7 @@ TEST(PictureLimits, DecodeBudgetCountsTheHeldBytesAndThePicture) {
     EXPECT_TRUE(pictureMemoryFault(budget + 1, 1, 1)) << "held bytes alone too many";
     const auto fault = pictureMemoryFault(100'000'000, 10000, 10000);
     ASSERT_TRUE(fault);
-    EXPECT_EQ(fault->kind, PictureFault::TooLarge);
+    EXPECT_EQ(fault->kind, FaultKind::TooLarge);
 }
 
 // A 32-bit icon image at the cap would hold its 400 MB of rows and a 400 MB
@@ -242,7 +242,7 @@ TEST(PictureLimits, AnIconImageTooLargeToMakeWhileItsFileIsHeldIsRefused) {
     ico.resize(ico.size() + (std::size_t(80) << 20));          // 80 MB of rows
     const PictureResult result = decodePicture(ico, DecodeHint{84, 84});
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.fault.kind, PictureFault::TooLarge) << result.fault;
+    EXPECT_EQ(result.fault.kind, FaultKind::TooLarge) << result.fault;
 }
 
 }  // namespace

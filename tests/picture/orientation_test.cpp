@@ -52,7 +52,7 @@ TEST(UprightPicture, TurnsEachOrientationUpright) {
         stored.spanNumerator = 8;
         stored.spanDenominator = 1;
         stored.hasTransparency = true;
-        stored.damage = Fault{PictureFault::Truncated, "data cut short", PictureFormat::Jpeg};
+        stored.damage = Fault{FaultKind::Truncated, "data cut short", PictureFormat::Jpeg};
 
         const Picture upright = uprightPicture(stored);
         const Picture expected = lettered(c.upright);

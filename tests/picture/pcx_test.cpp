@@ -168,21 +168,21 @@ TEST(PcxDecoder, RefusesWhatItCannotShow) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> file;
-        PictureFault kind;
+        FaultKind kind;
         const char* message;
     };
     std::vector<std::uint8_t> inverted = pcxFile(5, 8, 1, 2, 1, 2, {0, 0}, vgaPalette());
     inverted[4] = 9;  // left edge 9, right edge 1
     const Case cases[] = {
         {"8 bits in 4 planes", pcxFile(5, 8, 4, 2, 1, 2, {0, 0, 0, 0, 0, 0, 0, 0}),
-         PictureFault::Unsupported, "kind not supported (bits per pixel and planes)"},
+         FaultKind::Unsupported, "kind not supported (bits per pixel and planes)"},
         {"2 bits in 4 planes", pcxFile(5, 2, 4, 8, 1, 2, {0, 0, 0, 0, 0, 0, 0, 0}),
-         PictureFault::Unsupported, "kind not supported (bits per pixel and planes)"},
+         FaultKind::Unsupported, "kind not supported (bits per pixel and planes)"},
         {"line shorter than the width", pcxFile(5, 8, 1, 8, 1, 4, {0, 0, 0, 0}, vgaPalette()),
-         PictureFault::Corrupt, "line shorter than its width"},
-        {"palette missing", pcxFile(5, 8, 1, 2, 1, 2, {0, 0}), PictureFault::Truncated,
+         FaultKind::Corrupt, "line shorter than its width"},
+        {"palette missing", pcxFile(5, 8, 1, 2, 1, 2, {0, 0}), FaultKind::Truncated,
          "256-colour palette missing"},
-        {"window inverted", inverted, PictureFault::Corrupt, "window is empty"},
+        {"window inverted", inverted, FaultKind::Corrupt, "window is empty"},
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePcx(c.file);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "picture/picture.h"
-#include "runtime/base/bytes.h"
 
 namespace pexor::test {
 
@@ -48,7 +48,7 @@ inline double meanDifference(const Picture& picture, const QImage& reference) {
 struct RefusalCase {
     const char* name;
     std::vector<std::uint8_t> file;
-    PictureFault kind;
+    FaultKind kind;
 };
 
 // Each file is refused with its kind; with `messageStart` (the format's name

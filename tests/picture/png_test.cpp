@@ -312,22 +312,22 @@ TEST(PngDecoder, RefusesWithTheFaultsKind) {
     };
 
     const test::RefusalCase cases[] = {
-        {"100000 pixels wide", huge, PictureFault::TooLarge},
-        {"10000 x 10000 from a few bytes", claimsMore, PictureFault::Truncated},
-        {"text chunk longer than the file", bigText, PictureFault::Truncated},
-        {"no image data", noData, PictureFault::Truncated},
-        {"image data scrambled", scrambled, PictureFault::Corrupt},
-        {"signature only", signatureOnly, PictureFault::Truncated},
-        {"16-bit RGBA 10000 x 10000", deep(10000, 10000, 16, 6), PictureFault::TooLarge},
-        {"16-bit RGBA 65535 x 1525", deep(65535, 1525, 16, 6), PictureFault::TooLarge},
-        {"16-bit RGB 10000 x 10000", deep(10000, 10000, 16, 2), PictureFault::TooLarge},
+        {"100000 pixels wide", huge, FaultKind::TooLarge},
+        {"10000 x 10000 from a few bytes", claimsMore, FaultKind::Truncated},
+        {"text chunk longer than the file", bigText, FaultKind::Truncated},
+        {"no image data", noData, FaultKind::Truncated},
+        {"image data scrambled", scrambled, FaultKind::Corrupt},
+        {"signature only", signatureOnly, FaultKind::Truncated},
+        {"16-bit RGBA 10000 x 10000", deep(10000, 10000, 16, 6), FaultKind::TooLarge},
+        {"16-bit RGBA 65535 x 1525", deep(65535, 1525, 16, 6), FaultKind::TooLarge},
+        {"16-bit RGB 10000 x 10000", deep(10000, 10000, 16, 2), FaultKind::TooLarge},
         // 400 MB of samples is within the bound: the data, zeros, is what fails.
-        {"8-bit RGBA 10000 x 10000", deep(10000, 10000, 8, 6), PictureFault::Corrupt},
+        {"8-bit RGBA 10000 x 10000", deep(10000, 10000, 8, 6), FaultKind::Corrupt},
     };
     test::expectRefusals(cases, "PNG ");
     // The same PNG inside an icon: the icon's decoder uses the same reader.
     const PictureResult icon = decodePicture(iconWith(bigText));
-    EXPECT_EQ(icon.fault.kind, PictureFault::Truncated) << icon.fault;
+    EXPECT_EQ(icon.fault.kind, FaultKind::Truncated) << icon.fault;
     EXPECT_TRUE(faultText(icon.fault).starts_with("ICO PNG ")) << icon.fault;
 }
 
@@ -348,7 +348,7 @@ TEST(PngDecoder, LibpngCrashersAreRefusedSoundly) {
             EXPECT_FALSE(result.fault.message.empty()) << name;
         }
         if (name.starts_with("huge_") && name != "huge_IDAT.png") {
-            EXPECT_EQ(result.fault.kind, PictureFault::Truncated) << name << ": " << result.fault;
+            EXPECT_EQ(result.fault.kind, FaultKind::Truncated) << name << ": " << result.fault;
             ++huge;
         }
     }

@@ -53,7 +53,7 @@ TEST(SvgLibrary, WhatIsMissingIsNamed) {
         c.change(names);
         const SvgLibrary library = loadSvgLibrary(names);
         ASSERT_TRUE(library.fault) << c.name;
-        EXPECT_EQ(library.fault->kind, PictureFault::Unsupported) << c.name;
+        EXPECT_EQ(library.fault->kind, FaultKind::Unsupported) << c.name;
         EXPECT_EQ(library.fault->message.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(library.functions.rsvg_handle_new_from_stream_sync, nullptr) << c.name;
         EXPECT_EQ(library.functions.xml.xmlReadMemory, nullptr) << c.name;

@@ -90,7 +90,7 @@ TEST(SvgDecoder, TheDrawingFillsExactlyTheSizeAskedFor) {
         }
     }
     EXPECT_FALSE(result.picture->drawing->draw(0, 16).ok());
-    EXPECT_EQ(result.picture->drawing->draw(70000, 16).fault.kind, PictureFault::TooLarge);
+    EXPECT_EQ(result.picture->drawing->draw(70000, 16).fault.kind, FaultKind::TooLarge);
 }
 
 // Cairo draws colour times alpha; the picture holds it straight again,
@@ -189,17 +189,17 @@ TEST(SvgDecoder, RefusesWhatIsNoDrawingOrTooLarge) {
     const struct {
         const char* name;
         std::string svg;
-        PictureFault kind;
+        FaultKind kind;
     } cases[] = {
-        {"a billion pixels a side", disc("1e9", "1e9"), PictureFault::TooLarge},
-        {"70000 wide", disc("70000", "10"), PictureFault::TooLarge},
-        {"10000 x 20000, over the pixel cap", disc("10000", "20000"), PictureFault::TooLarge},
+        {"a billion pixels a side", disc("1e9", "1e9"), FaultKind::TooLarge},
+        {"70000 wide", disc("70000", "10"), FaultKind::TooLarge},
+        {"10000 x 20000, over the pixel cap", disc("10000", "20000"), FaultKind::TooLarge},
         {"no size at all", "<svg xmlns='http://www.w3.org/2000/svg'><rect/></svg>",
-         PictureFault::Unsupported},
-        {"no area", disc("0", "10"), PictureFault::Corrupt},
+         FaultKind::Unsupported},
+        {"no area", disc("0", "10"), FaultKind::Corrupt},
         {"not well formed", "<svg xmlns='http://www.w3.org/2000/svg' width='4'><rect></svg>",
-         PictureFault::Corrupt},
-        {"cut short", disc("40", "20").substr(0, 60), PictureFault::Corrupt},
+         FaultKind::Corrupt},
+        {"cut short", disc("40", "20").substr(0, 60), FaultKind::Corrupt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,7 +35,7 @@ TEST(TiffLibrary, WhatIsMissingIsNamed) {
     for (const auto& c : cases) {
         const TiffLibrary library = loadTiffLibrary(c.library);
         ASSERT_TRUE(library.fault) << c.name;
-        EXPECT_EQ(library.fault->kind, PictureFault::Unsupported) << c.name;
+        EXPECT_EQ(library.fault->kind, FaultKind::Unsupported) << c.name;
         EXPECT_EQ(library.fault->message.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(library.functions.TIFFOpenOptionsAlloc, nullptr) << c.name;
         EXPECT_EQ(library.functions.TIFFGetField, nullptr) << c.name;

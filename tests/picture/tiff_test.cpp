@@ -468,7 +468,7 @@ TEST(TiffDecoder, RefusesDeepJpegCompressedSamplesByName) {
     for (const auto& [file, message] : cases) {
         const PictureResult result = decodePicture(file);
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.fault.kind, PictureFault::Unsupported) << result.fault;
+        EXPECT_EQ(result.fault.kind, FaultKind::Unsupported) << result.fault;
         EXPECT_EQ(result.fault.message, message);
     }
 }
@@ -556,15 +556,15 @@ TEST(TiffDecoder, RefusesWithTheFaultsKind) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> file;
-        PictureFault kind;
+        FaultKind kind;
     };
     const Case cases[] = {
-        {"100000 pixels wide", huge, PictureFault::TooLarge},
-        {"10000 x 10000 from 3 KB", claimsMore, PictureFault::Truncated},
-        {"colour filter array", strange, PictureFault::Unsupported},
-        {"header only", noDirectory, PictureFault::Truncated},
-        {"cut before its directory", lzwCut, PictureFault::Truncated},
-        {"tiles sharing one tile's data", sharedTiles, PictureFault::Corrupt},
+        {"100000 pixels wide", huge, FaultKind::TooLarge},
+        {"10000 x 10000 from 3 KB", claimsMore, FaultKind::Truncated},
+        {"colour filter array", strange, FaultKind::Unsupported},
+        {"header only", noDirectory, FaultKind::Truncated},
+        {"cut before its directory", lzwCut, FaultKind::Truncated},
+        {"tiles sharing one tile's data", sharedTiles, FaultKind::Corrupt},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();

@@ -48,7 +48,7 @@ TEST(WebpLibrary, WhatIsMissingIsNamed) {
     for (const auto& c : cases) {
         const WebpLibrary library = loadWebpLibrary(c.libraries);
         ASSERT_TRUE(library.fault) << c.name;
-        EXPECT_EQ(library.fault->kind, PictureFault::Unsupported) << c.name;
+        EXPECT_EQ(library.fault->kind, FaultKind::Unsupported) << c.name;
         EXPECT_EQ(library.fault->message.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(library.functions.WebPGetFeaturesInternal, nullptr) << c.name;
         EXPECT_EQ(library.functions.WebPDemuxInternal, nullptr) << c.name;

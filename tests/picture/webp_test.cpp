@@ -218,12 +218,12 @@ TEST(WebpDecoder, AFileCutShortIsDamagedOrRefused) {
         const PictureResult result = decodePicture(c.file);
         if (!c.shown) {
             ASSERT_FALSE(result.ok());
-            EXPECT_EQ(result.fault.kind, PictureFault::Truncated) << result.fault;
+            EXPECT_EQ(result.fault.kind, FaultKind::Truncated) << result.fault;
             continue;
         }
         ASSERT_TRUE(result.ok()) << result.fault;
         ASSERT_TRUE(result.picture->damage);
-        EXPECT_EQ(result.picture->damage->kind, PictureFault::Truncated);
+        EXPECT_EQ(result.picture->damage->kind, FaultKind::Truncated);
         EXPECT_EQ(result.picture->damage->format, PictureFormat::Webp);
         EXPECT_NE(result.picture->damage->message.find("rows"), std::string::npos);
         // The rows not decoded are opaque black.
@@ -252,17 +252,17 @@ TEST(WebpDecoder, HugeStatedSizesAreRefusedQuickly) {
         const char* name;
         Bytes file;
         DecodeHint hint;
-        PictureFault kind;
+        FaultKind kind;
     } cases[] = {
-        {"16383 x 16383, over the cap", losslessHeader(16383, 16383), {}, PictureFault::TooLarge},
+        {"16383 x 16383, over the cap", losslessHeader(16383, 16383), {}, FaultKind::TooLarge},
         {"16383 x 16383 for an icon",
          losslessHeader(16383, 16383),
          {256, 256},
-         PictureFault::TooLarge},
+         FaultKind::TooLarge},
         {"10000 x 10000 for an icon, zeros for data",
          losslessHeader(10000, 10000),
          {256, 256},
-         PictureFault::Corrupt},
+         FaultKind::Corrupt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

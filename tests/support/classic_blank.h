@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "icon/edit_icons.h"
+#include "icon/classic_edits.h"
 #include "icon/icon_model.h"
 
 namespace pexor::test {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "runtime/base/bytes.h"
+#include "base/bytes.h"
 
 namespace pexor::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/base/fatal.h"
+#include "base/fatal.h"
 
 // The main() of the test executables that need no window: no QApplication,
 // so no platform plugin and no QT_QPA_PLATFORM. Qt Gui's readers, where a

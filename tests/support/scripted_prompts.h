@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/widgets/prompts.h"
+#include "widgets/prompts.h"
 
 namespace pexor::test {
 

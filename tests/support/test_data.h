@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/base/bytes.h"
+#include "base/bytes.h"
 
 namespace pexor::test {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/base/fatal.h"
+#include "base/fatal.h"
 
 // Every test executable runs with a QApplication so that widget tests and
 // plain tests can share one binary. The offscreen platform is the default.

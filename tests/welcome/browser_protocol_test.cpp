@@ -1,4 +1,4 @@
-#include "runtime/widgets/browser_protocol.h"
+#include "widgets/browser_protocol.h"
 
 #include <gtest/gtest.h>
 

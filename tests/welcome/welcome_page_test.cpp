@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "resources/read_aloud_template.h"
-#include "runtime/base/files.h"
-#include "runtime/widgets/html_view.h"
 #include "ui/main/main_window.h"
+#include "widgets/html_view.h"
 
 namespace pexor {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "icon/icon_format.h"
-#include "runtime/base/bytes.h"
+#include "base/bytes.h"
+#include "icon/window_formats.h"
 
 namespace pexor {
 

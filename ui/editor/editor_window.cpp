@@ -10,10 +10,10 @@
 #include <QScreen>
 
 #include "picture/decode.h"
-#include "runtime/widgets/controls.h"
-#include "runtime/widgets/windows.h"
 #include "ui/editor/editor_window_names.h"
 #include "ui/editor/pen_cursor.h"
+#include "widgets/controls.h"
+#include "widgets/windows.h"
 
 namespace pexor {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "icon/document.h"
-#include "icon/icon_format.h"
-#include "runtime/widgets/prompts.h"
-#include "runtime/widgets/surface_widget.h"
+#include "icon/window_formats.h"
 #include "ui/editor/cell_edit_command.h"
 #include "ui/editor/editor_host.h"
+#include "widgets/prompts.h"
+#include "widgets/surface_widget.h"
 
 class QFrame;
 class QGroupBox;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "icon/icon_edits.h"
+#include "icon/edited_icon.h"
 
 namespace pexor {
 

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/files.h"
 #include "icon/picture_icon.h"
-#include "runtime/base/files.h"
 #include "ui/editor/multi_size_canvas.h"
 #include "ui/editor/multi_size_commands.h"
 #include "ui/editor/multi_size_previews.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "icon/icon_edits.h"
-#include "runtime/widgets/prompts.h"
+#include "icon/edited_icon.h"
 #include "ui/editor/tools/tool.h"
+#include "widgets/prompts.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -16,22 +16,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/process.h"
 #include "icon/extraction.h"
 #include "icon/ico_check.h"
 #include "icon/modern_icon.h"
 #include "icon/picture_icon.h"
 #include "picture/decode.h"
 #include "picture/formats.h"
-#include "runtime/base/fatal.h"
-#include "runtime/base/files.h"
-#include "runtime/base/process.h"
-#include "runtime/widgets/controls.h"
-#include "runtime/widgets/html_view.h"
-#include "runtime/widgets/surface_widget.h"
 #include "ui/editor/editor_window.h"
 #include "ui/editor/multi_size_editor.h"
 #include "ui/main/main_window_names.h"
 #include "ui/main/window_icon.h"
+#include "widgets/controls.h"
+#include "widgets/html_view.h"
+#include "widgets/surface_widget.h"
 
 namespace pexor {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "icon/document.h"
-#include "icon/icon_format.h"
-#include "runtime/widgets/prompts.h"
+#include "icon/window_formats.h"
 #include "ui/editor/editor_host.h"
+#include "widgets/prompts.h"
 
 class QGroupBox;
 class QLabel;

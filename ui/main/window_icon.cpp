@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "icon/edit_icons.h"
+#include "icon/classic_edits.h"
 #include "resources/window_icon.h"
 
 namespace pexor {

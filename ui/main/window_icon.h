@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/base/bytes.h"
+#include "base/bytes.h"
 
 namespace pexor {
 

@@ -1,6 +1,6 @@
 // The browser program: a Qt WebEngine view for the welcome page, run by the
 // HTML view with its window inside the view's (see
-// runtime/widgets/browser_protocol.h), and the speech service the page's
+// widgets/browser_protocol.h), and the speech service the page's
 // frame asks for, answered here instead of on the network.
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "base/library.h"
 #include "resources/read_aloud_template.h"
-#include "runtime/base/library.h"
-#include "runtime/widgets/browser_commands.h"
-#include "runtime/widgets/browser_protocol.h"
 #include "welcome/browser/speech_server.h"
+#include "widgets/browser_commands.h"
+#include "widgets/browser_protocol.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // it, and run its start-up work, before the first window could appear, and
 // keep Chromium's memory in the process for good; as a carried program it
 // runs beside the window once the window is on screen. The HTML view runs
-// it and talks to it as runtime/widgets/browser_protocol.h describes.
+// it and talks to it as widgets/browser_protocol.h describes.
 
 namespace pexor::browser {
 

@@ -15,13 +15,13 @@
 #include <set>
 #include <utility>
 
-#include "runtime/base/files.h"
-#include "runtime/widgets/controls.h"
+#include "base/files.h"
 #include "tests/support/classic_blank.h"
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
 #include "ui/editor/editor_window_names.h"
+#include "widgets/controls.h"
 
 namespace pexor {
 namespace {

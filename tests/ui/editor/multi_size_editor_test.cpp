@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "icon/icon_format.h"
 #include "icon/picture_icon.h"
+#include "icon/window_formats.h"
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"

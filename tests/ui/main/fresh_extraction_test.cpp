@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/base/files.h"
+#include "base/files.h"
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"

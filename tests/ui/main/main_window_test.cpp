@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "runtime/base/files.h"
-#include "runtime/widgets/html_view.h"
-#include "runtime/widgets/surface_widget.h"
+#include "base/files.h"
 #include "tests/support/classic_blank.h"
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_data.h"
+#include "widgets/html_view.h"
+#include "widgets/surface_widget.h"
 
 namespace pexor {
 namespace {

@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <string>
 
+#include "base/files.h"
 #include "icon/modern_icon.h"
 #include "icon/picture_icon.h"
-#include "runtime/base/files.h"
-#include "runtime/widgets/surface_widget.h"
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_data.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_names.h"
+#include "widgets/surface_widget.h"
 
 namespace pexor {
 namespace {

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "icon/icon_model.h"
+#include "picture/picture.h"
+
+namespace pexor::output {
+
+enum class OutputFormat { Ico, Icns, Png, Favicon, Hicolor };
+
+// What a writer is given: the icon, one size per side the format makes (the
+// same model the window writes its icons from), and what else a format may
+// need.
+struct OutputRequest {
+    IconModel icon;
+    std::string name;                        // file names of png and hicolor, the manifest's name
+    std::uint32_t background = 0xFFFFFFFFu;  // opaque, under the apple-touch-icon
+    bool pngEntries = false;                 // every ICO entry a PNG (--png)
+    // The picture as it was read, for a format that keeps a copy of it (the
+    // hicolor theme's scalable folder takes an SVG as it is).
+    PictureFormat pictureFormat = PictureFormat::None;
+    std::span<const std::uint8_t> pictureBytes;
+
+    // The size of that side, or null.
+    const IconSize* image(int side) const { return icon.find(side); }
+};
+
+// A file to write: its path relative to the output folder, and its bytes.
+struct OutputFile {
+    std::string path;
+    ByteBuffer bytes;
+};
+
+// What a writer gives: the files, text for standard output (the favicon's
+// <link> lines), or the reason it gives nothing.
+struct Output {
+    std::vector<OutputFile> files;
+    std::string printed;
+    std::string reason;
+    bool ok() const { return reason.empty(); }
+};
+
+using OutputWriter = Output (*)(const OutputRequest&);
+// The files a format writes for an icon of `name` and these sides, known
+// before any picture is read, so that a batch can refuse collisions first.
+using OutputNames = std::vector<std::string> (*)(const std::string& name,
+                                                 std::span<const int> sides);
+// Why `sides` can't be made in the format ("" when they can).
+using SidesCheck = std::string (*)(std::span<const int> sides);
+
+struct OutputFormatRow {
+    OutputFormat format;
+    const char* name;                         // as --format takes it
+    std::span<const char* const> extensions;  // of -o FILE that choose it, lower case
+    bool oneFile;                             // one file (ico, icns); else files in a folder
+    std::span<const int> defaultSides;
+    int largestSide;        // what --sizes may name
+    SidesCheck checkSides;  // null: --sizes is refused
+    OutputWriter write;
+    OutputNames names;
+};
+
+// The table, in --format's order.
+std::span<const OutputFormatRow> outputFormats();
+const OutputFormatRow& outputFormatRow(OutputFormat format);
+std::optional<OutputFormat> outputFormatNamed(const std::string& name);
+// The format a file's extension names (".ico", ".ICNS"), if any.
+std::optional<OutputFormat> outputFormatOfFile(const std::string& path);
+// "ico, icns, png, favicon or hicolor".
+std::string outputFormatNames();
+
+}  // namespace pexor::output
