@@ -102,7 +102,11 @@ FaultCheck entityFault(std::string_view text) {
             value.find('%') != std::string_view::npos) {
             return Fault{FaultKind::Unsupported, "entities built of entities are not read"};
         }
-        expanded += std::uint64_t(value.size()) * count(text, "&" + std::string(name) + ";");
+        // Appended piece by piece: GCC 12 at -O3 warns of an overlapping
+        // copy (-Wrestrict) in "&" + std::string(name) + ";", wrongly.
+        std::string reference(1, '&');
+        reference.append(name).push_back(';');
+        expanded += std::uint64_t(value.size()) * count(text, reference);
         if (expanded > kMostEntityText) {
             return Fault{FaultKind::TooLarge, "entities expand to more than " +
                                                   std::to_string(kMostEntityText >> 20) +
