@@ -196,7 +196,7 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
         // A picture that can be shrunk as its file is read is never held
         // whole; only a format that keeps the picture itself needs its bytes.
         if (options.classic == IconFormat::None &&
-            options.format != output::OutputFormat::Hicolor) {
+            !output::outputFormatRow(options.format).keepsPicture) {
             PictureFormat format = PictureFormat::None;
             DecodeHint hint = modernDecodeHint(options.sides);
             hint.threads = threads;
@@ -224,7 +224,7 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
     if (!decoded.ok()) return {{}, {}, printedFault(decoded.fault), {}};
     // Only a format that keeps the picture itself needs its bytes from here.
     const PictureFormat format = sniffPicture(bytes.span());
-    if (options.format != output::OutputFormat::Hicolor) bytes = ByteBuffer();
+    if (!output::outputFormatRow(options.format).keepsPicture) bytes = ByteBuffer();
     return iconOfPicture(std::move(decoded.picture), options, {name, format, bytes.span()},
                          threads);
 }
