@@ -286,8 +286,11 @@ void BM_ExtractPairFromPreview(benchmark::State& s) {
     Surface preview(84, 84);
     preview.setBackgroundPicture(encoded(photo(640, 480), "BMP"));
     Surface icon16(16, 16), icon32(32, 32);
+    const Surface* previews[] = {&preview};
+    const SideSurface surfaces[] = {{16, &icon16}, {32, &icon32}};
     for (auto _ : s) {
-        const IconModel icon = extractPair(preview, preview, icon16, icon32, StretchMode::Halftone);
+        const IconModel icon =
+            extractFormat(IconFormat::Pair, previews, surfaces, StretchMode::Halftone);
         benchmark::DoNotOptimize(writeIco(icon, kClassicIco));
     }
 }

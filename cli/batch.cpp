@@ -28,7 +28,6 @@
 #include "icon/modern_icon.h"
 #include "icon/picture_icon.h"
 #include "picture/decode.h"
-#include "scale/square_scale.h"
 
 namespace pexor::cli {
 namespace {
@@ -197,7 +196,7 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
         // A picture that can be shrunk as its file is read is never held
         // whole; only a format that keeps the picture itself needs its bytes.
         if (options.classic == IconFormat::None &&
-            options.format != output::OutputFormat::Hicolor) {
+            !output::outputFormatRow(options.format).keepsPicture) {
             PictureFormat format = PictureFormat::None;
             DecodeHint hint = modernDecodeHint(options.sides);
             hint.threads = threads;
@@ -225,7 +224,7 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
     if (!decoded.ok()) return {{}, {}, printedFault(decoded.fault), {}};
     // Only a format that keeps the picture itself needs its bytes from here.
     const PictureFormat format = sniffPicture(bytes.span());
-    if (options.format != output::OutputFormat::Hicolor) bytes = ByteBuffer();
+    if (!output::outputFormatRow(options.format).keepsPicture) bytes = ByteBuffer();
     return iconOfPicture(std::move(decoded.picture), options, {name, format, bytes.span()},
                          threads);
 }
@@ -234,42 +233,34 @@ namespace {
 
 // The picture of a --size-file, upright and undamaged as the options say,
 // made into the one square of its side.
-std::vector<std::uint32_t> sizeFileSquare(const SizeFile& entry, const Options& options,
-                                          std::string* reason) {
+IconSize sizeFileSquare(const SizeFile& entry, const Options& options, std::string* reason) {
     const std::string named = "--size-file " + std::to_string(entry.side) + "=" + entry.file + ": ";
     FileRead read = readWholeFileOrFault(entry.file);
     if (!read.ok()) {
         *reason = named + fileFaultText(read);
         return {};
     }
-    const int sides[] = {entry.side};
-    PictureResult decoded = decodePicture(read.bytes.span(), modernDecodeHint(sides));
-    if (!decoded.ok()) {
-        *reason = named + printedFault(decoded.fault);
-        return {};
-    }
-    DamageVerdict damage = judgeDamage(*decoded.picture, options.allowTruncated);
-    if (!damage.refusal.empty()) {
-        *reason = named + damage.refusal;
-        return {};
-    }
-    const std::shared_ptr<const Picture> upright =
-        orientedPicture(std::move(decoded.picture), options.keepOrientation);
-    std::vector<std::vector<std::uint32_t>> square = squareImages(*upright, sides, options.scale);
-    if (square.size() != 1) {
+    HandMadeSize made = handMadeSize(read.bytes.span(), entry.side, options.scale,
+                                     {options.allowTruncated, options.keepOrientation});
+    if (made.size.valid()) return std::move(made.size);
+    if (made.pictureMade) {
         *reason = named + "its square could not be made";
-        return {};
+    } else if (made.damage) {
+        *reason = named + judgeDamage(made.damage, options.allowTruncated).refusal;
+    } else {
+        *reason = named + printedFault(*made.fault);
     }
-    return std::move(square[0]);
+    return {};
 }
 
 }  // namespace
 
 Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
                    const Source& source, int threads) {
-    DamageVerdict damage = judgeDamage(*picture, options.allowTruncated);
-    if (!damage.refusal.empty()) return {{}, {}, std::move(damage.refusal), {}};
-    picture = orientedPicture(std::move(picture), options.keepOrientation);
+    IconPicture ready =
+        iconPictureOf(std::move(picture), {options.allowTruncated, options.keepOrientation});
+    DamageVerdict damage = judgeDamage(ready.damage, options.allowTruncated);
+    if (!ready.ok()) return {{}, {}, std::move(damage.refusal), {}};
 
     // The sides a --size-file gives are not scaled from the picture.
     std::vector<int> scaled;
@@ -280,7 +271,7 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
     }
     ScaleOptions scale = options.scale;
     scale.threads = threads;
-    IconModel model = iconModelOf(*picture, scaled, scale);
+    IconModel model = iconModelOf(*ready.picture, scaled, scale);
     if (model.sizes.size() != scaled.size()) return {{}, {}, "the icon could not be made", {}};
 
     output::OutputRequest request;
@@ -298,9 +289,9 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
             continue;
         }
         std::string reason;
-        std::vector<std::uint32_t> square = sizeFileSquare(*file, options, &reason);
-        if (square.empty()) return {{}, {}, std::move(reason), {}};
-        request.icon.sizes.push_back(IconSize::fromPixels(side, std::move(square)));
+        IconSize square = sizeFileSquare(*file, options, &reason);
+        if (!square.valid()) return {{}, {}, std::move(reason), {}};
+        request.icon.sizes.push_back(std::move(square));
     }
     output::Output written = output::outputFormatRow(options.format).write(request);
     if (!written.ok()) return {{}, {}, std::move(written.reason), {}};

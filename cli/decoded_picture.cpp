@@ -11,9 +11,9 @@ std::string printedFault(const Fault& fault) {
     return text.str();
 }
 
-DamageVerdict judgeDamage(const Picture& picture, bool allowTruncated) {
-    if (!picture.damage) return {};
-    const std::string fault = printedFault(*picture.damage);
+DamageVerdict judgeDamage(const std::optional<Fault>& damage, bool allowTruncated) {
+    if (!damage) return {};
+    const std::string fault = printedFault(*damage);
     if (!allowTruncated) return {fault + "; use --allow-truncated to make the icon anyway", {}};
     return {{}, fault + "; the icon shows what could be read"};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "icon/picture_icon.h"  // orientedPicture, shared with the window
@@ -15,13 +16,14 @@ namespace pexor::cli {
 std::string printedFault(const Fault& fault);
 
 // What becomes of a picture the decoder made from damaged data (rows cut
-// short or corrupt, filled in): without --allow-truncated it is refused and
+// short or corrupt, filled in; `damage` is the picture's damage, as
+// IconPicture gives it): without --allow-truncated it is refused and
 // `refusal` says what is missing; with it the icon is made and `warning`
 // says the same. Both are empty for a whole picture.
 struct DamageVerdict {
     std::string refusal;
     std::string warning;
 };
-DamageVerdict judgeDamage(const Picture& picture, bool allowTruncated);
+DamageVerdict judgeDamage(const std::optional<Fault>& damage, bool allowTruncated);
 
 }  // namespace pexor::cli

@@ -386,12 +386,16 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
                         made + ")");
         }
     }
-    if (o.pngEntries && o.format != output::OutputFormat::Ico &&
-        o.format != output::OutputFormat::Favicon) {
+    if (o.pngEntries && !row.writesIco) {
         return fail("--png stores ICO entries as PNG; " + asked + " writes no ICO");
     }
-    if (backgroundGiven && o.format != output::OutputFormat::Favicon) {
-        return fail("--background is the apple-touch-icon's; it takes --format favicon");
+    if (backgroundGiven && !row.takesBackground) {
+        std::string formats;
+        for (const output::OutputFormatRow& r : output::outputFormats()) {
+            if (!r.takesBackground) continue;
+            formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
+        }
+        return fail("--background is the apple-touch-icon's; it takes " + formats);
     }
     if (nameGiven && o.pictures.size() > 1) {
         return fail("--name names the files of one picture; give one picture");
@@ -419,7 +423,45 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
     return parsed;
 }
 
+namespace {
+
+// Where the help's text of an option begins, and the text of a format of
+// --format.
+constexpr std::string_view kOptionColumn = "                          ";
+constexpr std::string_view kColumn = "                                     ";
+
+// "16, 24, 32 and 256": the sides joined by commas, `last` before the last
+// one; after the first `breakAfter` sides the line ends and the next begins
+// at `indent`, as the help's columns are wrapped.
+std::string sideList(std::span<const int> sides, std::string_view last, std::size_t breakAfter = 0,
+                     std::string_view indent = {}) {
+    std::string list;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        if (i > 0) {
+            std::string_view separator = i + 1 == sides.size() ? last : ", ";
+            if (i == breakAfter) {
+                separator.remove_suffix(1);  // the blank gives way to the line's end
+                list.append(separator).append("\n").append(indent);
+            } else {
+                list.append(separator);
+            }
+        }
+        list += std::to_string(sides[i]);
+    }
+    return list;
+}
+
+}  // namespace
+
+// The size lists come from the tables: the window's multi-size format (the
+// default icon) and the output formats' default sides and largest sides.
 std::string helpText() {
+    using output::OutputFormat;
+    using output::outputFormatRow;
+    const output::OutputFormatRow& ico = outputFormatRow(OutputFormat::Ico);
+    const output::OutputFormatRow& icns = outputFormatRow(OutputFormat::Icns);
+    const output::OutputFormatRow& png = outputFormatRow(OutputFormat::Png);
+    const output::OutputFormatRow& hicolor = outputFormatRow(OutputFormat::Hicolor);
     return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER | -o -] [options]
        pexor-ico PICTURE... --format png|favicon|hicolor -o FOLDER [options]
 
@@ -429,7 +471,8 @@ PCX, PNG, TIFF, WebP, AVIF or SVG, known by its content; an SVG is drawn
 afresh at each size). A PICTURE of - is read from standard input; it needs
 -o ICON.ico or -o - (or --name for a folder format).
 
-By default an icon holds the sizes 16, 24, 32, 48, 64, 128 and 256, each a
+By default an icon holds the sizes )" +
+           sideList(kMultiSizes, " and ") + R"(, each a
 32-bit image with soft edges and its transparency mask, 256 stored as PNG.
 A picture that isn't square is centred on a transparent square. A picture
 whose file says it is stored turned (EXIF orientation) is turned upright.
@@ -444,23 +487,25 @@ Options:
       --format FORMAT     what to write for each picture (by default what -o's
                           extension names, .ico or .icns; else ico):
                             ico      a Windows icon, NAME.ico
-                            icns     an Apple icon, NAME.icns: 16, 32, 64,
-                                     128, 256, 512 and 1024, each a PNG
-                            png      NAME-16.png, NAME-32.png, ... (16, 32,
-                                     48, 64, 128, 256, 512) into -o FOLDER
+                            icns     an Apple icon, NAME.icns: )" +
+           sideList(icns.defaultSides, " and ", 3, kColumn) + R"(, each a PNG
+                            png      NAME-16.png, NAME-32.png, ... ()" +
+           sideList(png.defaultSides, ", ", 2, kColumn) + R"() into -o FOLDER
                             favicon  favicon.ico (16, 32, 48), apple-touch-
                                      icon.png (180), icon-192.png, icon-512.png
                                      and site.webmanifest into -o FOLDER; the
                                      <link> lines for a page's head on
                                      standard output
-                            hicolor  hicolor/SIZExSIZE/apps/NAME.png (16, 22,
-                                     24, 32, 48, 64, 128, 256, 512) into -o
+                            hicolor  hicolor/SIZExSIZE/apps/NAME.png ()" +
+           sideList(hicolor.defaultSides, ", ", 2, kColumn) + R"() into -o
                                      FOLDER, an icon theme's tree
                           png, favicon and hicolor need -o FOLDER; -o - takes
                           ico and icns only
       --sizes LIST        the sizes to make, given once: --sizes 16,32,48,256;
-                          from 1 to 256 for ico, 16, 32, 64, 128, 256, 512 or
-                          1024 for icns, 1 to 1024 for png and hicolor; the
+                          from 1 to )" +
+           std::to_string(ico.largestSide) + " for ico, " +
+           sideList(icns.defaultSides, " or ", 6, kOptionColumn) + " for icns, 1 to " +
+           std::to_string(png.largestSide) + R"( for png and hicolor; the
                           favicon's are fixed
       --name NAME         name the files NAME instead of after the picture
                           (one picture only): --name org.example.App

@@ -34,9 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pexor::Surface icon16(16, 16);
     pexor::Surface icon32(32, 32);
 
-    checkIcon(pexor::extract16(preview, icon16, pexor::StretchMode::ColourOnColour), 894);
-    checkIcon(pexor::extract32(preview, icon32, pexor::StretchMode::Halftone), 3262);
-    checkIcon(pexor::extractPair(preview, preview, icon16, icon32, pexor::StretchMode::Halftone),
-              4150);
+    const pexor::Surface* previews[] = {&preview};
+    const pexor::SideSurface surfaces[] = {{16, &icon16}, {32, &icon32}};
+    const auto extract = [&](pexor::IconFormat format, pexor::StretchMode mode) {
+        return pexor::extractFormat(format, previews, surfaces, mode);
+    };
+    checkIcon(extract(pexor::IconFormat::Single16, pexor::StretchMode::ColourOnColour), 894);
+    checkIcon(extract(pexor::IconFormat::Single32, pexor::StretchMode::Halftone), 3262);
+    checkIcon(extract(pexor::IconFormat::Pair, pexor::StretchMode::Halftone), 4150);
     return 0;
 }

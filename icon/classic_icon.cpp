@@ -24,18 +24,10 @@ ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format) {
     }
     Surface icon16(16, 16);
     Surface icon32(32, 32);
-    IconModel icon;
-    switch (format) {
-        case IconFormat::Single16:
-            icon = extract16(preview, icon16, StretchMode::Halftone);
-            break;
-        case IconFormat::Single32:
-            icon = extract32(preview, icon32, StretchMode::Halftone);
-            break;
-        default:
-            icon = extractPair(preview, preview, icon16, icon32, StretchMode::Halftone);
-            break;
-    }
+    // One picture serves both sizes of the pair.
+    const Surface* previews[] = {&preview};
+    const SideSurface surfaces[] = {{16, &icon16}, {32, &icon32}};
+    const IconModel icon = extractFormat(format, previews, surfaces, StretchMode::Halftone);
     IcoWrite written = writeIco(icon, kClassicIco);
     return {std::move(written.bytes), std::move(written.fault)};
 }

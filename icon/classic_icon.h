@@ -13,8 +13,8 @@ inline constexpr int kPreviewSide = 84;
 
 // What the main window saves for a picture file's bytes in a format, without
 // editing: the bytes become an 84 x 84 preview's background picture (decoded
-// once, as the window decodes them), which extract16, extract32 or
-// extractPair draws onto 16 x 16 and 32 x 32 icon surfaces in the button face
+// once, as the window decodes them), which extractFormat draws onto the
+// format's sides of 16 x 16 and 32 x 32 icon surfaces in the button face
 // with the halftone stretch; the sizes are written with the classic options.
 // For both sizes the one picture serves both. The fault is set, and the icon
 // empty, when the bytes are no picture the window shows, the format is None

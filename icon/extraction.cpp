@@ -1,5 +1,6 @@
 #include "icon/extraction.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "icon/icon_layout.h"
@@ -25,19 +26,16 @@ IconModel extractImages(std::span<const ExtractionSource> sources, StretchMode m
     return icon;
 }
 
-IconModel extract16(const Surface& preview1, Surface& icon16, StretchMode mode) {
-    const ExtractionSource sources[] = {{16, &preview1, &icon16}};
-    return extractImages(sources, mode);
-}
-
-IconModel extract32(const Surface& preview1, Surface& icon32, StretchMode mode) {
-    const ExtractionSource sources[] = {{32, &preview1, &icon32}};
-    return extractImages(sources, mode);
-}
-
-IconModel extractPair(const Surface& preview1, const Surface& preview2, Surface& icon16,
-                      Surface& icon32, StretchMode mode) {
-    const ExtractionSource sources[] = {{16, &preview1, &icon16}, {32, &preview2, &icon32}};
+IconModel extractFormat(IconFormat format, std::span<const Surface* const> previews,
+                        std::span<const SideSurface> surfaces, StretchMode mode) {
+    const std::span<const int> sides = formatSizes(format);
+    if (previews.empty()) return {};
+    std::vector<ExtractionSource> sources;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const auto target = std::ranges::find(surfaces, sides[i], &SideSurface::side);
+        if (target == surfaces.end() || target->surface == nullptr) return {};
+        sources.push_back({sides[i], previews[std::min(i, previews.size() - 1)], target->surface});
+    }
     return extractImages(sources, mode);
 }
 

@@ -4,6 +4,7 @@
 
 #include "icon/colour_grid.h"
 #include "icon/icon_model.h"
+#include "icon/window_formats.h"
 #include "picture/surface.h"
 
 namespace pexor {
@@ -29,11 +30,19 @@ struct ExtractionSource {
 // Draws each source in order: the icon of the sources' sizes, in their order.
 IconModel extractImages(std::span<const ExtractionSource> sources, StretchMode mode);
 
-// The window's three formats.
-IconModel extract16(const Surface& preview1, Surface& icon16, StretchMode mode);
-IconModel extract32(const Surface& preview1, Surface& icon32, StretchMode mode);
-IconModel extractPair(const Surface& preview1, const Surface& preview2, Surface& icon16,
-                      Surface& icon32, StretchMode mode);
+// The icon surface a side is drawn on.
+struct SideSurface {
+    int side = 0;
+    Surface* surface = nullptr;
+};
+
+// The icon of one of the window's formats: the sides of its row in
+// kIconFormats, in order, each drawn onto its surface among `surfaces`. The
+// n-th side takes the n-th of `previews`, or the last one given: the pair
+// from its two pictures, or every side from one. An empty icon for None or a
+// side without a surface.
+IconModel extractFormat(IconFormat format, std::span<const Surface* const> previews,
+                        std::span<const SideSurface> surfaces, StretchMode mode);
 
 // The pixel block of a size (the pixel area of its 24-bit icon image: rows
 // bottom-up, blue, green, red), and the opaque size of a block; bytes a

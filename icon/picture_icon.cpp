@@ -14,11 +14,18 @@ std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> pi
     return std::make_shared<const Picture>(uprightPicture(*picture));
 }
 
-IconPicture iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides) {
+IconPicture iconPictureOf(std::shared_ptr<const Picture> decoded, PictureUse use) {
+    std::optional<Fault> damage = decoded->damage;
+    if (damage && !use.allowDamage) return {nullptr, damage, std::move(damage)};
+    return {orientedPicture(std::move(decoded), use.keepOrientation), std::nullopt,
+            std::move(damage)};
+}
+
+IconPicture iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides,
+                          PictureUse use) {
     PictureResult decoded = decodePicture(bytes, modernDecodeHint(sides));
-    if (!decoded.ok()) return {nullptr, std::move(decoded.fault)};
-    if (decoded.picture->damage) return {nullptr, decoded.picture->damage};
-    return {orientedPicture(std::move(decoded.picture), false), std::nullopt};
+    if (!decoded.ok()) return {nullptr, std::move(decoded.fault), std::nullopt};
+    return iconPictureOf(std::move(decoded.picture), use);
 }
 
 IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
@@ -32,15 +39,18 @@ IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
     return model;
 }
 
-HandMadeSize handMadeSize(std::span<const std::uint8_t> bytes, int side,
-                          const ScaleOptions& scale) {
+HandMadeSize handMadeSize(std::span<const std::uint8_t> bytes, int side, const ScaleOptions& scale,
+                          PictureUse use) {
     const int sides[] = {side};
-    IconPicture picture = iconPictureOf(bytes, sides);
-    if (!picture.ok()) return {{}, std::move(picture.fault)};
+    IconPicture picture = iconPictureOf(bytes, sides, use);
+    if (!picture.ok()) return {{}, std::move(picture.fault), std::move(picture.damage), false};
     IconModel model = iconModelOf(*picture.picture, sides, scale);
     if (model.sizes.size() != 1 || !model.sizes[0].valid())
-        return {{}, Fault{FaultKind::Unsupported, "its square could not be made"}};
-    return {std::move(model.sizes[0]), std::nullopt};
+        return {{},
+                Fault{FaultKind::Unsupported, "its square could not be made"},
+                std::move(picture.damage),
+                true};
+    return {std::move(model.sizes[0]), std::nullopt, std::move(picture.damage), true};
 }
 
 }  // namespace pexor

@@ -21,17 +21,30 @@ namespace pexor {
 // same picture, not a copy, when it stands upright already or is kept.
 std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> picture, bool keep);
 
+// What a picture may be to make an icon: one made from damaged data is
+// refused unless `allowDamage` (pexor-ico's --allow-truncated); it is turned
+// upright unless `keepOrientation` (--keep-orientation).
+struct PictureUse {
+    bool allowDamage = false;
+    bool keepOrientation = false;
+};
+
 // A picture ready to be scaled, or why there is none: a fault of the
-// decoder, or the damage of a picture made from damaged data, which an icon
-// refuses by default.
+// decoder, or the damage of a picture made from damaged data, refused.
+// `damage` is the picture's damage, refused (then `fault` holds it too) or
+// allowed (then the picture is made).
 struct IconPicture {
     std::shared_ptr<const Picture> picture;
     std::optional<Fault> fault;
+    std::optional<Fault> damage;
     bool ok() const { return picture != nullptr; }
 };
-// Decodes `bytes` for icons of `sides` (modernDecodeHint), refuses a damaged
-// picture and turns it upright.
-IconPicture iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides);
+// A decoded picture made ready as `use` says.
+IconPicture iconPictureOf(std::shared_ptr<const Picture> decoded, PictureUse use = {});
+// Decodes `bytes` for icons of `sides` (modernDecodeHint) and makes the
+// picture ready as `use` says.
+IconPicture iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides,
+                          PictureUse use = {});
 
 // The sizes of `sides` from an upright picture (squareImages), in that
 // order; no sizes when a side is outside 1 to kLargestSquareSide.
@@ -39,13 +52,17 @@ IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
                       const ScaleOptions& scale = {});
 
 // One size from a picture made for it by hand (pexor-ico's --size-file):
-// decoded for that side alone and scaled only where its size differs; an
-// invalid size and the fault when the bytes give no picture.
+// decoded for that side alone, made ready as `use` says and scaled only
+// where its size differs. When there is no size, `fault` says why: the
+// decoder's fault or the damage refused (`damage` holds it too, as in
+// IconPicture), or, when `pictureMade`, that its square could not be made.
 struct HandMadeSize {
     IconSize size;
     std::optional<Fault> fault;
+    std::optional<Fault> damage;
+    bool pictureMade = false;
 };
 HandMadeSize handMadeSize(std::span<const std::uint8_t> bytes, int side,
-                          const ScaleOptions& scale = {});
+                          const ScaleOptions& scale = {}, PictureUse use = {});
 
 }  // namespace pexor

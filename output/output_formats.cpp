@@ -23,7 +23,7 @@ constexpr std::array<int, 9> kHicolorSides{16, 22, 24, 32, 48, 64, 128, 256, 512
 // A new output format is one row here and one file of its writer.
 const OutputFormatRow kFormats[] = {
     {OutputFormat::Ico, "ico", kIcoExtensions, true, kModernSides, kLargestIcoSide, checkIcoSides,
-     writeIcoOutput, icoNames},
+     writeIcoOutput, icoNames, true},
     {OutputFormat::Icns, "icns", kIcnsExtensions, true, kIcnsSides, kLargestSquareSide,
      checkIcnsSides, writeIcnsOutput, icnsNames},
     {OutputFormat::Png,
@@ -43,7 +43,9 @@ const OutputFormatRow kFormats[] = {
      kLargestSquareSide,
      nullptr,
      writeFaviconOutput,
-     faviconNames},
+     faviconNames,
+     true,
+     true},
     {OutputFormat::Hicolor,
      "hicolor",
      {},
@@ -52,7 +54,10 @@ const OutputFormatRow kFormats[] = {
      kLargestSquareSide,
      checkSquareSides,
      writeHicolorOutput,
-     hicolorNames},
+     hicolorNames,
+     false,
+     false,
+     true},
 };
 
 }  // namespace

@@ -64,6 +64,11 @@ struct OutputFormatRow {
     SidesCheck checkSides;  // null: --sizes is refused
     OutputWriter write;
     OutputNames names;
+    bool writesIco = false;        // writes an ICO, whose entries --png makes PNGs
+    bool takesBackground = false;  // --background colours what it writes
+    // Writes a copy of the picture as it was read (OutputRequest's
+    // pictureBytes), which must be kept until then.
+    bool keepsPicture = false;
 };
 
 // The table, in --format's order.

@@ -7,6 +7,7 @@
 #include "picture/canvas.h"
 #include "picture/decode.h"
 #include "picture/dib.h"
+#include "picture/formats.h"
 #include "picture/reader.h"
 #include "picture/reduce.h"
 
@@ -37,7 +38,15 @@ std::uint64_t rowByRow(std::int64_t width, std::int64_t height, DecodeHint hint,
     return rowsDestinationBytes(width, height, factor) + rowBytes;
 }
 
-std::uint64_t bmpBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+// libjpeg's output size at scale_num / 8, as jpeg_calc_output_dimensions
+// makes it.
+std::int64_t scaledSide(std::int64_t side, int eighths) {
+    return (side * eighths + 7) / 8;
+}
+
+}  // namespace
+
+std::uint64_t bmpDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     ByteReader in(bytes, 14);  // past the file header
     DibHeader h;
     if (readDibHeader(in, h)) return kRefused;
@@ -47,7 +56,7 @@ std::uint64_t bmpBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     return rowByRow(h.width, h.height, hint, reduces, std::uint64_t(h.width) * 4);
 }
 
-std::uint64_t pngBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+std::uint64_t pngDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     ByteReader in(bytes, 8 + 8);  // past the signature, IHDR's length and type
     const std::uint32_t width = in.be32();
     const std::uint32_t height = in.be32();
@@ -57,7 +66,7 @@ std::uint64_t pngBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     return rowByRow(width, height, hint, true, std::uint64_t(width) * 16);
 }
 
-std::uint64_t pcxBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+std::uint64_t pcxDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     ByteReader in(bytes, 4);
     const std::int64_t xMin = in.le16(), yMin = in.le16(), xMax = in.le16(), yMax = in.le16();
     if (!in.ok() || xMax < xMin || yMax < yMin) return kRefused;
@@ -66,7 +75,7 @@ std::uint64_t pcxBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     return rowByRow(width, height, hint, true, std::uint64_t(4) * 65536);
 }
 
-std::uint64_t gifBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+std::uint64_t gifDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     ByteReader in(bytes, 6);
     const std::int64_t width = in.le16(), height = in.le16();
     const std::uint8_t screenFlags = in.u8();
@@ -104,13 +113,7 @@ std::uint64_t gifBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     return sizeAccepted(width, height) ? kUnknown : kRefused;
 }
 
-// libjpeg's output size at scale_num / 8, as jpeg_calc_output_dimensions
-// makes it.
-std::int64_t scaledSide(std::int64_t side, int eighths) {
-    return (side * eighths + 7) / 8;
-}
-
-std::uint64_t jpegBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+std::uint64_t jpegDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     ByteReader in(bytes, 2);
     while (in.ok()) {
         if (in.u8() != 0xFF) return kRefused;
@@ -158,7 +161,7 @@ std::uint64_t jpegBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 }
 
 // TIFF: the first directory's width and length.
-std::uint64_t tiffBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
+std::uint64_t tiffDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const bool little = bytes[0] == 'I';
     ByteReader in(bytes, 4);
     const auto u16 = [&] { return little ? in.le16() : in.be16(); };
@@ -189,8 +192,8 @@ std::uint64_t tiffBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 }
 
 // An icon's directory: the largest of its images, each a PNG or a bitmap
-// with its own mask.
-std::uint64_t icoBytes(std::span<const std::uint8_t> bytes) {
+// with its own mask, decoded whole whatever the hint.
+std::uint64_t icoDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint) {
     ByteReader in(bytes, 4);
     const std::uint16_t count = in.le16();
     std::uint64_t most = 0;
@@ -209,7 +212,7 @@ std::uint64_t icoBytes(std::span<const std::uint8_t> bytes) {
             bytes.subspan(offset, std::min<std::size_t>(size, bytes.size() - offset));
         std::uint64_t need = wholePicture(width == 0 ? 256 : width, height == 0 ? 256 : height) * 2;
         if (sniffPicture(image) == PictureFormat::Png) {
-            need = std::max(need, pngBytes(image, {}));
+            need = std::max(need, pngDecodingBytes(image, {}));
         } else {
             ByteReader dib(image, 4);
             const std::int64_t dibWidth = dib.le32Signed();
@@ -223,19 +226,14 @@ std::uint64_t icoBytes(std::span<const std::uint8_t> bytes) {
     return most;
 }
 
-}  // namespace
-
 std::uint64_t decodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const PictureFormat format = sniffPicture(bytes);
     if (format == PictureFormat::None) return kRefused;
-    if (format == PictureFormat::Bmp) return bmpBytes(bytes, hint);
-    if (format == PictureFormat::Jpeg) return jpegBytes(bytes, hint);
-    if (format == PictureFormat::Ico || format == PictureFormat::Cur) return icoBytes(bytes);
-    if (format == PictureFormat::Gif) return gifBytes(bytes, hint);
-    if (format == PictureFormat::Pcx) return pcxBytes(bytes, hint);
-    if (format == PictureFormat::Png) return pngBytes(bytes, hint);
-    if (format == PictureFormat::Tiff) return tiffBytes(bytes, hint);
-    // A format of the table not reckoned here.
+    for (const PictureFormatRow& row : pictureFormats()) {
+        if (row.format != format) continue;
+        // A format of the table not reckoned: the most a decode may hold.
+        return row.decodingBytes != nullptr ? row.decodingBytes(bytes, hint) : kUnknown;
+    }
     return kUnknown;
 }
 

@@ -18,4 +18,14 @@ namespace pexor {
 // header.
 std::uint64_t decodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint = {});
 
+// The reckonings of the formats that have one, each the picture table's
+// column of its row: the bytes are of that format.
+std::uint64_t bmpDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint);
+std::uint64_t jpegDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint);
+std::uint64_t icoDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint);
+std::uint64_t gifDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint);
+std::uint64_t pcxDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint);
+std::uint64_t pngDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint);
+std::uint64_t tiffDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint);
+
 }  // namespace pexor

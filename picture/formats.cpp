@@ -4,6 +4,7 @@
 
 #include "picture/avif.h"
 #include "picture/bmp.h"
+#include "picture/decoding_bytes.h"
 #include "picture/gif.h"
 #include "picture/ico.h"
 #include "picture/jpeg.h"
@@ -17,14 +18,16 @@ namespace pexor {
 namespace {
 
 constexpr PictureFormatRow kFormats[] = {
-    {PictureFormat::Bmp, "BMP", "bmp dib", sniffBmp, decodeBmp, decodeBmpStreamed},
-    {PictureFormat::Jpeg, "JPEG", "jpg jpeg jpe jfif", sniffJpeg, decodeJpeg, nullptr},
-    {PictureFormat::Ico, "ICO", "ico", sniffIco, decodeIco, nullptr},
-    {PictureFormat::Cur, "CUR", "cur", sniffCur, decodeIco, nullptr},
-    {PictureFormat::Gif, "GIF", "gif", sniffGif, decodeGif, nullptr},
-    {PictureFormat::Pcx, "PCX", "pcx", sniffPcx, decodePcx, nullptr},
-    {PictureFormat::Png, "PNG", "png", sniffPng, decodePng, nullptr},
-    {PictureFormat::Tiff, "TIFF", "tif tiff", sniffTiff, decodeTiff, nullptr},
+    {PictureFormat::Bmp, "BMP", "bmp dib", sniffBmp, decodeBmp, decodeBmpStreamed,
+     bmpDecodingBytes},
+    {PictureFormat::Jpeg, "JPEG", "jpg jpeg jpe jfif", sniffJpeg, decodeJpeg, nullptr,
+     jpegDecodingBytes},
+    {PictureFormat::Ico, "ICO", "ico", sniffIco, decodeIco, nullptr, icoDecodingBytes},
+    {PictureFormat::Cur, "CUR", "cur", sniffCur, decodeIco, nullptr, icoDecodingBytes},
+    {PictureFormat::Gif, "GIF", "gif", sniffGif, decodeGif, nullptr, gifDecodingBytes},
+    {PictureFormat::Pcx, "PCX", "pcx", sniffPcx, decodePcx, nullptr, pcxDecodingBytes},
+    {PictureFormat::Png, "PNG", "png", sniffPng, decodePng, nullptr, pngDecodingBytes},
+    {PictureFormat::Tiff, "TIFF", "tif tiff", sniffTiff, decodeTiff, nullptr, tiffDecodingBytes},
     {PictureFormat::Webp, "WebP", "webp", sniffWebp, decodeWebp, nullptr},
     {PictureFormat::Avif, "AVIF", "avif", sniffAvif, decodeAvif, nullptr},
     // Text: looked at last, after every format known by a binary signature.

@@ -30,6 +30,10 @@ struct PictureFormatRow {
     std::optional<PictureResult> (*decodeStreamed)(ByteSource& source,
                                                    std::span<const std::uint8_t> head,
                                                    DecodeHint hint) = nullptr;
+    // The memory its decoding takes besides the file's bytes, reckoned from
+    // the header as the decoder will (decodingBytes); null for a format not
+    // reckoned, which counts as the most a decode may hold.
+    std::uint64_t (*decodingBytes)(std::span<const std::uint8_t> bytes, DecodeHint hint) = nullptr;
 };
 
 // The table, walked in order: the first row whose sniff matches decodes.

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "picture/formats.h"
+
 namespace pexor {
 namespace {
 
@@ -60,6 +62,10 @@ int resultOf(int button) {
 }
 
 }  // namespace
+
+std::string pictureFileFilter() {
+    return "图像文件|" + pictureFilePatterns() + "|所有文件(*.*)|*.*";
+}
 
 std::string qtNameFilters(const std::string& filter) {
     const QStringList items = QString::fromStdString(filter).split(QLatin1Char('|'));

@@ -33,6 +33,10 @@ struct FileDialogSettings {
     std::string defaultExtension;
 };
 
+// The filter of a dialog that opens a picture: every extension of the
+// picture table, then every file ("图像文件|*.bmp;*.dib;...|所有文件(*.*)|*.*").
+std::string pictureFileFilter();
+
 // Every message box and file dialog goes through this, so tests can answer
 // them. runFileDialog sets settings.fileName to the chosen path on OK and
 // leaves it as it was on cancel.

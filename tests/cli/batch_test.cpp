@@ -702,8 +702,8 @@ TEST(PexorIcoDamage, RefusesADamagedPictureUnlessAllowed) {
     options.sides = {16, 32};
     const ByteBuffer whole = modernIcon(*picture, options.sides).bytes;
     ASSERT_FALSE(whole.empty());
-    EXPECT_EQ(judgeDamage(*picture, false).refusal, "");
-    EXPECT_EQ(judgeDamage(*picture, true).warning, "");
+    EXPECT_EQ(judgeDamage(picture->damage, false).refusal, "");
+    EXPECT_EQ(judgeDamage(picture->damage, true).warning, "");
     const Made undamaged = iconOfPicture(picture, options);
     EXPECT_EQ(undamaged.files.at(0).bytes, whole);
     EXPECT_EQ(undamaged.warning, "");
@@ -711,7 +711,7 @@ TEST(PexorIcoDamage, RefusesADamagedPictureUnlessAllowed) {
     picture->damage = fault;
     for (const bool allow : {false, true}) {
         SCOPED_TRACE(allow);
-        const DamageVerdict verdict = judgeDamage(*picture, allow);
+        const DamageVerdict verdict = judgeDamage(picture->damage, allow);
         options.allowTruncated = allow;
         const Made made = iconOfPicture(picture, options);
         if (allow) {

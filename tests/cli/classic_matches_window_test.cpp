@@ -1,7 +1,7 @@
 // pexor-ico --classic against the real main window: the window chooses a
 // format, loads the picture through its file dialog, extracts and saves;
-// pexor-ico must write the very bytes it saved. Both run classicIcon's
-// extract16 / extract32 / extractPair on 84 x 84 previews, so a change to
+// pexor-ico must write the very bytes it saved. Both run extractFormat on
+// 84 x 84 previews, so a change to
 // one path shows here as a difference.
 #include <QRadioButton>
 

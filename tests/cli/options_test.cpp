@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,44 @@ TEST(PexorIcoOptions, HelpAndVersionNeedNoPicture) {
                               "--size-file",
                               "--png"}) {
         EXPECT_NE(helpText().find(named), std::string::npos) << named;
+    }
+}
+
+// The help's size lists are the tables' (the window's multi-size format, the
+// output formats' default and largest sides): a change of a table changes
+// --help, or fails here.
+TEST(PexorIcoOptions, HelpListsTheSizesOfTheTables) {
+    // The help with its line ends and column indents as single blanks.
+    std::string flat;
+    for (const char c : helpText()) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : c;
+    }
+    const auto list = [](std::span<const int> sides, const std::string& last) {
+        std::string text;
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            if (i > 0) text += i + 1 == sides.size() ? last : ", ";
+            text += std::to_string(sides[i]);
+        }
+        return text;
+    };
+    using output::OutputFormat;
+    const output::OutputFormatRow& ico = output::outputFormatRow(OutputFormat::Ico);
+    const output::OutputFormatRow& icns = output::outputFormatRow(OutputFormat::Icns);
+    const output::OutputFormatRow& png = output::outputFormatRow(OutputFormat::Png);
+    const output::OutputFormatRow& hicolor = output::outputFormatRow(OutputFormat::Hicolor);
+    // The help names one largest side for png and hicolor.
+    ASSERT_EQ(png.largestSide, hicolor.largestSide);
+    for (const std::string& want : {
+             "By default an icon holds the sizes " + list(kMultiSizes, " and ") + ", each a",
+             "an Apple icon, NAME.icns: " + list(icns.defaultSides, " and ") + ", each a PNG",
+             "NAME-32.png, ... (" + list(png.defaultSides, ", ") + ") into -o FOLDER",
+             "apps/NAME.png (" + list(hicolor.defaultSides, ", ") + ") into -o FOLDER",
+             "from 1 to " + std::to_string(ico.largestSide) + " for ico, " +
+                 list(icns.defaultSides, " or ") + " for icns, 1 to " +
+                 std::to_string(png.largestSide) + " for png and hicolor;",
+         }) {
+        EXPECT_NE(flat.find(want), std::string::npos) << want;
     }
 }
 

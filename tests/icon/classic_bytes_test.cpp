@@ -43,18 +43,10 @@ IconDocument extracted(const ByteBuffer& picture, IconFormat format) {
     Surface icon16(16, 16);
     Surface icon32(32, 32);
     IconDocument document;
-    switch (format) {
-        case IconFormat::Single16:
-            document.takeExtraction(extract16(preview, icon16, StretchMode::Halftone));
-            break;
-        case IconFormat::Single32:
-            document.takeExtraction(extract32(preview, icon32, StretchMode::Halftone));
-            break;
-        default:
-            document.takeExtraction(
-                extractPair(preview, preview, icon16, icon32, StretchMode::Halftone));
-            break;
-    }
+    // One picture serves both sizes of the pair.
+    const Surface* previews[] = {&preview};
+    const SideSurface surfaces[] = {{16, &icon16}, {32, &icon32}};
+    document.takeExtraction(extractFormat(format, previews, surfaces, StretchMode::Halftone));
     return document;
 }
 

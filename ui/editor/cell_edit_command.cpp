@@ -3,29 +3,38 @@
 #include <QString>
 
 namespace pexor {
+namespace {
 
-CellEditCommand::CellEditCommand(CellEditView& view, int size, int stroke, CellChange change)
-    : view_(view), size_(size), stroke_(stroke), changes_{change} {
-    setText(QStringLiteral("画笔"));
-}
+// The id of the steps that may merge: the cells of a stroke.
+constexpr int kCellStrokeId = 1;
 
-bool CellEditCommand::mergeWith(const QUndoCommand* other) {
-    const auto* next = static_cast<const CellEditCommand*>(other);
-    if (next->stroke_ != stroke_ || next->size_ != size_) return false;
-    changes_.insert(changes_.end(), next->changes_.begin(), next->changes_.end());
+}  // namespace
+
+CellStroke::CellStroke(CellEditView& view, int size, int stroke, CellChange change)
+    : view_(view), size_(size), stroke_(stroke), changes_{change} {}
+
+bool CellStroke::absorb(const EditStep& next) {
+    const auto* cells = dynamic_cast<const CellStroke*>(&next);
+    if (cells == nullptr || cells->stroke_ != stroke_ || cells->size_ != size_) return false;
+    changes_.insert(changes_.end(), cells->changes_.begin(), cells->changes_.end());
     return true;
 }
 
-void CellEditCommand::redo() {
-    for (const CellChange& c : changes_)
-        view_.showCellState(size_, c.cell, c.after, c.previewAfter);
-}
-
-// Backwards, so that a cell painted twice ends in its state from before the
-// stroke.
-void CellEditCommand::undo() {
+// Undone backwards, so that a cell painted twice ends in its state from
+// before the stroke.
+void CellStroke::apply(EditDirection direction) {
+    if (direction == EditDirection::Forward) {
+        for (const CellChange& c : changes_)
+            view_.showCellState(size_, c.cell, c.after, c.previewAfter);
+        return;
+    }
     for (auto c = changes_.rbegin(); c != changes_.rend(); ++c)
         view_.showCellState(size_, c->cell, c->before, c->previewBefore);
+}
+
+EditCommand* cellEditCommand(CellEditView& view, int size, int stroke, CellChange change) {
+    return new EditCommand(std::make_unique<CellStroke>(view, size, stroke, change),
+                           QStringLiteral("画笔"), kCellStrokeId);
 }
 
 }  // namespace pexor

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QUndoCommand>
-
 #include <vector>
 
 #include "icon/document.h"
+#include "ui/editor/edit_command.h"
 
 namespace pexor {
 
@@ -27,18 +26,16 @@ public:
                                ColourValue previewColour) = 0;
 };
 
-// One stroke of the pen on one size: each painted cell is pushed as one of
-// these, and the cells of the same stroke merge into the first, so that one
-// undo takes back the whole stroke and nothing of the one before. A cell
+// One stroke of the pen on one size: each painted cell is pushed as a step
+// of its own, and the cells of the same stroke merge into the first, so that
+// one undo takes back the whole stroke and nothing of the one before. A cell
 // painted twice in a stroke keeps its state from before the stroke.
-class CellEditCommand : public QUndoCommand {
+class CellStroke : public EditStep {
 public:
-    CellEditCommand(CellEditView& view, int size, int stroke, CellChange change);
+    CellStroke(CellEditView& view, int size, int stroke, CellChange change);
 
-    int id() const override { return 1; }
-    bool mergeWith(const QUndoCommand* other) override;
-    void redo() override;
-    void undo() override;
+    void apply(EditDirection direction) override;
+    bool absorb(const EditStep& next) override;
 
     int stroke() const { return stroke_; }
     int size() const { return size_; }
@@ -50,5 +47,8 @@ private:
     int stroke_;
     std::vector<CellChange> changes_;
 };
+
+// The history's step of one painted cell, named as the pen ("画笔").
+EditCommand* cellEditCommand(CellEditView& view, int size, int stroke, CellChange change);
 
 }  // namespace pexor

@@ -212,7 +212,7 @@ void EditorWindow::paintCell(Cell cell) {
     change.previewAfter = pen_.pixelColour;
     // Pushing the command paints the cell (its redo); the cells of one
     // stroke merge into one step.
-    undoStack_.push(new CellEditCommand(*this, n, stroke_, change));
+    undoStack_.push(cellEditCommand(*this, n, stroke_, change));
 }
 
 void EditorWindow::drawCell(Cell cell, ColourValue colour) {

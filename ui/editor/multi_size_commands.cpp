@@ -4,17 +4,18 @@
 
 namespace pexor {
 
-SizeEditCommand::SizeEditCommand(EditedIcon& icon, SizeEdit edit, const QString& text, Show show)
-    : QUndoCommand(text), icon_(icon), edit_(std::move(edit)), show_(std::move(show)) {}
+SizeEditStep::SizeEditStep(EditedIcon& icon, SizeEdit edit, Show show)
+    : icon_(icon), edit_(std::move(edit)), show_(std::move(show)) {}
 
-void SizeEditCommand::redo() {
-    applyEdit(icon_, edit_, EditDirection::Forward);
+void SizeEditStep::apply(EditDirection direction) {
+    applyEdit(icon_, edit_, direction);
     if (show_) show_(edit_.side);
 }
 
-void SizeEditCommand::undo() {
-    applyEdit(icon_, edit_, EditDirection::Backward);
-    if (show_) show_(edit_.side);
+EditCommand* sizeEditCommand(EditedIcon& icon, SizeEdit edit, const QString& text,
+                             SizeEditStep::Show show) {
+    return new EditCommand(std::make_unique<SizeEditStep>(icon, std::move(edit), std::move(show)),
+                           text);
 }
 
 }  // namespace pexor

@@ -1,23 +1,21 @@
 #pragma once
 
-#include <QUndoCommand>
-
 #include <functional>
 
 #include "icon/edited_icon.h"
+#include "ui/editor/edit_command.h"
 
 namespace pexor {
 
 // One step of the multi-size editor's history: an edit of one size, done
 // and undone on the model by applyEdit. Doing or undoing it calls `show`
 // with its side, so that undoing a step of another size brings that size up.
-class SizeEditCommand : public QUndoCommand {
+class SizeEditStep : public EditStep {
 public:
     using Show = std::function<void(int side)>;
-    SizeEditCommand(EditedIcon& icon, SizeEdit edit, const QString& text, Show show);
+    SizeEditStep(EditedIcon& icon, SizeEdit edit, Show show);
 
-    void redo() override;
-    void undo() override;
+    void apply(EditDirection direction) override;
 
     int side() const { return edit_.side; }
 
@@ -26,5 +24,10 @@ private:
     SizeEdit edit_;
     Show show_;
 };
+
+// The history's step of an edit, under the name of the tool or button that
+// made it.
+EditCommand* sizeEditCommand(EditedIcon& icon, SizeEdit edit, const QString& text,
+                             SizeEditStep::Show show);
 
 }  // namespace pexor

@@ -23,13 +23,10 @@
 #include "ui/editor/multi_size_commands.h"
 #include "ui/editor/multi_size_previews.h"
 #include "ui/editor/tools/tool_table.h"
+#include "widgets/prompts.h"
 
 namespace pexor {
 namespace {
-
-constexpr const char* kImportFilter =
-    "图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png;*.webp;*.avif;*.svg|所有文件(*.*)|*."
-    "*";
 
 QString sizeName(int side) {
     return QStringLiteral("%1×%1").arg(side);
@@ -266,7 +263,7 @@ void MultiSizeEditor::pushEdit(SizeEdit edit, const QString& name) {
         refresh();
         return;
     }
-    history_.push(new SizeEditCommand(icon_, std::move(edit), name, [this](int side) {
+    history_.push(sizeEditCommand(icon_, std::move(edit), name, [this](int side) {
         if (selectedSide() != side) {
             selectSide(side);
         } else {
@@ -283,7 +280,7 @@ void MultiSizeEditor::importSelected() {
     const int side = selectedSide();
     if (icon_.model.find(side) == nullptr) return;
     importDialog_.type = FileDialogSettings::Open;
-    importDialog_.filter = kImportFilter;
+    importDialog_.filter = pictureFileFilter();
     importDialog_.defaultExtension.clear();
     if (!prompts_.runFileDialog(importDialog_, this)) return;
     FileRead read = readWholeFileOrFault(importDialog_.fileName);

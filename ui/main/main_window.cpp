@@ -24,7 +24,6 @@
 #include "icon/modern_icon.h"
 #include "icon/picture_icon.h"
 #include "picture/decode.h"
-#include "picture/formats.h"
 #include "ui/editor/editor_window.h"
 #include "ui/editor/multi_size_editor.h"
 #include "ui/main/main_window_names.h"
@@ -56,10 +55,6 @@ void logWriteFailure(const std::string& path, int error) {
 
 constexpr const char* kCaptionWarning = "警告";
 constexpr const char* kCaptionOpenFile = "打开文件";
-// Every extension of the picture table, then every file.
-std::string pictureFilter() {
-    return "图像文件|" + pictureFilePatterns() + "|所有文件(*.*)|*.*";
-}
 constexpr const char* kIconFilter = "图标文件|*.ico";
 constexpr const char* kSavedIconMismatch = "保存的图标文件校验失败，原有文件未被改动，请重新保存。";
 
@@ -234,7 +229,7 @@ IconFormat MainWindow::selectedFormat() const {
 }
 
 void MainWindow::selectPictures() {
-    fileDialog_.filter = pictureFilter();
+    fileDialog_.filter = pictureFileFilter();
     fileDialog_.type = FileDialogSettings::Open;
     fileDialog_.defaultExtension.clear();
     const IconFormat format = selectedFormat();
@@ -271,20 +266,7 @@ void MainWindow::extractIcon() {
         view.label->hide();
     }
     const IconFormat format = selectedFormat();
-    switch (format) {
-        case IconFormat::Single16:
-            extract16();
-            break;
-        case IconFormat::Single32:
-            extract32();
-            break;
-        case IconFormat::Pair:
-            extractPair();
-            break;
-        case IconFormat::MultiSize:  // extractMultiSize, above
-        case IconFormat::None:
-            break;
-    }
+    extractClassic(format);
     for (int size : formatSizes(format)) {
         iconView(size).surface->show();
         iconView(size).label->show();
@@ -297,27 +279,17 @@ const MainWindow::IconView& MainWindow::iconView(int size) const {
     fatalError(FatalCode::SubscriptOutOfRange, kSubscriptOutOfRangeText);
 }
 
-void MainWindow::extract16() {
-    document_.takeExtraction(
-        pexor::extract16(firstPicture_->surface(), smallIcon_->surface(), displayStretchMode()),
-        iconFormatRow(IconFormat::Single16)->options);
-    smallIcon_->update();
-}
-
-void MainWindow::extract32() {
-    document_.takeExtraction(
-        pexor::extract32(firstPicture_->surface(), largeIcon_->surface(), displayStretchMode()),
-        iconFormatRow(IconFormat::Single32)->options);
-    largeIcon_->update();
-}
-
-void MainWindow::extractPair() {
-    document_.takeExtraction(
-        pexor::extractPair(firstPicture_->surface(), secondPicture_->surface(),
-                           smallIcon_->surface(), largeIcon_->surface(), displayStretchMode()),
-        iconFormatRow(IconFormat::Pair)->options);
-    smallIcon_->update();
-    largeIcon_->update();
+void MainWindow::extractClassic(IconFormat format) {
+    const IconFormatRow* row = iconFormatRow(format);
+    if (row == nullptr) return;
+    // The pair's 16 x 16 from the first picture, its 32 x 32 from the second.
+    const Surface* previews[] = {&firstPicture_->surface(), &secondPicture_->surface()};
+    std::vector<SideSurface> surfaces;
+    for (const IconView& view : iconViews_)
+        surfaces.push_back({view.size, &view.surface->surface()});
+    document_.takeExtraction(extractFormat(format, previews, surfaces, displayStretchMode()),
+                             row->options);
+    for (int size : row->sides) iconView(size).surface->update();
 }
 
 // The multi-size format makes its icon as pexor-ico does by default, from

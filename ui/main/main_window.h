@@ -57,9 +57,8 @@ public:
     // Commands of the buttons.
     void selectPictures();
     void extractIcon();
-    void extract16();
-    void extract32();
-    void extractPair();
+    // Draws a classic format's sides from the previews onto the icon views.
+    void extractClassic(IconFormat format);
     void extractMultiSize();
     void saveIcon();
     void clearAll();

@@ -76,21 +76,10 @@ struct EditorTest : testing::Test {
         preview.setBackgroundPicture(test::makeBmp24(64, 64, test::patternPixel));
         Surface icon16(16, 16);
         Surface icon32(32, 32);
-        switch (format) {
-            case IconFormat::Single16:
-                document.takeExtraction(extract16(preview, icon16, StretchMode::Halftone));
-                break;
-            case IconFormat::Single32:
-                document.takeExtraction(extract32(preview, icon32, StretchMode::Halftone));
-                break;
-            case IconFormat::Pair:
-                document.takeExtraction(
-                    extractPair(preview, preview, icon16, icon32, StretchMode::Halftone));
-                break;
-            case IconFormat::MultiSize:  // the classic editor's fixture makes no such icon
-            case IconFormat::None:
-                break;
-        }
+        // One picture serves both sizes of the pair.
+        const Surface* previews[] = {&preview};
+        const SideSurface surfaces[] = {{16, &icon16}, {32, &icon32}};
+        document.takeExtraction(extractFormat(format, previews, surfaces, StretchMode::Halftone));
     }
 
     void open(IconFormat format) {

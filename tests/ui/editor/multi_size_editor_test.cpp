@@ -14,6 +14,7 @@
 
 #include "icon/picture_icon.h"
 #include "icon/window_formats.h"
+#include "picture/formats.h"
 #include "tests/support/controls.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
@@ -49,9 +50,9 @@ TEST(SizeEditCommands, UndoWalksBackAcrossSizesAndShowsEach) {
     std::vector<int> shown;
     auto show = [&](int side) { shown.push_back(side); };
     QUndoStack history;
-    history.push(new SizeEditCommand(icon, paintOne(icon, 16, {1, 1}, 0xFFFF0000u), "铅笔", show));
-    history.push(new SizeEditCommand(icon, paintOne(icon, 256, {200, 9}, 0), "橡皮", show));
-    history.push(new SizeEditCommand(icon, paintOne(icon, 16, {2, 2}, 0xFF00FF00u), "铅笔", show));
+    history.push(sizeEditCommand(icon, paintOne(icon, 16, {1, 1}, 0xFFFF0000u), "铅笔", show));
+    history.push(sizeEditCommand(icon, paintOne(icon, 256, {200, 9}, 0), "橡皮", show));
+    history.push(sizeEditCommand(icon, paintOne(icon, 16, {2, 2}, 0xFF00FF00u), "铅笔", show));
     EXPECT_EQ(shown, (std::vector<int>{16, 256, 16}));
     EXPECT_EQ(icon.model.find(256)->maskAt(200, 9), 1);
 
@@ -206,7 +207,12 @@ TEST_F(MultiSizeEditorTest, ImportPutsAPictureInTheSelectedSize) {
     editor.selectSide(24);
     // Another picture than the icon's, 32 x 32: scaled to 24.
     const std::string path = test::dataPath("pictures/png/pngsuite/basn2c08.png");
-    prompts.expectFileDialog(path);
+    prompts.expectFileDialog(path, [](const FileDialogSettings& s) {
+        // Every extension of the picture table, then every file, as the main
+        // window's open dialog offers them.
+        EXPECT_EQ(s.filter, "图像文件|" + pictureFilePatterns() + "|所有文件(*.*)|*.*");
+        EXPECT_NE(s.filter.find("*.jpeg;*.jpe;*.jfif;"), std::string::npos);
+    });
     button("导入此尺寸…")->click();
     const HandMadeSize expected =
         handMadeSize(test::readData("pictures/png/pngsuite/basn2c08.png").span(), 24);
