@@ -59,6 +59,10 @@ public:
     void extractIcon();
     // Draws a classic format's sides from the previews onto the icon views.
     void extractClassic(IconFormat format);
+    // The three classic formats' extractions by their names.
+    void extract16() { extractClassic(IconFormat::Single16); }
+    void extract32() { extractClassic(IconFormat::Single32); }
+    void extractPair() { extractClassic(IconFormat::Pair); }
     void extractMultiSize();
     void saveIcon();
     void clearAll();
