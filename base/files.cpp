@@ -14,49 +14,19 @@
 #include <functional>
 #include <new>
 #include <random>
-#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "base/descriptor_io.h"
 #include "base/fresh_buffer.h"
 #include "base/mapped_file.h"
 #include "base/temporary_names.h"
+#include "base/two_halves.h"
 
 namespace pexor {
 namespace {
 
 constexpr const char* kDosAttributeName = "user.DOSATTRIB";
-
-bool writeAll(int fd, const ByteBuffer& bytes) {
-    const std::uint8_t* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-constexpr std::size_t kReadFailed = ~std::size_t{0};
-
-// Up to n bytes from the offset on: fewer only at the end of the file;
-// kReadFailed on an error.
-std::size_t preadAll(int fd, std::uint8_t* into, std::size_t n, std::size_t offset) {
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, into + got, n - got, static_cast<off_t>(offset + got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return kReadFailed;
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return got;
-}
 
 // A large file is read as two halves at once, one on a second thread. Most of
 // a read's time is the kernel clearing fresh pages and copying into them,
@@ -72,16 +42,10 @@ std::size_t readFileSpan(int fd, std::uint8_t* into, std::size_t n) {
     constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
     const auto start = reinterpret_cast<std::uintptr_t>(into);
     const std::size_t half = ((start + n / 2) & ~(kHuge - 1)) - start;
+    std::size_t first = kReadFailed;
     std::size_t second = kReadFailed;
-    std::thread worker;
-    try {
-        worker = std::thread([&] { second = preadAll(fd, into + half, n - half, half); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the same bytes, one after the other.
-        second = preadAll(fd, into + half, n - half, half);
-    }
-    const std::size_t first = preadAll(fd, into, half, 0);
-    if (worker.joinable()) worker.join();
+    runTwoHalves([&] { first = preadAll(fd, into, half, 0); },
+                 [&] { second = preadAll(fd, into + half, n - half, half); });
     if (first == kReadFailed || second == kReadFailed) return kReadFailed;
     // A file cut short while it was read ends where the first gap is.
     return first < half ? first : half + second;
@@ -260,7 +224,7 @@ bool writeWholeFile(const std::string& path, std::initializer_list<const ByteBuf
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = true;
-    for (const ByteBuffer* b : buffers) ok = ok && writeAll(fd, *b);
+    for (const ByteBuffer* b : buffers) ok = ok && writeAll(fd, b->data(), b->size());
     return (::close(fd) == 0) && ok;
 }
 
@@ -318,30 +282,31 @@ std::string temporaryNameIn(const std::string& folder) {
 // Gives the temporary name a try at most this many times before giving up.
 constexpr int kNameTries = 100;
 
-// A name `link` makes for the file: true when it made it; false with errno
-// EEXIST when the name is taken.
-using MakeName = bool (*)(int fd, const char* name);
-
-// The file, once written, gets a temporary name in the folder that a signal
-// removes, and is renamed over the target.
-bool renameIntoPlace(int fd, const std::string& folder, const std::string& target,
-                     MakeName makeName) {
+// A fresh temporary name in the folder, held for the signal handler from
+// before `make` creates a file of it until `finish` is done with it: `make`
+// fails with errno EEXIST when the name is taken, and another name is tried,
+// up to kNameTries of them. A finish that fails removes the file of that
+// name. errno says why it failed.
+bool throughTemporaryName(const std::string& folder, const std::function<bool(const char*)>& make,
+                          const std::function<bool(const char*)>& finish) {
     for (int tries = 0; tries < kNameTries; ++tries) {
         const std::string temp = temporaryNameIn(folder);
         const int slot = rememberTemporaryName(temp.c_str());
-        if (!makeName(fd, temp.c_str())) {
+        if (!make(temp.c_str())) {
             const int why = errno;
             forgetTemporaryName(slot);
             errno = why;
             if (why == EEXIST) continue;
             return false;
         }
-        const bool renamed = ::rename(temp.c_str(), target.c_str()) == 0;
+        const bool ok = finish(temp.c_str());
+        // The caller reports why the write failed; removing the temporary
+        // file mustn't change that.
         const int why = errno;
-        if (!renamed) ::unlink(temp.c_str());
+        if (!ok) ::unlink(temp.c_str());
         forgetTemporaryName(slot);
         errno = why;
-        return renamed;
+        return ok;
     }
     errno = EEXIST;
     return false;
@@ -356,20 +321,15 @@ bool linkUnnamed(int fd, const char* name) {
 // The file's bytes as they now read back, up to `size`; empty on a read error.
 bool readBack(int fd, std::size_t size, ByteBuffer::Storage& out) {
     out.assign(size, 0);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out.data() + done, size - done, off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
+    return preadAll(fd, out.data(), size, 0) == size;
 }
 
 bool writeAndSync(int fd, const ByteBuffer& bytes, mode_t mode, Durability durability,
                   const ReadBackCheck& check) {
     if (::fchmod(fd, mode) != 0) return false;
-    if (!writeAll(fd, bytes) || (durability == Durability::Now && ::fsync(fd) != 0)) return false;
+    if (!writeAll(fd, bytes.data(), bytes.size()) ||
+        (durability == Durability::Now && ::fsync(fd) != 0))
+        return false;
     if (!check) return true;
     ByteBuffer::Storage read;
     if (!readBack(fd, bytes.size(), read)) return false;
@@ -408,7 +368,13 @@ int replaceThroughUnnamed(const std::string& folder, const std::string& target, 
         if (errno == ENOENT) errno = EOPNOTSUPP;
         return errno == EOPNOTSUPP ? -1 : 0;
     }
-    return renameIntoPlace(fd, folder, target, linkUnnamed) ? 1 : 0;
+    // The file, once written, gets a temporary name in the folder that a
+    // signal removes, and is renamed over the target.
+    return throughTemporaryName(
+               folder, [fd](const char* name) { return linkUnnamed(fd, name); },
+               [&target](const char* name) { return ::rename(name, target.c_str()) == 0; })
+               ? 1
+               : 0;
 }
 
 // Through a named temporary file, where unnamed ones can't be made. The
@@ -417,30 +383,18 @@ int replaceThroughUnnamed(const std::string& folder, const std::string& target, 
 bool replaceThroughNamed(const std::string& folder, const std::string& target,
                          const ByteBuffer& bytes, mode_t mode, Durability durability,
                          const ReadBackCheck& check) {
-    for (int tries = 0; tries < kNameTries; ++tries) {
-        const std::string temp = temporaryNameIn(folder);
-        const int slot = rememberTemporaryName(temp.c_str());
-        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            const int why = errno;
-            forgetTemporaryName(slot);
-            errno = why;
-            if (why == EEXIST) continue;
-            return false;
-        }
-        bool ok = writeAndSync(fd, bytes, mode, durability, check);
-        ok = (::close(fd) == 0) && ok;
-        ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-        // The caller reports why the write failed; removing the temporary
-        // file mustn't change that.
-        const int why = errno;
-        if (!ok) ::unlink(temp.c_str());
-        forgetTemporaryName(slot);
-        errno = why;
-        return ok;
-    }
-    errno = EEXIST;
-    return false;
+    int fd = -1;
+    return throughTemporaryName(
+        folder,
+        [&fd](const char* name) {
+            fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return fd >= 0;
+        },
+        [&](const char* name) {
+            bool ok = writeAndSync(fd, bytes, mode, durability, check);
+            ok = (::close(fd) == 0) && ok;
+            return ok && ::rename(name, target.c_str()) == 0;
+        });
 }
 
 }  // namespace
@@ -492,16 +446,6 @@ bool setFileAttributes(const std::string& path, int attributes) {
     const int len = std::snprintf(value, sizeof value, "0x%x", dosBits);
     ::setxattr(path.c_str(), kDosAttributeName, value, static_cast<std::size_t>(len), 0);
     return ok;
-}
-
-int fileAttributes(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    int attributes = (st.st_mode & S_IWUSR) ? 0 : kAttributeReadOnly;
-    char value[32] = {};
-    const ssize_t n = ::getxattr(path.c_str(), kDosAttributeName, value, sizeof value - 1);
-    if (n > 0) attributes |= static_cast<int>(std::strtol(value, nullptr, 16));
-    return attributes;
 }
 
 }  // namespace pexor

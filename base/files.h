@@ -137,7 +137,5 @@ inline constexpr int kAttributeArchive = 32;
 // where the file system has one, and are otherwise dropped. Returns whether
 // the permission change took; the extended attribute is best effort.
 bool setFileAttributes(const std::string& path, int attributes);
-// The attribute bits as stored, for tests and diagnostics; -1 when unknown.
-int fileAttributes(const std::string& path);
 
 }  // namespace pexor

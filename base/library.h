@@ -50,10 +50,6 @@ private:
     std::string missing_;
 };
 
-// Writes the whole buffer to a descriptor, resuming after short writes and
-// signals; false when the descriptor refuses it.
-bool writeAll(int fd, const void* data, std::size_t size);
-
 // An anonymous in-memory file holding `bytes`, closed on exec, or -1. Its
 // path /proc/self/fd/<fd> opens it as a library or runs it as a program,
 // so a file the executable carries is used without writing it anywhere.

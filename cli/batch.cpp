@@ -94,10 +94,6 @@ std::string pictureName(const std::string& picture) {
     return stem.string();
 }
 
-std::string iconName(const std::string& picture) {
-    return pictureName(picture) + ".ico";
-}
-
 std::vector<std::size_t> handOutOrder(const std::vector<Job>& jobs, int threads) {
     std::vector<std::size_t> order(jobs.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -113,14 +109,6 @@ std::vector<std::size_t> handOutOrder(const std::vector<Job>& jobs, int threads)
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
     return order;
-}
-
-Plan planIcons(const std::vector<std::string>& pictures, const std::string& output) {
-    Options options;
-    options.pictures = pictures;
-    options.output = output;
-    options.sides.assign(kModernSides.begin(), kModernSides.end());
-    return planOutputs(options);
 }
 
 Plan planOutputs(const Options& options) {

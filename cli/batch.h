@@ -37,21 +37,16 @@ struct Plan {
     std::vector<Refusal> refusals;
 };
 
-// The icon's name for a picture: its file name with the last extension
-// replaced by ".ico" ("photo.jpeg" -> "photo.ico", ".hidden" -> ".hidden.ico").
-std::string iconName(const std::string& picture);
-
 // A picture's file name without its last extension ("photo.jpeg" ->
 // "photo", ".hidden" -> ".hidden"): the name of the files it makes.
 std::string pictureName(const std::string& picture);
 
-// Without an output each icon goes beside its picture; an output ending in
-// '/' or naming an existing folder takes every icon under its picture's
-// name; "-" is standard output; any other output is the one picture's icon
-// file. The picture "-" is standard input, no file of the batch.
-Plan planIcons(const std::vector<std::string>& pictures, const std::string& output);
-// The same for the options' format: a folder format's files go into the
-// output folder under --name or the picture's name. A picture is refused
+// Where each picture's files go. Without an output each icon goes beside
+// its picture; an output ending in '/' or naming an existing folder takes
+// every icon under its picture's name; "-" is standard output; any other
+// output is the one picture's icon file. The picture "-" is standard input,
+// no file of the batch. A folder format's files go into the output folder
+// under --name or the picture's name. A picture is refused
 // when any of its files would overwrite a picture given, or a file another
 // picture of the batch writes.
 Plan planOutputs(const Options& options);

@@ -19,8 +19,8 @@ enum class IcoEntryKind {
 };
 
 // The directory entries' planes and bit count: as readers expect them (1 and
-// the image's bit count), or 0 and 0, as the window's icons have always had
-// them (only the BITMAPINFOHEADER states the depth there).
+// the image's bit count), or 0 and 0, as the window's icons have them (only
+// the BITMAPINFOHEADER states the depth there).
 enum class IcoDirectoryStyle { Standard, ZeroPlanesAndBits };
 
 // How hard libpng works on a PNG: the zlib level (0 to 9) and the row
@@ -45,7 +45,7 @@ struct IcoOptions {
     PngCompression compression{};
 };
 
-// The window's classic icons, as they have always been written: 24-bit
+// The window's classic icons: 24-bit
 // entries with their AND mask, no PNG, planes and bit count 0 in the
 // directory. With these the writer makes the very bytes of the window's 16,
 // 32 and 16-and-32 icons (894, 3262 and 4150 bytes).

@@ -98,7 +98,7 @@ constexpr std::size_t maskRowOffset(int size, int row) {
     return maskRowBytes(size) * side(size - 1 - row);
 }
 
-// The numbers every icon this program writes has always had.
+// The row sizes of the 16 and 32 sizes in every icon this program writes.
 static_assert(pixelRowBytes(16) == 48 && pixelRowBytes(32) == 96);
 static_assert(maskBitsBytes(16) == 2 && maskBitsBytes(32) == 4);
 static_assert(maskRowBytes(16) == 4 && maskRowBytes(32) == 4);

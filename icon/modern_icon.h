@@ -28,8 +28,8 @@ DecodeHint modernDecodeHint(std::span<const int> sides);
 IcoWrite modernIcon(const Picture& picture, std::span<const int> sides,
                     const ScaleOptions& scale = {});
 
-// The model with each size's mask where its alpha is 0, the mask pexor-ico's
-// icons have always had.
+// The model with each size's mask where its alpha is 0: the mask of
+// pexor-ico's icons.
 IconModel withAlphaMasks(IconModel model);
 
 // The icon file of a model as pexor-ico writes it by default (the model

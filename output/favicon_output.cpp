@@ -4,6 +4,7 @@
 
 #include "icon/ico_writer.h"
 #include "output/writers.h"
+#include "picture/colour.h"
 
 namespace pexor::output {
 namespace {
@@ -17,17 +18,7 @@ constexpr int kManifestSides[] = {192, 512};
 std::vector<std::uint32_t> onBackground(const std::vector<std::uint32_t>& pixels,
                                         std::uint32_t background) {
     std::vector<std::uint32_t> out(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const std::uint32_t p = pixels[i];
-        const std::uint32_t a = p >> 24;
-        std::uint32_t mixed = 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const std::uint32_t over = (p >> shift) & 0xFFu;
-            const std::uint32_t under = (background >> shift) & 0xFFu;
-            mixed |= ((over * a + under * (255 - a) + 127) / 255) << shift;
-        }
-        out[i] = mixed;
-    }
+    for (std::size_t i = 0; i < pixels.size(); ++i) out[i] = blendOver(pixels[i], background);
     return out;
 }
 

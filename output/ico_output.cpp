@@ -16,21 +16,15 @@ constexpr PngCompression kPngEntryCompression{4, 0xF8};  // PNG_ALL_FILTERS
 }  // namespace
 
 std::string checkIcoSides(std::span<const int> sides) {
-    for (int side : sides) {
-        if (side < 1 || side > kLargestIcoSide) {
-            return "--sizes: \"" + std::to_string(side) + "\" is not a size from 1 to " +
-                   std::to_string(kLargestIcoSide);
-        }
-    }
-    return {};
+    return checkSidesUpTo(sides, kLargestIcoSide);
 }
 
 std::vector<std::string> icoNames(const std::string& name, std::span<const int>) {
     return {name + ".ico"};
 }
 
-// The entries as pexor-ico has always written them: 32-bit DIBs with their
-// mask, 256 as a PNG; with --png all of them PNGs.
+// The entries pexor-ico writes: 32-bit DIBs with their mask, 256 as a PNG;
+// with --png all of them PNGs.
 Output writeIcoOutput(const OutputRequest& request) {
     IcoOptions options = kModernIco;
     if (request.pngEntries) {

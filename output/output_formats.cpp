@@ -2,6 +2,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 #include "icon/ico_writer.h"
 #include "icon/modern_icon.h"
@@ -103,10 +104,14 @@ std::string outputFormatNames() {
 }
 
 std::string checkSquareSides(std::span<const int> sides) {
+    return checkSidesUpTo(sides, kLargestSquareSide);
+}
+
+std::string checkSidesUpTo(std::span<const int> sides, int largest) {
     for (int side : sides) {
-        if (side < 1 || side > kLargestSquareSide) {
+        if (side < 1 || side > largest) {
             return "--sizes: \"" + std::to_string(side) + "\" is not a size from 1 to " +
-                   std::to_string(kLargestSquareSide);
+                   std::to_string(largest);
         }
     }
     return {};
@@ -115,6 +120,17 @@ std::string checkSquareSides(std::span<const int> sides) {
 ByteBuffer pngFileOf(const IconSize& image) {
     const std::vector<std::uint8_t> png = encodePngRgba(image.side, image.pixels);
     return ByteBuffer(png);
+}
+
+Output pngFilesOf(const IconModel& icon, const std::function<std::string(int side)>& nameOf) {
+    Output out;
+    for (const IconSize& image : icon.sizes) {
+        ByteBuffer png = pngFileOf(image);
+        if (png.empty())
+            return {{}, {}, "the PNG of " + std::to_string(image.side) + " could not be made"};
+        out.files.push_back({nameOf(image.side), std::move(png)});
+    }
+    return out;
 }
 
 }  // namespace pexor::output

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,9 +30,14 @@ std::vector<std::string> hicolorNames(const std::string& name, std::span<const i
 
 // Sides from 1 to kLargestSquareSide: what png and hicolor take.
 std::string checkSquareSides(std::span<const int> sides);
+// Empty when every side is from 1 to `largest`; else what --sizes is told.
+std::string checkSidesUpTo(std::span<const int> sides, int largest);
 
 // The PNG file of one square image, for the formats that write PNGs; empty
 // on failure.
 ByteBuffer pngFileOf(const IconSize& image);
+// A PNG file of each of the icon's sizes, named nameOf(side), in the icon's
+// order; the reason when one could not be made.
+Output pngFilesOf(const IconModel& icon, const std::function<std::string(int side)>& nameOf);
 
 }  // namespace pexor::output

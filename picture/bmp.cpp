@@ -1,13 +1,11 @@
 #include "picture/bmp.h"
 
 #include <algorithm>
-#include <exception>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/checked.h"
 #include "base/fresh_buffer.h"
+#include "base/two_halves.h"
 #include "picture/canvas.h"
 #include "picture/dib.h"
 #include "picture/reader.h"
@@ -228,29 +226,13 @@ std::optional<PictureResult> decodeBmpStreamed(ByteSource& source,
     // into its own buffer and summed by its own reducer into the rows of the
     // picture that are its own.
     RowReducer laterReducer = reducer.sharing();
+    FaultCheck fault;
     FaultCheck laterFault;
-    std::exception_ptr laterFailure;  // what the thread threw, thrown again here
-    const auto later = [&] {
-        try {
-            laterFault = reduceStoredRows(rows, split, h.height, laterReducer);
-            laterReducer.finish();
-        } catch (...) {
-            laterFailure = std::current_exception();
-        }
-    };
-    std::thread helper;
-    try {
-        helper = std::thread(later);
-    } catch (const std::system_error&) {
-        // No thread to be had: the same work, one run after the other.
-    }
-    FaultCheck fault = reduceStoredRows(rows, 0, split, reducer);
-    if (helper.joinable()) {
-        helper.join();
-    } else {
-        later();
-    }
-    if (laterFailure) std::rethrow_exception(laterFailure);
+    runTwoHalves([&] { fault = reduceStoredRows(rows, 0, split, reducer); },
+                 [&] {
+                     laterFault = reduceStoredRows(rows, split, h.height, laterReducer);
+                     laterReducer.finish();
+                 });
     if (fault) return std::move(*fault);
     if (laterFault) return std::move(*laterFault);
     return pictureDone(reducer.finish());

@@ -35,6 +35,20 @@ constexpr ColourValue colourOfArgb(std::uint32_t argb) {
     return rgb((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
+// The 0xAARRGGBB pixel `over` (straight alpha) drawn on `under` by its
+// alpha, each channel rounded to the nearest: an opaque 0xFFRRGGBB. The
+// alpha of `under` is not looked at; it counts as opaque.
+constexpr std::uint32_t blendOver(std::uint32_t over, std::uint32_t under) {
+    const std::uint32_t alpha = over >> 24;
+    std::uint32_t mixed = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t top = (over >> shift) & 0xFFu;
+        const std::uint32_t bottom = (under >> shift) & 0xFFu;
+        mixed |= ((top * alpha + bottom * (255 - alpha) + 127) / 255) << shift;
+    }
+    return mixed;
+}
+
 // A decoder's colour table as 0xAARRGGBB pixels: 256 entries, so that any
 // 8-bit index is safe; entries the file doesn't give are opaque black.
 using Palette = std::array<std::uint32_t, 256>;

@@ -54,13 +54,13 @@ struct Picture {
     // orientation value, 1 to 8 (1: as they are), which uprightPicture
     // applies. A JPEG's or PNG's pixels are as stored and this is the
     // file's value. A TIFF's rows come flipped as libtiff's RGBA interface
-    // flips them (what the window has always shown), and this is the turn
+    // flips them (what the window shows), and this is the turn
     // those flips leave: 1 for the file's 1 to 4, a diagonal mirror (5 or 7)
     // for its 5 to 8.
     int orientation = 1;
     // Set when the decoder made a picture of damaged data instead of
     // refusing it (rows cut short, filled in): what is missing or wrong. The
-    // window shows such a picture as it always has; pexor-ico refuses it
+    // window shows such a picture as it is; pexor-ico refuses it
     // unless asked to go on.
     std::optional<Fault> damage{};
     // Where the file holds the picture at other sizes too (an icon's other

@@ -286,8 +286,8 @@ struct RgbaImage {
 // file's orientation says. Orientations that swap the axes are read as
 // their unswapped kin, as libtiff's RGBA interface reads them.
 //
-// The window has always shown TIFF pictures flipped so, so the flips stay;
-// what they leave of the file's turn is the picture's orientation (see
+// The window shows TIFF pictures flipped so, and the flips keep it so; what
+// they leave of the file's turn is the picture's orientation (see
 // turnAfterPlacing).
 class Placer {
 public:

@@ -4,11 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <exception>
 #include <numeric>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "base/two_halves.h"
 
 namespace pexor {
 namespace {
@@ -101,58 +100,6 @@ CellRows rowsOfPicture(const Picture& picture, bool linear) {
     return rows;
 }
 
-CellRows rowsOfCells(const CellImage& cells) {
-    CellRows rows;
-    rows.width = cells.width;
-    rows.height = cells.height;
-    rows.xEdges = cells.xEdges;
-    rows.yEdges = cells.yEdges;
-    rows.row = [&cells](int y, float*) { return cells.row(y); };
-    return rows;
-}
-
-BlockReducer::BlockReducer(const CellRows& geometry, int factor)
-    : factor_(std::max(factor, 1)), yEdges_(geometry.yEdges) {
-    out_.xEdges = everyNth(geometry.xEdges, factor_);
-    out_.yEdges = everyNth(geometry.yEdges, factor_);
-    out_.width = int(out_.xEdges.size()) - 1;
-    out_.height = int(out_.yEdges.size()) - 1;
-    out_.rgba.assign(std::size_t(out_.width) * std::size_t(out_.height) * 4, 0.0f);
-    widths_.resize(std::size_t(geometry.width));
-    for (std::size_t x = 0; x < widths_.size(); ++x) {
-        widths_[x] = float(geometry.xEdges[x + 1] - geometry.xEdges[x]);
-    }
-}
-
-void BlockReducer::addRow(int y, const float* p) {
-    const float wy = float(yEdges_[std::size_t(y) + 1] - yEdges_[std::size_t(y)]);
-    float* q = out_.rgba.data() + std::size_t(y / factor_) * std::size_t(out_.width) * 4;
-    const std::size_t cells = widths_.size();
-    const std::size_t factor = std::size_t(factor_);
-    // Block by block, each summed in a register, in the order of its cells.
-    for (std::size_t x = 0; x < cells; q += 4) {
-        CellValue sum = loadCell(q);
-        for (const std::size_t end = std::min(cells, x + factor); x < end; ++x, p += 4) {
-            sum += wy * widths_[x] * loadCell(p);
-        }
-        storeCell(q, sum);
-    }
-}
-
-CellImage BlockReducer::finish() {
-    const std::size_t outRow = std::size_t(out_.width) * 4;
-    for (int y = 0; y < out_.height; ++y) {
-        const double h = out_.yEdges[std::size_t(y) + 1] - out_.yEdges[std::size_t(y)];
-        float* o = out_.rgba.data() + std::size_t(y) * outRow;
-        for (int x = 0; x < out_.width; ++x) {
-            const double area = h * (out_.xEdges[std::size_t(x) + 1] - out_.xEdges[std::size_t(x)]);
-            const float scale = area > 0 ? float(1.0 / area) : 0.0f;
-            storeCell(o + std::size_t(x) * 4, scale * loadCell(o + std::size_t(x) * 4));
-        }
-    }
-    return std::move(out_);
-}
-
 CellRows reducedGeometry(const CellRows& geometry, int factor) {
     CellRows out;
     out.xEdges = everyNth(geometry.xEdges, std::max(factor, 1));
@@ -192,7 +139,7 @@ void PassingBlockReducer::addRow(int y, const float* p) {
     const int oy = y / factor_;
     std::vector<float>& sums = sums_[oy >= secondRunOut_ ? 1 : 0];
     if (y % factor_ == 0) std::fill(sums.begin(), sums.end(), 0.0f);
-    // As BlockReducer sums them: block by block, in the order of its cells.
+    // Block by block, each summed in a register, in the order of its cells.
     const float wy = float(yEdges_[std::size_t(y) + 1] - yEdges_[std::size_t(y)]);
     float* q = sums.data();
     const std::size_t cells = widths_.size();
@@ -205,8 +152,8 @@ void PassingBlockReducer::addRow(int y, const float* p) {
         storeCell(q, sum);
     }
     if (y % factor_ != factor_ - 1 && y != height_ - 1) return;
-    // The row of blocks is complete: divided by each block's area, as
-    // BlockReducer::finish divides, and passed on.
+    // The row of blocks is complete: divided by each block's area and passed
+    // on.
     const double h = outYEdges_[std::size_t(oy) + 1] - outYEdges_[std::size_t(oy)];
     float* o = sums.data();
     for (std::size_t x = 0; x + 1 < outXEdges_.size(); ++x, o += 4) {
@@ -245,33 +192,8 @@ void sweep(const CellRows& rows, const std::vector<RowSink*>& sinks, int threads
         return;
     }
     for (RowSink* sink : sinks) sink->secondRunFrom(split);
-    std::exception_ptr laterFailure;  // what the thread threw, thrown again here
-    const auto later = [&] {
-        try {
-            sweepRun(rows, sinks, split, rows.height);
-        } catch (...) {
-            laterFailure = std::current_exception();
-        }
-    };
-    std::thread helper;
-    try {
-        helper = std::thread(later);
-    } catch (const std::system_error&) {
-        // No thread to be had: the same rows, one half after the other.
-    }
-    sweepRun(rows, sinks, 0, split);
-    if (helper.joinable()) {
-        helper.join();
-    } else {
-        later();
-    }
-    if (laterFailure) std::rethrow_exception(laterFailure);
-}
-
-CellImage reducedCells(const CellRows& rows, int factor, int threads) {
-    BlockReducer reducer(rows, factor);
-    sweep(rows, {&reducer}, threads);
-    return reducer.finish();
+    runTwoHalves([&] { sweepRun(rows, sinks, 0, split); },
+                 [&] { sweepRun(rows, sinks, split, rows.height); });
 }
 
 std::vector<std::uint32_t> pixelsOfCells(std::span<const float> rgba, bool linear) {
@@ -295,10 +217,6 @@ std::vector<std::uint32_t> pixelsOfCells(std::span<const float> rgba, bool linea
 
 float srgbToLinear(float encoded) {
     return encoded <= 0.04045f ? encoded / 12.92f : std::pow((encoded + 0.055f) / 1.055f, 2.4f);
-}
-
-float linearToSrgb(float linear) {
-    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
 }
 
 }  // namespace pexor

@@ -29,20 +29,10 @@ inline void storeCell(float* at, CellValue v) {
 // reduction made smaller, and the last may be narrower than the others.
 using Edges = std::vector<double>;
 
-// A picture as premultiplied RGBA floats, four a cell, rows top-down: colour
-// on 0..1, either the stored sRGB values or linear light.
-struct CellImage {
-    int width = 0;
-    int height = 0;
-    Edges xEdges;
-    Edges yEdges;
-    std::vector<float> rgba;
-
-    const float* row(int y) const { return rgba.data() + std::size_t(y) * std::size_t(width) * 4; }
-};
-
 // Cells read a row at a time: a picture's rows converted as they are asked
-// for, so a picture is never held as floats whole, or a CellImage's rows.
+// for, so a picture is never held as floats whole. Each cell is premultiplied
+// RGBA, four floats, colour on 0..1: either the stored sRGB values or linear
+// light.
 struct CellRows {
     int width = 0;
     int height = 0;
@@ -56,7 +46,6 @@ struct CellRows {
 // The rows of `picture` (which must outlive them), on sRGB values or in
 // linear light.
 CellRows rowsOfPicture(const Picture& picture, bool linear);
-CellRows rowsOfCells(const CellImage& cells);
 
 // Takes the rows of cells one at a time, top to bottom. A sink may take
 // two runs of rows on two threads at once, each run in order: its rows
@@ -70,27 +59,12 @@ public:
     virtual void secondRunFrom(int /*y*/) {}
 };
 
-// Averages the cells of `geometry` over blocks of `factor` x `factor` as
-// their rows arrive (the last blocks smaller where the size isn't a
-// multiple), each cell weighed by the area it stands for.
-class BlockReducer : public RowSink {
-public:
-    BlockReducer(const CellRows& geometry, int factor);
-    void addRow(int y, const float* row) override;
-    int together() const override { return factor_; }
-    CellImage finish();
-
-private:
-    int factor_;
-    std::vector<float> widths_;
-    Edges yEdges_;
-    CellImage out_;
-};
-
-// Averages cells over blocks as BlockReducer does, but hands each row of
-// blocks to the `next` sinks as soon as its last row of cells has come,
-// holding only the row being summed (one per run of rows), so a level of a
-// pyramid is never held whole. Its rows go on as rows of reducedGeometry().
+// Averages the cells of `geometry` over blocks of `factor` x `factor` (the
+// last blocks smaller where the size isn't a multiple), each cell weighed by
+// the area it stands for, and hands each row of blocks to the `next` sinks as
+// soon as its last row of cells has come. It holds only the row being summed
+// (one per run of rows), so a level of a pyramid is never held whole. Its
+// rows go on as rows of reducedGeometry().
 class PassingBlockReducer : public RowSink {
 public:
     PassingBlockReducer(const CellRows& geometry, int factor, std::vector<RowSink*> next);
@@ -111,8 +85,7 @@ private:
 };
 
 // The width, height and edges of `geometry`'s cells averaged over blocks of
-// `factor` (as BlockReducer and PassingBlockReducer make them), without
-// rows.
+// `factor` (as PassingBlockReducer makes them), without rows.
 CellRows reducedGeometry(const CellRows& geometry, int factor);
 
 // Reads every row of `rows` once, handing it to each sink in turn. With
@@ -120,16 +93,12 @@ CellRows reducedGeometry(const CellRows& geometry, int factor);
 // where every sink's rows together allow) go on two threads at once.
 void sweep(const CellRows& rows, const std::vector<RowSink*>& sinks, int threads = 1);
 
-// The cells averaged over blocks: a BlockReducer over one sweep.
-CellImage reducedCells(const CellRows& rows, int factor, int threads = 1);
-
 // Premultiplied colour back to 0xAARRGGBB with straight alpha: alpha is
 // clamped to 0..1 and colour to 0..alpha, so nothing a filter's negative lobes
 // push out of range reaches the pixel; alpha 0 gives 0.
 std::vector<std::uint32_t> pixelsOfCells(std::span<const float> rgba, bool linear);
 
-// The sRGB transfer function and its inverse, on 0..1.
+// The sRGB transfer function, on 0..1.
 float srgbToLinear(float encoded);
-float linearToSrgb(float linear);
 
 }  // namespace pexor

@@ -206,7 +206,7 @@ TEST(PexorIcoOutput, ALinkToAMissingFileIsRefusedWithTheReason) {
         << err.str();
     EXPECT_TRUE(fs::is_symlink(dir + "/link.ico"));
     EXPECT_FALSE(fs::exists(dir + "/elsewhere/gone.ico"));
-    // A link to a file that exists is written through, as before.
+    // A link to a file that exists is written through.
     writeFile(dir + "/elsewhere/gone.ico", {1, 2, 3});
     EXPECT_EQ(writeIconFile(dir + "/link.ico", ByteBuffer::fromString("icon")), "");
     EXPECT_EQ(readWholeFile(dir + "/elsewhere/gone.ico"), ByteBuffer::fromString("icon"));

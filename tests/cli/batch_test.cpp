@@ -90,11 +90,10 @@ std::vector<QImage> readWithQt(const ByteBuffer& icon) {
 
 TEST(PexorIcoNaming, NamesAnIconAfterItsPicture) {
     const std::pair<const char*, const char*> cases[] = {
-        {"photo.jpeg", "photo.ico"}, {"dir/photo.png", "photo.ico"},
-        {"a.b.c.tif", "a.b.c.ico"},  {"noextension", "noextension.ico"},
-        {".hidden", ".hidden.ico"},  {"icon.ico", "icon.ico"},
+        {"photo.jpeg", "photo"},        {"dir/photo.png", "photo"}, {"a.b.c.tif", "a.b.c"},
+        {"noextension", "noextension"}, {".hidden", ".hidden"},     {"icon.ico", "icon"},
     };
-    for (const auto& [picture, icon] : cases) EXPECT_EQ(iconName(picture), icon) << picture;
+    for (const auto& [picture, name] : cases) EXPECT_EQ(pictureName(picture), name) << picture;
 }
 
 TEST(PexorIcoNaming, PlansWhereEachIconGoesAndRefusesWhatWouldOverwriteAPicture) {
@@ -129,7 +128,11 @@ TEST(PexorIcoNaming, PlansWhereEachIconGoesAndRefusesWhatWouldOverwriteAPicture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Plan plan = planIcons(c.pictures, c.output);
+        Options options;
+        options.pictures = c.pictures;
+        options.output = c.output;
+        options.sides.assign(kModernSides.begin(), kModernSides.end());
+        const Plan plan = planOutputs(options);
         std::vector<std::string> icons, refused;
         for (const Job& j : plan.jobs)
             icons.push_back(fs::path(j.icon).lexically_normal().string());
@@ -408,7 +411,7 @@ TEST(PexorIco, ABatchOnSeveralThreadsMakesWhatOneThreadMakes) {
         EXPECT_EQ(run(args).status, 0);
         std::vector<ByteBuffer> icons;
         for (const std::string& p : pictures)
-            icons.push_back(readWholeFile(dir + "/out" + jobs + "/" + iconName(p)));
+            icons.push_back(readWholeFile(dir + "/out" + jobs + "/" + pictureName(p) + ".ico"));
         return icons;
     };
     const std::vector<ByteBuffer> one = make("1");
@@ -850,7 +853,8 @@ TEST(PexorIco, ABatchReportsRefusalsAndEndsWithACount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir + "/out");
-        if (c.blockFirstIcon) fs::create_directories(dir + "/out/" + iconName(c.pictures[0]));
+        if (c.blockFirstIcon)
+            fs::create_directories(dir + "/out/" + pictureName(c.pictures[0]) + ".ico");
         std::vector<std::string> args = c.pictures;
         args.insert(args.end(), {"-o", dir + "/out/", "-j", "2"});
         const Ran r = run(args, {.err = c.terminal});

@@ -1,7 +1,7 @@
 // The bytes of the window's three classic formats, extracted and edited, are
-// the bytes this program has always written: tests/data/classic holds the
-// icons the earlier snapshot-and-template code made for these pictures and
-// edits, and every path that makes the same icon today must match them.
+// the reference bytes in tests/data/classic, made for these pictures and
+// edits (docs/internals.md says where they come from): every path that makes
+// the same icon must match them.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,5 @@
 // The window's icon files, as the classic writer makes them from opaque black
-// sizes: every header field where the window's icons have always had it, and
+// sizes: every header field where the window's icons have it, and
 // zeros in every pixel and mask byte.
 #include "icon/ico_writer.h"
 

@@ -70,7 +70,7 @@ struct CutCase {
 };
 
 // Valid files cut inside their image data, at several points: each cut
-// file is refused as it always was, or shown as it always was with damage
+// file is refused, or shown with damage
 // of kind Truncated, in the format decodePicture read it as, unless what
 // was cut off is not needed for the picture; the whole file has no damage.
 TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
@@ -168,7 +168,7 @@ TEST(DecodePicture, FilesMissingOnlyTheirEndAreWhole) {
 // Data scrambled in the middle (64 bytes at half the file): libjpeg fills
 // it in after warning of it, giflib finds an LZW code past its table, and
 // libpng finds the image data's CRC wrong after the rows of its first
-// chunk. Each is shown as before, with damage of kind Corrupt.
+// chunk. Each is shown, with damage of kind Corrupt.
 TEST(DecodePicture, BrokenDataThatIsShownSaysItIsCorrupt) {
     const auto scrambled = [](std::vector<std::uint8_t> file) {
         for (std::size_t i = file.size() / 2; i < file.size() / 2 + 64; ++i) file[i] ^= 0x5A;

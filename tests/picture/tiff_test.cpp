@@ -179,7 +179,8 @@ QImage uprightByQt(const QImage& stored, int orientation) {
     }
 }
 
-// Rows come flipped as they always have been (the window shows them so);
+// Rows come flipped as libtiff's RGBA interface flips them (the window shows
+// them so);
 // the picture's orientation is the turn that the flips leave, so that
 // uprightPicture gives what the tag says, for all eight values.
 TEST(TiffDecoder, OrientationLeftAfterTheFlipsStandsThePictureUpright) {

@@ -121,10 +121,47 @@ CellRows unevenNoise(int width, int height, std::vector<float>& cells) {
     return rows;
 }
 
+// Cells averaged over blocks of `factor` the plain way, the whole level at
+// once: each cell weighed by its width times its height and summed into its
+// block row by row, then each block divided by its area.
+struct Blocks {
+    Edges xEdges, yEdges;
+    std::vector<float> rgba;
+};
+Blocks averagedBlocks(const CellRows& rows, int factor) {
+    Blocks b;
+    for (int x = 0; x < rows.width; x += factor) b.xEdges.push_back(rows.xEdges[std::size_t(x)]);
+    b.xEdges.push_back(rows.xEdges.back());
+    for (int y = 0; y < rows.height; y += factor) b.yEdges.push_back(rows.yEdges[std::size_t(y)]);
+    b.yEdges.push_back(rows.yEdges.back());
+    const std::size_t width = b.xEdges.size() - 1, height = b.yEdges.size() - 1;
+    b.rgba.assign(width * height * 4, 0.0f);
+    std::vector<float> scratch(std::size_t(rows.width) * 4);
+    for (int y = 0; y < rows.height; ++y) {
+        const float* row = rows.row(y, scratch.data());
+        const float wy = float(rows.yEdges[std::size_t(y) + 1] - rows.yEdges[std::size_t(y)]);
+        for (int x = 0; x < rows.width; ++x) {
+            const float wx = float(rows.xEdges[std::size_t(x) + 1] - rows.xEdges[std::size_t(x)]);
+            float* block =
+                b.rgba.data() + (std::size_t(y / factor) * width + std::size_t(x / factor)) * 4;
+            for (int c = 0; c < 4; ++c)
+                block[c] += wy * wx * row[std::size_t(x) * 4 + std::size_t(c)];
+        }
+    }
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const double area = (b.yEdges[y + 1] - b.yEdges[y]) * (b.xEdges[x + 1] - b.xEdges[x]);
+            const float scale = area > 0 ? float(1.0 / area) : 0.0f;
+            for (int c = 0; c < 4; ++c) b.rgba[(y * width + x) * 4 + std::size_t(c)] *= scale;
+        }
+    }
+    return b;
+}
+
 // Passing each row of blocks on as it is complete gives, bit for bit, the
-// cells BlockReducer holds, on one thread or two, for factors that divide
-// the size and factors that leave a short last block.
-TEST(PassingBlockReducer, PassesOnTheCellsBlockReducerHolds) {
+// blocks' plain averages, on one thread or two, for factors that divide the
+// size and factors that leave a short last block.
+TEST(PassingBlockReducer, PassesOnTheBlocksAverages) {
     const struct {
         const char* name;
         int width, height, factor, threads;
@@ -138,16 +175,18 @@ TEST(PassingBlockReducer, PassesOnTheCellsBlockReducerHolds) {
         SCOPED_TRACE(c.name);
         std::vector<float> cells;
         const CellRows rows = unevenNoise(c.width, c.height, cells);
-        const CellImage held = reducedCells(rows, c.factor);
+        const Blocks held = averagedBlocks(rows, c.factor);
+        const int heldWidth = int(held.xEdges.size()) - 1;
+        const int heldHeight = int(held.yEdges.size()) - 1;
         const CellRows geometry = reducedGeometry(rows, c.factor);
-        ASSERT_EQ(geometry.width, held.width);
-        ASSERT_EQ(geometry.height, held.height);
+        ASSERT_EQ(geometry.width, heldWidth);
+        ASSERT_EQ(geometry.height, heldHeight);
         EXPECT_EQ(geometry.xEdges, held.xEdges);
         EXPECT_EQ(geometry.yEdges, held.yEdges);
-        KeepingSink kept(held.width, held.height);
+        KeepingSink kept(heldWidth, heldHeight);
         PassingBlockReducer passing(rows, c.factor, {&kept});
         sweep(rows, {&passing}, c.threads);
-        EXPECT_EQ(kept.rows, held.height);
+        EXPECT_EQ(kept.rows, heldHeight);
         EXPECT_TRUE(kept.rgba == held.rgba);
     }
 }

@@ -23,6 +23,7 @@
 #include "icon/ico_check.h"
 #include "icon/modern_icon.h"
 #include "icon/picture_icon.h"
+#include "picture/colour.h"
 #include "picture/decode.h"
 #include "ui/editor/editor_window.h"
 #include "ui/editor/multi_size_editor.h"
@@ -87,13 +88,7 @@ void drawOver(Surface& surface, const IconSize& size, int left, int top) {
         for (int x = 0; x < size.side; ++x) {
             const std::uint32_t under = surface.pixel(left + x, top + y);
             const std::uint32_t p = size.maskAt(x, y) != 0 ? 0 : size.at(x, y);
-            const unsigned alpha = p >> 24;
-            auto blend = [&](int shift) {
-                const unsigned over = (p >> shift) & 0xFF;
-                const unsigned back = (under >> shift) & 0xFF;
-                return std::uint8_t((over * alpha + back * (255 - alpha) + 127) / 255);
-            };
-            surface.drawPoint(left + x, top + y, rgb(blend(16), blend(8), blend(0)));
+            surface.drawPoint(left + x, top + y, colourOfArgb(blendOver(p, under)));
         }
     }
 }

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "base/library.h"
+#include "base/descriptor_io.h"
 #include "resources/read_aloud_template.h"
 #include "welcome/browser/speech_server.h"
 #include "widgets/browser_commands.h"
