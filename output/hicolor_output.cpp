@@ -34,13 +34,15 @@ std::vector<std::string> hicolorNames(const std::string& name, std::span<const i
 
 // An icon theme's tree: hicolor/16x16/apps/NAME.png and so on, as
 // /usr/share/icons/ or ~/.local/share/icons/ hold them.
-Output writeHicolorOutput(const OutputRequest& request) {
+Result<Output> writeHicolorOutput(const OutputRequest& request) {
     Output out;
     for (const IconSize& image : request.icon.sizes) {
-        ByteBuffer png = pngFileOf(image);
-        if (png.empty())
-            return {{}, {}, "the PNG of " + std::to_string(image.side) + " could not be made"};
-        out.files.push_back({sizedName(request.name, image.side), std::move(png)});
+        Result<ByteBuffer> png = pngFileOf(image);
+        if (!png.ok()) {
+            return writerFault(png.fault(),
+                               "the PNG of " + std::to_string(image.side) + " could not be made");
+        }
+        out.files.push_back({sizedName(request.name, image.side), png.take()});
     }
     if (isScalable(request.pictureFormat)) {
         out.files.push_back({scalableName(request.name), ByteBuffer(request.pictureBytes)});

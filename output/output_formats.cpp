@@ -97,19 +97,23 @@ std::string outputFormatNames() {
     return names;
 }
 
-std::string checkSquareSides(std::span<const int> sides) {
+Check checkSquareSides(std::span<const int> sides) {
     for (int side : sides) {
         if (side < 1 || side > kLargestSquareSide) {
-            return "--sizes: \"" + std::to_string(side) + "\" is not a size from 1 to " +
-                   std::to_string(kLargestSquareSide);
+            return Fault{FaultKind::Usage, "--sizes: \"" + std::to_string(side) +
+                                               "\" is not a size from 1 to " +
+                                               std::to_string(kLargestSquareSide)};
         }
     }
     return {};
 }
 
-ByteBuffer pngFileOf(const IconSize& image) {
-    const std::vector<std::uint8_t> png = encodePngRgba(image.side, image.pixels);
-    return ByteBuffer(png);
+Result<ByteBuffer> pngFileOf(const IconSize& image) {
+    return ByteBuffer(PEXOR_TRY(encodePngRgba(image.side, image.pixels)));
+}
+
+Fault writerFault(const Fault& cause, std::string message) {
+    return Fault{cause.kind, std::move(message)};
 }
 
 }  // namespace pexor::output

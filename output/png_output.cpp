@@ -19,13 +19,15 @@ std::vector<std::string> pngNames(const std::string& name, std::span<const int> 
 }
 
 // NAME-16.png, NAME-32.png, ...: one PNG per side.
-Output writePngOutput(const OutputRequest& request) {
+Result<Output> writePngOutput(const OutputRequest& request) {
     Output out;
     for (const IconSize& image : request.icon.sizes) {
-        ByteBuffer png = pngFileOf(image);
-        if (png.empty())
-            return {{}, {}, "the PNG of " + std::to_string(image.side) + " could not be made"};
-        out.files.push_back({pngName(request.name, image.side), std::move(png)});
+        Result<ByteBuffer> png = pngFileOf(image);
+        if (!png.ok()) {
+            return writerFault(png.fault(),
+                               "the PNG of " + std::to_string(image.side) + " could not be made");
+        }
+        out.files.push_back({pngName(request.name, image.side), png.take()});
     }
     return out;
 }

@@ -10,28 +10,32 @@
 // output_formats.cpp gathers them into the table.
 namespace pexor::output {
 
-Output writeIcoOutput(const OutputRequest& request);
+Result<Output> writeIcoOutput(const OutputRequest& request);
 std::vector<std::string> icoNames(const std::string& name, std::span<const int> sides);
-std::string checkIcoSides(std::span<const int> sides);
+Check checkIcoSides(std::span<const int> sides);
 
-Output writeIcnsOutput(const OutputRequest& request);
+Result<Output> writeIcnsOutput(const OutputRequest& request);
 std::vector<std::string> icnsNames(const std::string& name, std::span<const int> sides);
-std::string checkIcnsSides(std::span<const int> sides);
+Check checkIcnsSides(std::span<const int> sides);
 
-Output writePngOutput(const OutputRequest& request);
+Result<Output> writePngOutput(const OutputRequest& request);
 std::vector<std::string> pngNames(const std::string& name, std::span<const int> sides);
 
-Output writeFaviconOutput(const OutputRequest& request);
+Result<Output> writeFaviconOutput(const OutputRequest& request);
 std::vector<std::string> faviconNames(const std::string& name, std::span<const int> sides);
 
-Output writeHicolorOutput(const OutputRequest& request);
+Result<Output> writeHicolorOutput(const OutputRequest& request);
 std::vector<std::string> hicolorNames(const std::string& name, std::span<const int> sides);
 
 // Sides from 1 to kLargestSquareSide: what png and hicolor take.
-std::string checkSquareSides(std::span<const int> sides);
+Check checkSquareSides(std::span<const int> sides);
 
-// The PNG file of one square image, for the formats that write PNGs; empty
-// on failure.
-ByteBuffer pngFileOf(const IconSize& image);
+// The PNG file of one square image, for the formats that write PNGs, or the
+// encoder's fault.
+Result<ByteBuffer> pngFileOf(const IconSize& image);
+
+// The fault of a writer: the kind of what failed under it, said as the
+// writer says it.
+Fault writerFault(const Fault& cause, std::string message);
 
 }  // namespace pexor::output
