@@ -199,6 +199,7 @@ Plan planOutputs(const Options& options) {
 
 Result<Made> makeIcon(const std::string& picture, const Options& options, std::istream* in,
                       const std::string& name, int threads) {
+    // Standard input with no stream given to read it from can't be read.
     Result<ByteBuffer> read = fileReadFault(FaultKind::ReadError);
     if (picture != kStandardStream) {
         const ReadableFile file(picture);
