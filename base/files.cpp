@@ -79,48 +79,75 @@ void enterRunDirectory() {
 
 namespace {
 
-// The fault of an open that failed with `error`.
-FileFault openFault(int error) {
+// The kind of fault of an open that failed with `error`.
+FaultKind openFault(int error) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
-            return FileFault::Missing;
+            return FaultKind::Missing;
         case EACCES:
         case EPERM:
-            return FileFault::NoPermission;
+            return FaultKind::NoPermission;
         case ENXIO:  // a socket, or a device with nothing behind it
-            return FileFault::NotRegular;
+            return FaultKind::NotRegular;
         default:
-            return FileFault::CannotOpen;
+            return FaultKind::CannotOpen;
     }
 }
 
-// Why an open file can't be read whole, or None; its size when it can.
-FileFault readableFault(int fd, std::size_t maxBytes, std::size_t* size, int* error) {
+// Why an open file can't be read whole; its size when it can.
+Check readableCheck(int fd, std::size_t maxBytes, std::size_t* size) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        *error = errno;
-        return FileFault::ReadError;
-    }
-    if (S_ISDIR(st.st_mode)) return FileFault::Folder;
+    if (::fstat(fd, &st) != 0) return fileReadFault(FaultKind::ReadError, errno, maxBytes);
+    if (S_ISDIR(st.st_mode)) return fileReadFault(FaultKind::Folder, 0, maxBytes);
     // Only a regular file has an end that its size announces: a pipe, a
     // socket or a device such as /dev/zero could be read forever.
-    if (!S_ISREG(st.st_mode) || st.st_size < 0) return FileFault::NotRegular;
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return FileFault::TooLarge;
+    if (!S_ISREG(st.st_mode) || st.st_size < 0)
+        return fileReadFault(FaultKind::NotRegular, 0, maxBytes);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return fileReadFault(FaultKind::TooLarge, 0, maxBytes);
     *size = static_cast<std::size_t>(st.st_size);
-    return FileFault::None;
+    return {};
+}
+
+// A write that failed with `error`.
+Fault writeFault(int error) {
+    return Fault{FaultKind::WriteError, std::generic_category().message(error)};
 }
 
 }  // namespace
 
-ReadableFile::ReadableFile(const std::string& path, std::size_t maxBytes) {
-    refusal_.maxBytes = maxBytes;
+Fault fileReadFault(FaultKind kind, int error, std::size_t maxBytes) {
+    std::string text;
+    switch (kind) {
+        case FaultKind::Missing:
+        case FaultKind::NoPermission:
+        case FaultKind::CannotOpen:
+            text = std::string("cannot open: ") + std::strerror(error);
+            break;
+        case FaultKind::Folder:
+            text = "is a folder, not a picture";
+            break;
+        case FaultKind::NotRegular:
+            text = "is not a regular file";
+            break;
+        case FaultKind::TooLarge:
+            text = "TooLarge: file larger than " + std::to_string(maxBytes >> 20) + " MB";
+            break;
+        default:
+            text = "cannot read the file";
+            break;
+    }
+    return Fault{kind, std::move(text)};
+}
+
+ReadableFile::ReadableFile(const std::string& path, std::size_t maxBytes) : maxBytes_(maxBytes) {
     // Without O_NONBLOCK, opening a FIFO that has no writer waits for one,
     // and the window that asked would hang with it.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0) {
-        refusal_.error = errno;
-        refusal_.fault = openFault(refusal_.error);
+        const int error = errno;
+        refusal_ = fileReadFault(openFault(error), error, maxBytes);
         return;
     }
     // Reads stop at the size seen here: a file that grows meanwhile, or one
@@ -128,8 +155,9 @@ ReadableFile::ReadableFile(const std::string& path, std::size_t maxBytes) {
     // gives what its size promised at open, so neither the time nor the
     // memory of a read can pass the bound. A file that shrinks meanwhile
     // gives what was left.
-    refusal_.fault = readableFault(fd_, maxBytes, &size_, &refusal_.error);
-    if (refusal_.fault != FileFault::None) {
+    Check readable = readableCheck(fd_, maxBytes, &size_);
+    if (!readable.ok()) {
+        refusal_ = std::move(readable).fault();
         ::close(fd_);
         fd_ = -1;
     }
@@ -148,13 +176,12 @@ std::optional<std::size_t> ReadableFile::readAt(std::uint64_t offset, std::uint8
     return got;
 }
 
-FileRead readWholeFileOrFault(const std::string& path, std::size_t maxBytes) {
+Result<ByteBuffer> readWholeFileOrFault(const std::string& path, std::size_t maxBytes) {
     return readWholeFileOrFault(ReadableFile(path, maxBytes));
 }
 
-FileRead readWholeFileOrFault(const ReadableFile& file) {
-    FileRead read = file.refusal();
-    if (!file.ok()) return read;
+Result<ByteBuffer> readWholeFileOrFault(const ReadableFile& file) {
+    if (!file.ok()) return file.refusal();
     try {
         // One buffer of the size seen at open, left uncleared since the
         // read fills it.
@@ -164,23 +191,17 @@ FileRead readWholeFileOrFault(const ReadableFile& file) {
         prepareFreshBuffer(bytes.data(), size);
         bytes.resize(size);
         const std::size_t filled = readFileSpan(file.descriptor(), bytes.data(), size);
-        if (filled == kReadFailed) {
-            read.fault = FileFault::ReadError;
-            return read;
-        }
+        if (filled == kReadFailed) return fileReadFault(FaultKind::ReadError);
         bytes.resize(filled);
-        read.bytes = ByteBuffer(std::move(bytes));
-        return read;
+        return ByteBuffer(std::move(bytes));
     } catch (const std::bad_alloc&) {
         // A file within the bound that still doesn't fit in memory is a file
         // that can't be read, not the end of the program.
-        read.fault = FileFault::ReadError;
-        read.error = ENOMEM;
-        return read;
+        return fileReadFault(FaultKind::ReadError, ENOMEM);
     }
 }
 
-FileRead mapWholeFileOrFault(const std::string& path, std::size_t maxBytes) {
+Result<ByteBuffer> mapWholeFileOrFault(const std::string& path, std::size_t maxBytes) {
     // Below this, copying costs less than setting up and tearing down a
     // mapping.
     constexpr std::size_t kSmallestMapped = std::size_t(1) << 20;
@@ -188,47 +209,28 @@ FileRead mapWholeFileOrFault(const std::string& path, std::size_t maxBytes) {
     if (file.ok() && file.size() >= kSmallestMapped) {
         if (std::shared_ptr<const MappedFile> mapped =
                 MappedFile::map(file.descriptor(), file.size())) {
-            FileRead read = file.refusal();
-            read.bytes = ByteBuffer(std::move(mapped));
-            return read;
+            return ByteBuffer(std::move(mapped));
         }
     }
     return readWholeFileOrFault(file);
 }
 
-ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes) {
-    return readWholeFileOrFault(path, maxBytes).bytes;
-}
-
-std::string fileFaultText(const FileRead& read) {
-    switch (read.fault) {
-        case FileFault::None:
-            return {};
-        case FileFault::Missing:
-        case FileFault::NoPermission:
-        case FileFault::CannotOpen:
-            return std::string("cannot open: ") + std::strerror(read.error);
-        case FileFault::Folder:
-            return "is a folder, not a picture";
-        case FileFault::NotRegular:
-            return "is not a regular file";
-        case FileFault::TooLarge:
-            return "TooLarge: file larger than " + std::to_string(read.maxBytes >> 20) + " MB";
-        case FileFault::ReadError:
-            return "cannot read the file";
+Check writeWholeFile(const std::string& path, std::initializer_list<const ByteBuffer*> buffers) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return writeFault(errno);
+    int error = 0;
+    for (const ByteBuffer* b : buffers) {
+        if (!writeAll(fd, b->data(), b->size())) {
+            error = errno;
+            break;
+        }
     }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return writeFault(error);
     return {};
 }
 
-bool writeWholeFile(const std::string& path, std::initializer_list<const ByteBuffer*> buffers) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (const ByteBuffer* b : buffers) ok = ok && writeAll(fd, b->data(), b->size());
-    return (::close(fd) == 0) && ok;
-}
-
-bool writeWholeFile(const std::string& path, const ByteBuffer& bytes) {
+Check writeWholeFile(const std::string& path, const ByteBuffer& bytes) {
     return writeWholeFile(path, {&bytes});
 }
 
@@ -399,8 +401,8 @@ bool replaceThroughNamed(const std::string& folder, const std::string& target,
 
 }  // namespace
 
-bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes, Durability durability,
-                           const ReadBackCheck& check) {
+Check replaceFileAtomically(const std::string& path, const ByteBuffer& bytes, Durability durability,
+                            const ReadBackCheck& check) {
     std::string target = path;
     mode_t mode = 0;
     struct stat st {};
@@ -409,7 +411,7 @@ bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes, Dur
         // A device or pipe can't be replaced by renaming: write to it.
         if (!S_ISREG(st.st_mode)) return writeWholeFile(path, bytes);
         // A file the user may not write stays as it is.
-        if (::access(path.c_str(), W_OK) != 0) return false;
+        if (::access(path.c_str(), W_OK) != 0) return writeFault(errno);
         // Replace what a link points at, not the link.
         char real[PATH_MAX];
         if (::realpath(path.c_str(), real) != nullptr) target = real;
@@ -423,8 +425,9 @@ bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes, Dur
     int done = replaceThroughUnnamed(folder, target, exists, bytes, mode, durability, check);
     if (done < 0)
         done = replaceThroughNamed(folder, target, bytes, mode, durability, check) ? 1 : 0;
-    if (done == 1 && durability == Durability::AfterStart) deferredSyncs().push_back(target);
-    return done == 1;
+    if (done != 1) return writeFault(errno);
+    if (durability == Durability::AfterStart) deferredSyncs().push_back(target);
+    return {};
 }
 
 bool fileExists(const std::string& path) {

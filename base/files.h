@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/result.h"
 
 namespace pexor {
 
@@ -18,44 +19,32 @@ std::string runDirectory();
 // Makes the run directory the current directory.
 void enterRunDirectory();
 
-// The largest file readWholeFile reads: a picture within the decoders' size
-// cap is far smaller, so a larger file is refused before any of it is read.
+// The largest file readWholeFileOrFault reads: a picture within the
+// decoders' size cap is far smaller, so a larger file is refused before any
+// of it is read.
 inline constexpr std::size_t kMaxWholeFileBytes = std::size_t(512) << 20;
 
-// Why a whole-file read gave nothing. An empty file is no fault: it reads
-// as the empty buffer.
-enum class FileFault {
-    None,
-    Missing,       // no such file, or a folder on its path is missing
-    NoPermission,  // the file, or a folder on its path, may not be read
-    CannotOpen,    // opening failed otherwise (a loop of links, a name too long, ...)
-    Folder,        // a folder, not a file
-    NotRegular,    // a FIFO, a socket or a device, which might never end
-    TooLarge,      // larger than the bound when it was opened
-    ReadError,     // reading failed, or memory ran out
-};
-
-// A whole-file read: the bytes, or the fault that kept them from being read.
-struct FileRead {
-    ByteBuffer bytes;
-    FileFault fault = FileFault::None;
-    int error = 0;             // the system's errno, for the faults of opening
-    std::size_t maxBytes = 0;  // the bound the file was held to
-    bool ok() const { return fault == FileFault::None; }
-};
+// The fault of a file that could not be read, of one of the file kinds
+// (Missing, NoPermission, CannotOpen, Folder, NotRegular, TooLarge,
+// ReadError), with what a person reads of it: "cannot open: " and the
+// system's text of `error` for the three faults of opening, "is a folder,
+// not a picture", "is not a regular file", "TooLarge: file larger than 512 MB"
+// (maxBytes in MB) or "cannot read the file".
+Fault fileReadFault(FaultKind kind, int error = 0, std::size_t maxBytes = kMaxWholeFileBytes);
 
 // The file's bytes up to the size it had when opened, or the fault: a file
 // that is not a regular file (a FIFO, a device, a folder) or whose size is
 // larger than maxBytes is refused before a byte of it is read, and memory
 // running out is a read error. Bytes added while it is read are left out,
 // and a file that states size 0 (as /proc files do) reads as empty, so no
-// read passes maxBytes.
-FileRead readWholeFileOrFault(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
+// read passes maxBytes. An empty file is no fault: it reads as the empty
+// buffer.
+Result<ByteBuffer> readWholeFileOrFault(const std::string& path,
+                                        std::size_t maxBytes = kMaxWholeFileBytes);
 
 // A file opened for reading in parts, held to the rules of
 // readWholeFileOrFault: a regular file no larger than maxBytes, whose size
-// is the one it had when opened. `refusal` holds the fault when it isn't
-// open (its bytes are empty).
+// is the one it had when opened. `refusal` is the fault when it isn't open.
 class ReadableFile {
 public:
     explicit ReadableFile(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
@@ -64,7 +53,8 @@ public:
     ReadableFile& operator=(const ReadableFile&) = delete;
 
     bool ok() const { return fd_ >= 0; }
-    const FileRead& refusal() const { return refusal_; }
+    // Why it isn't open; only when not ok().
+    const Fault& refusal() const { return refusal_; }
     std::size_t size() const { return size_; }
     int descriptor() const { return fd_; }
     // Up to n bytes from the offset on, fewer only at the end of the file;
@@ -75,31 +65,26 @@ public:
 private:
     int fd_ = -1;
     std::size_t size_ = 0;
-    FileRead refusal_;
+    std::size_t maxBytes_ = 0;
+    Fault refusal_;
 };
 
 // The whole of a file opened so (from its start, whatever was read of it).
-FileRead readWholeFileOrFault(const ReadableFile& file);
+Result<ByteBuffer> readWholeFileOrFault(const ReadableFile& file);
 
 // The same, for a reader that keeps the bytes on one thread: a file of 1 MB
 // or more is mapped (MappedFile) instead of copied into fresh memory, which
 // took a sixth of the window's time to show a large photograph. A batch
 // reading on several threads copies instead: unmapping a file stops the
 // other threads to flush their address translations.
-FileRead mapWholeFileOrFault(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
+Result<ByteBuffer> mapWholeFileOrFault(const std::string& path,
+                                       std::size_t maxBytes = kMaxWholeFileBytes);
 
-// The same for callers that don't care why: the bytes, or the empty buffer.
-ByteBuffer readWholeFile(const std::string& path, std::size_t maxBytes = kMaxWholeFileBytes);
-
-// What a person reads of a read's fault ("cannot open: No such file or
-// directory", "is not a regular file", "TooLarge: file larger than 512 MB");
-// empty when there is none.
-std::string fileFaultText(const FileRead& read);
-
-// Creates or truncates the file and writes the buffers in order; true when
-// every byte was written.
-bool writeWholeFile(const std::string& path, std::initializer_list<const ByteBuffer*> buffers);
-bool writeWholeFile(const std::string& path, const ByteBuffer& bytes);
+// Creates or truncates the file and writes the buffers in order; a
+// WriteError, its message the system's text for why ("Permission denied"),
+// unless every byte was written.
+Check writeWholeFile(const std::string& path, std::initializer_list<const ByteBuffer*> buffers);
+Check writeWholeFile(const std::string& path, const ByteBuffer& bytes);
 
 // When a replaced file reaches the disk: before replaceFileAtomically
 // returns, or once the program's window is on screen (syncDeferredWrites),
@@ -113,12 +98,12 @@ using ReadBackCheck = std::function<bool(const ByteBuffer& readBack)>;
 // Writes through a temporary file in the same folder that is renamed into
 // place, so an existing file is either replaced whole or left as it was.
 // With a check, the temporary file is read back and handed to it first; a
-// check that refuses fails the replace with errno EBADMSG. (A device or pipe
-// is written straight, unchecked: it can't be read back.) On failure errno
-// says why.
-bool replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
-                           Durability durability = Durability::Now,
-                           const ReadBackCheck& check = {});
+// check that refuses fails the replace as EBADMSG does ("Bad message"). (A
+// device or pipe is written straight, unchecked: it can't be read back.) A
+// failure is a WriteError whose message is the system's text for why.
+Check replaceFileAtomically(const std::string& path, const ByteBuffer& bytes,
+                            Durability durability = Durability::Now,
+                            const ReadBackCheck& check = {});
 // Syncs the files replaced with Durability::AfterStart so far, and their
 // folders; returns how many files it synced.
 int syncDeferredWrites();

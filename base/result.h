@@ -21,6 +21,15 @@ enum class FaultKind {
     Truncated,    // the data ends before the picture it promises
     Corrupt,      // values that make no sense for the format
     OutOfMemory,  // the system could not give the memory the work needs
+    // A file's faults, found before or while its bytes are read or written.
+    Missing,       // no such file, or a folder on its path is missing
+    NoPermission,  // the file, or a folder on its path, may not be read
+    CannotOpen,    // opening failed otherwise (a loop of links, a name too long, ...)
+    Folder,        // a folder, not a file
+    NotRegular,    // a FIFO, a socket or a device, which might never end
+    ReadError,     // reading failed, or memory ran out while it did
+    WriteError,    // writing or replacing a file failed
+    Usage,         // a command line that asks for what can't be done
 };
 
 // A fault: its kind, the picture format whose bytes it was found in, and a

@@ -24,24 +24,23 @@ int main(int argc, char** argv) {
     if (format != "16" && format != "32" && format != "both") return 2;
 
     // Read as the window reads a picture it opens.
-    FileRead read = mapWholeFileOrFault(argv[1]);
+    Result<ByteBuffer> read = mapWholeFileOrFault(argv[1]);
     if (!read.ok()) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], fileFaultText(read).c_str());
+        std::fprintf(stderr, "%s: %s\n", argv[1], read.fault().message.c_str());
         return 1;
     }
-    const ClassicIcon made =
-        classicIcon(std::move(read.bytes), format == "16"   ? IconFormat::Single16
-                                           : format == "32" ? IconFormat::Single32
-                                                            : IconFormat::Pair);
-    if (made.fault) {
+    const Result<ByteBuffer> made = classicIcon(read.take(), format == "16"   ? IconFormat::Single16
+                                                             : format == "32" ? IconFormat::Single32
+                                                                              : IconFormat::Pair);
+    if (!made.ok()) {
         std::ostringstream fault;
-        fault << *made.fault;
+        fault << made.fault();
         std::fprintf(stderr, "not a picture: %s: %s\n", argv[1], fault.str().c_str());
         return 1;
     }
     // Through a temporary file and a rename, so a full disk leaves no
     // truncated icon behind.
-    if (!replaceFileAtomically(argv[3], made.icon)) {
+    if (!replaceFileAtomically(argv[3], made.value()).ok()) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;
     }

@@ -223,7 +223,7 @@ const std::string& fileOf36MB() {
         TemporaryFile f{
             (std::filesystem::temp_directory_path() / ("pexor-bench-" + std::to_string(::getpid())))
                 .string()};
-        writeWholeFile(f.path, ByteBuffer(bgrRows()));
+        (void)writeWholeFile(f.path, ByteBuffer(bgrRows()));
         return f;
     }();
     return file.path;
@@ -232,9 +232,9 @@ const std::string& fileOf36MB() {
 void BM_ReadWholeFile36MB(benchmark::State& s) {
     const std::string& path = fileOf36MB();
     for (auto _ : s) {
-        const ByteBuffer bytes = readWholeFile(path);
-        if (bytes.size() != bgrRows().size()) s.SkipWithError("short read");
-        benchmark::DoNotOptimize(bytes.data());
+        const Result<ByteBuffer> bytes = readWholeFileOrFault(path);
+        if (!bytes.ok() || bytes->size() != bgrRows().size()) s.SkipWithError("short read");
+        if (bytes.ok()) benchmark::DoNotOptimize(bytes->data());
     }
     s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * bgrRows().size()));
 }

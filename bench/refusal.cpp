@@ -1,5 +1,5 @@
 // What refusing a hostile picture costs: the time, and the peak memory of a
-// process that does nothing else. The files are read with readWholeFile, as
+// process that does nothing else. The files are read with readWholeFileOrFault, as
 // the program reads a chosen picture, and given to decodePicture.
 //
 // Peak memory is measured in a child process per case, so that one case's
@@ -70,8 +70,8 @@ void writeJunk(const std::string& path, std::int64_t size) {
 }
 
 bool readAndRefuse(const std::string& path) {
-    const pexor::ByteBuffer bytes = pexor::readWholeFile(path);
-    return !pexor::decodePicture(bytes.span()).ok();
+    const pexor::Result<pexor::ByteBuffer> bytes = pexor::readWholeFileOrFault(path);
+    return !bytes.ok() || !pexor::decodePicture(bytes->span()).ok();
 }
 
 long peakKilobytes(const std::string& path) {

@@ -65,19 +65,27 @@ bool writeToStream(std::ostream& out, const ByteBuffer& icon) {
 }
 
 // Writes a job's files, each atomically: a one-file format's to the job's
-// file, the others' under its folder, their folders made. "" when all were
-// written, else why not.
-std::string writeFiles(const Job& job, const std::vector<output::OutputFile>& files, bool oneFile) {
+// file, the others' under its folder, their folders made; a WriteError says
+// why one wasn't.
+Check writeFiles(const Job& job, const std::vector<output::OutputFile>& files, bool oneFile) {
     for (const output::OutputFile& file : files) {
         const std::string path = oneFile ? job.icon : (fs::path(job.icon) / file.path).string();
         if (!oneFile) {
             std::error_code ec;
             fs::create_directories(fs::path(path).parent_path(), ec);
-            if (ec) return "cannot make the folder of " + printedName(path) + ": " + ec.message();
+            if (ec) {
+                return Fault{FaultKind::WriteError, "cannot make the folder of " +
+                                                        printedName(path) + ": " + ec.message()};
+            }
         }
-        if (std::string why = writeIconFile(path, file.bytes); !why.empty()) return why;
+        PEXOR_TRY(writeIconFile(path, file.bytes));
     }
     return {};
+}
+
+// A picture's fault as pexor-ico prints it, its kind kept.
+Fault printed(const Fault& fault) {
+    return Fault{fault.kind, printedFault(fault)};
 }
 
 // "1 icon", "2 icons", "0 icons".
@@ -176,9 +184,10 @@ Plan planOutputs(const Options& options) {
     return plan;
 }
 
-Made makeIcon(const std::string& picture, const Options& options, std::istream* in,
-              const std::string& name, int threads) {
-    FileRead read;
+Result<Made> makeIcon(const std::string& picture, const Options& options, std::istream* in,
+                      const std::string& name, int threads) {
+    // Standard input with no stream given to read it from can't be read.
+    Result<ByteBuffer> read = fileReadFault(FaultKind::ReadError);
     if (picture != kStandardStream) {
         const ReadableFile file(picture);
         // A picture that can be shrunk as its file is read is never held
@@ -189,7 +198,7 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
             DecodeHint hint = modernDecodeHint(options.sides);
             hint.threads = threads;
             if (std::optional<PictureResult> decoded = decodeStreamedFile(file, hint, &format)) {
-                if (!decoded->ok()) return {{}, {}, printedFault(decoded->fault), {}};
+                if (!decoded->ok()) return printed(decoded->fault);
                 return iconOfPicture(std::move(decoded->picture), options, {name, format, {}},
                                      threads);
             }
@@ -197,19 +206,16 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
         read = readWholeFileOrFault(file);
     } else if (in != nullptr) {
         read = readStream(*in);
-    } else {
-        read.fault = FileFault::ReadError;
     }
-    if (!read.ok()) return {{}, {}, fileFaultText(read), {}};
-    if (read.bytes.empty()) return {{}, {}, "NotAPicture: empty file", {}};
-    ByteBuffer bytes = std::move(read.bytes);
+    ByteBuffer bytes = PEXOR_TRY(std::move(read));
+    if (bytes.empty()) return Fault{FaultKind::NotAPicture, "NotAPicture: empty file"};
     if (options.classic != IconFormat::None) {
-        ClassicIcon classic = classicIcon(std::move(bytes), options.classic);
-        if (classic.fault) return {{}, {}, printedFault(*classic.fault), {}};
-        return {{{name + ".ico", std::move(classic.icon)}}, {}, {}, {}};
+        Result<ByteBuffer> classic = classicIcon(std::move(bytes), options.classic);
+        if (!classic.ok()) return printed(classic.fault());
+        return Made{{{name + ".ico", classic.take()}}, {}, {}};
     }
     PictureResult decoded = decodePicture(bytes.span(), modernDecodeHint(options.sides));
-    if (!decoded.ok()) return {{}, {}, printedFault(decoded.fault), {}};
+    if (!decoded.ok()) return printed(decoded.fault);
     // Only a format that keeps the picture itself needs its bytes from here.
     const PictureFormat format = sniffPicture(bytes.span());
     if (!output::outputFormatRow(options.format).keepsPicture) bytes = ByteBuffer();
@@ -221,34 +227,29 @@ namespace {
 
 // The picture of a --size-file, upright and undamaged as the options say,
 // made into the one square of its side.
-IconSize sizeFileSquare(const SizeFile& entry, const Options& options, std::string* reason) {
+Result<IconSize> sizeFileSquare(const SizeFile& entry, const Options& options) {
     const std::string named = "--size-file " + std::to_string(entry.side) + "=" + entry.file + ": ";
-    FileRead read = readWholeFileOrFault(entry.file);
-    if (!read.ok()) {
-        *reason = named + fileFaultText(read);
-        return {};
-    }
-    HandMadeSize made = handMadeSize(read.bytes.span(), entry.side, options.scale,
+    const Result<ByteBuffer> read = readWholeFileOrFault(entry.file);
+    if (!read.ok()) return Fault{read.fault().kind, named + read.fault().message};
+    HandMadeSize made = handMadeSize(read->span(), entry.side, options.scale,
                                      {options.allowTruncated, options.keepOrientation});
     if (made.size.valid()) return std::move(made.size);
-    if (made.pictureMade) {
-        *reason = named + "its square could not be made";
-    } else if (made.damage) {
-        *reason = named + judgeDamage(made.damage, options.allowTruncated).refusal;
-    } else {
-        *reason = named + printedFault(*made.fault);
+    if (made.pictureMade) return Fault{FaultKind::Unsupported, named + "its square could not be made"};
+    if (made.damage) {
+        return Fault{made.damage->kind,
+                     named + judgeDamage(made.damage, options.allowTruncated).refusal};
     }
-    return {};
+    return Fault{made.fault->kind, named + printedFault(*made.fault)};
 }
 
 }  // namespace
 
-Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
-                   const Source& source, int threads) {
+Result<Made> iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
+                           const Source& source, int threads) {
     IconPicture ready =
         iconPictureOf(std::move(picture), {options.allowTruncated, options.keepOrientation});
     DamageVerdict damage = judgeDamage(ready.damage, options.allowTruncated);
-    if (!ready.ok()) return {{}, {}, std::move(damage.refusal), {}};
+    if (!ready.ok()) return Fault{ready.fault->kind, std::move(damage.refusal)};
 
     // The sides a --size-file gives are not scaled from the picture.
     std::vector<int> scaled;
@@ -260,7 +261,8 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
     ScaleOptions scale = options.scale;
     scale.threads = threads;
     IconModel model = iconModelOf(*ready.picture, scaled, scale);
-    if (model.sizes.size() != scaled.size()) return {{}, {}, "the icon could not be made", {}};
+    if (model.sizes.size() != scaled.size())
+        return Fault{FaultKind::Unsupported, "the icon could not be made"};
 
     output::OutputRequest request;
     request.name = source.name;
@@ -276,15 +278,11 @@ Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& option
             request.icon.sizes.push_back(std::move(model.sizes[next++]));
             continue;
         }
-        std::string reason;
-        IconSize square = sizeFileSquare(*file, options, &reason);
-        if (!square.valid()) return {{}, {}, std::move(reason), {}};
-        request.icon.sizes.push_back(std::move(square));
+        request.icon.sizes.push_back(PEXOR_TRY(sizeFileSquare(*file, options)));
     }
-    output::Output written = output::outputFormatRow(options.format).write(request);
-    if (!written.ok()) return {{}, {}, std::move(written.reason), {}};
-    if (written.files.empty()) return {{}, {}, "the icon could not be made", {}};
-    return {std::move(written.files), std::move(written.printed), {}, std::move(damage.warning)};
+    output::Output written = PEXOR_TRY(output::outputFormatRow(options.format).write(request));
+    if (written.files.empty()) return Fault{FaultKind::Unsupported, "the icon could not be made"};
+    return Made{std::move(written.files), std::move(written.printed), std::move(damage.warning)};
 }
 
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,
@@ -310,27 +308,28 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
         for (std::size_t n = next++; n < jobs.size(); n = next++) {
             const std::size_t i = order[n];
             Outcome& o = outcomes[i];
-            Made made;
-            {
+            Result<Made> result = [&] {
                 const ByteGate::Pass pass = gate.enter(pictureNeed(jobs[i].picture, options));
                 const SparePool::Lease helpers = spare.lend();
-                made = makeIcon(jobs[i].picture, options, streams.in, jobs[i].name,
+                return makeIcon(jobs[i].picture, options, streams.in, jobs[i].name,
                                 1 + helpers.threads());
-            }
-            if (!made.made()) {
-                o.reason = std::move(made.reason);
+            }();
+            if (!result.ok()) {
+                o.reason = std::move(result.fault().message);
                 o.refused = true;
             } else if (jobs[i].icon == kStandardStream) {
-                if (streams.out != nullptr && writeToStream(*streams.out, made.files[0].bytes)) {
+                if (streams.out != nullptr && writeToStream(*streams.out, result->files[0].bytes)) {
                     o.written = true;
                 } else {
                     o.reason = "cannot write the icon to standard output";
                 }
             } else {
-                o.reason = writeFiles(jobs[i], made.files, oneFile);
-                o.written = o.reason.empty();
+                Check written = writeFiles(jobs[i], result->files, oneFile);
+                o.written = written.ok();
+                if (!written.ok()) o.reason = std::move(written.fault().message);
             }
             if (o.written) {
+                Made& made = result.value();
                 o.sizes = sizes;
                 o.files = made.files.size();
                 for (const output::OutputFile& f : made.files) o.bytes += f.bytes.size();
@@ -352,12 +351,12 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
 
 int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostream& out,
                 std::ostream& err, Terminals terminals) {
-    const ParsedArguments parsed = parseArguments(args, terminals.out);
+    const Result<Options> parsed = parseArguments(args, terminals.out);
     if (!parsed.ok()) {
-        err << "pexor-ico: " << parsed.error << "\nTry 'pexor-ico --help'.\n";
+        err << "pexor-ico: " << parsed.fault().message << "\nTry 'pexor-ico --help'.\n";
         return 2;
     }
-    const Options& options = parsed.options;
+    const Options& options = parsed.value();
     if (options.action == Options::Action::Help) {
         out << helpText();
         return 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/result.h"
 #include "cli/options.h"
 #include "output/output_table.h"
 #include "picture/picture.h"
@@ -51,23 +52,22 @@ std::string pictureName(const std::string& picture);
 // picture of the batch writes.
 Plan planOutputs(const Options& options);
 
-// The icon file's bytes for one picture, or the reason it has none: the
-// picture's fault ("Truncated: PNG image data cut short") or why the file
-// couldn't be read. `warning` is set when the icon was made of a damaged
-// picture.
+// The icon file's bytes for one picture. `warning` is set when the icon was
+// made of a damaged picture. Where there is none, the fault's message is the
+// reason pexor-ico prints: the picture's fault ("Truncated: PNG image data
+// cut short") or why the file couldn't be read.
 struct Made {
     // The files of the options' format, paths relative to the output
     // folder (a one-file format's one file goes where the job says).
     std::vector<output::OutputFile> files;
     std::string printed;  // for standard output (a favicon's <link> lines)
-    std::string reason;
     std::string warning;
-    bool made() const { return !files.empty(); }
 };
 // The picture "-" is read from `in`; `name` names the files. The decode may
 // use up to `threads` threads, this one included.
-Made makeIcon(const std::string& picture, const Options& options, std::istream* in = nullptr,
-              const std::string& name = "icon", int threads = 1);
+Result<Made> makeIcon(const std::string& picture, const Options& options,
+                      std::istream* in = nullptr, const std::string& name = "icon",
+                      int threads = 1);
 // Where a decoded picture came from: the files' name, and its bytes and
 // format for a format that keeps a copy of the picture itself.
 struct Source {
@@ -79,8 +79,8 @@ struct Source {
 // (unless --allow-truncated), turned upright (unless --keep-orientation),
 // scaled with the options' filter on up to `threads` threads; each
 // --size-file read and put in its size instead.
-Made iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
-                   const Source& source = {}, int threads = 1);
+Result<Made> iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
+                           const Source& source = {}, int threads = 1);
 
 // What became of one job.
 struct Outcome {

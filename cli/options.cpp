@@ -131,7 +131,7 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::vector<int> parseSides(const std::string& list, std::string* error, int largest) {
+Result<std::vector<int>> parseSides(const std::string& list, int largest) {
     std::vector<int> sides;
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -139,12 +139,11 @@ std::vector<int> parseSides(const std::string& list, std::string* error, int lar
         const std::string item = trimmed(list.substr(start, comma - start));
         int side = 0;
         if (!parseInt(item, &side) || side < 1 || side > largest) {
-            *error = "--sizes: \"" + item + "\" is not a size from 1 to " + std::to_string(largest);
-            return {};
+            return Fault{FaultKind::Usage, "--sizes: \"" + item + "\" is not a size from 1 to " +
+                                               std::to_string(largest)};
         }
         if (std::find(sides.begin(), sides.end(), side) != sides.end()) {
-            *error = "--sizes: " + item + " is given twice";
-            return {};
+            return Fault{FaultKind::Usage, "--sizes: " + item + " is given twice"};
         }
         sides.push_back(side);
         start = comma + 1;
@@ -170,13 +169,9 @@ bool namesFolder(const std::string& output) {
     return std::filesystem::is_directory(output, ec);
 }
 
-ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsTerminal) {
-    ParsedArguments parsed;
-    Options& o = parsed.options;
-    auto fail = [&parsed](std::string message) {
-        parsed.error = std::move(message);
-        return parsed;
-    };
+Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsTerminal) {
+    Options o;
+    auto fail = [](std::string message) { return Fault{FaultKind::Usage, std::move(message)}; };
 
     // getopt_long takes char* words; it gets copies.
     std::vector<std::string> words{"pexor-ico"};
@@ -334,7 +329,7 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
     }
     for (int i = optind; i < argc; ++i) o.pictures.emplace_back(argv[i]);  // after --
 
-    if (o.action != Options::Action::Make) return parsed;
+    if (o.action != Options::Action::Make) return o;
     if (o.classic != IconFormat::None && !notForClassic.empty()) {
         return fail("--classic writes what the window saves; it takes no " + notForClassic[0]);
     }
@@ -370,10 +365,8 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
         if (row.checkSides == nullptr) {
             return fail("--sizes: " + asked + " makes the sizes it needs; it takes no --sizes");
         }
-        std::string error;
-        o.sides = parseSides(sizesList, &error, row.largestSide);
-        if (o.sides.empty()) return fail(error);
-        if (std::string wrong = row.checkSides(o.sides); !wrong.empty()) return fail(wrong);
+        o.sides = PEXOR_TRY(parseSides(sizesList, row.largestSide));
+        PEXOR_TRY(row.checkSides(o.sides));
     } else {
         o.sides.assign(row.defaultSides.begin(), row.defaultSides.end());
     }
@@ -420,7 +413,7 @@ ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsT
                     " names one icon; for several pictures give a folder that exists or a name "
                     "ending in /");
     }
-    return parsed;
+    return o;
 }
 
 namespace {

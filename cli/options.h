@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "icon/window_formats.h"
 #include "output/output_table.h"
 #include "scale/scale_filter.h"
@@ -51,21 +52,16 @@ struct Options {
 // Whether -o names a folder: a name ending in / or an existing folder.
 bool namesFolder(const std::string& output);
 
-// The options, or a usage error (the message names what is wrong).
-struct ParsedArguments {
-    Options options;
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-// `args` without the program's name, read as getopt_long reads them (bundled
+// The options, or a usage error (a Usage fault whose message names what is
+// wrong). `args` without the program's name, read as getopt_long reads them (bundled
 // short options, "-j2", "--sizes=16", options after pictures, "--");
 // `stdoutIsTerminal` refuses "-o -" where the icon would land on a terminal.
 // getopt's state is global: one parse at a time.
-ParsedArguments parseArguments(std::span<const std::string> args, bool stdoutIsTerminal = false);
+Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsTerminal = false);
 
 // "16,32,48,256" or "16, 32": sides from 1 to `largest`, each once, sorted;
-// empty with `error` set when the list isn't one.
-std::vector<int> parseSides(const std::string& list, std::string* error, int largest = 256);
+// a usage error when the list isn't one.
+Result<std::vector<int>> parseSides(const std::string& list, int largest = 256);
 
 // "#rrggbb" (either case), "white" or "black" as 0xFFRRGGBB.
 std::optional<std::uint32_t> parseColour(const std::string& text);

@@ -11,9 +11,7 @@
 
 namespace pexor::cli {
 
-FileRead readStream(std::istream& in, std::size_t maxBytes) {
-    FileRead read;
-    read.maxBytes = maxBytes;
+Result<ByteBuffer> readStream(std::istream& in, std::size_t maxBytes) {
     // One byte past the bound tells a stream that is too long from one
     // that ends exactly there.
     const std::size_t limit = maxBytes + 1;
@@ -41,14 +39,8 @@ FileRead readStream(std::istream& in, std::size_t maxBytes) {
             filled += piece.size;
             pieces.push_back(std::move(piece));
         }
-        if (in.bad()) {
-            read.fault = FileFault::ReadError;
-            return read;
-        }
-        if (filled > maxBytes) {
-            read.fault = FileFault::TooLarge;
-            return read;
-        }
+        if (in.bad()) return fileReadFault(FaultKind::ReadError, 0, maxBytes);
+        if (filled > maxBytes) return fileReadFault(FaultKind::TooLarge, 0, maxBytes);
         ByteBuffer::Storage bytes;
         bytes.resize(filled);
         std::size_t at = 0;
@@ -57,12 +49,10 @@ FileRead readStream(std::istream& in, std::size_t maxBytes) {
             at += piece.size;
             piece.bytes.reset();
         }
-        read.bytes = ByteBuffer(std::move(bytes));
+        return ByteBuffer(std::move(bytes));
     } catch (const std::bad_alloc&) {
-        read.fault = FileFault::ReadError;
-        read.error = ENOMEM;
+        return fileReadFault(FaultKind::ReadError, ENOMEM, maxBytes);
     }
-    return read;
 }
 
 }  // namespace pexor::cli

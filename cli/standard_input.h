@@ -11,6 +11,6 @@ namespace pexor::cli {
 // redirected file or a device), read in pieces and held to `maxBytes` as a
 // file is: a stream that goes on past it (/dev/zero) is refused as TooLarge
 // once one byte more has been read, and a stream that fails is a ReadError.
-FileRead readStream(std::istream& in, std::size_t maxBytes = kMaxWholeFileBytes);
+Result<ByteBuffer> readStream(std::istream& in, std::size_t maxBytes = kMaxWholeFileBytes);
 
 }  // namespace pexor::cli

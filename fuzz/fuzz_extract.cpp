@@ -20,9 +20,9 @@
 namespace {
 
 void checkIcon(const pexor::IconModel& made, std::size_t size) {
-    const pexor::IcoWrite icon = pexor::writeIco(made, pexor::kClassicIco);
-    pexor::fuzz::require(icon.ok() && icon.bytes.size() == size);
-    pexor::fuzz::require(!pexor::checkIconFile(icon.bytes.span(), made, pexor::kClassicIco));
+    const pexor::Result<pexor::ByteBuffer> icon = pexor::writeIco(made, pexor::kClassicIco);
+    pexor::fuzz::require(icon.ok() && icon->size() == size);
+    pexor::fuzz::require(!pexor::checkIconFile(icon->span(), made, pexor::kClassicIco));
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace pexor {
 
 ByteBuffer classicIconFile(const IconModel& icon) {
     if (icon.sizes.empty()) return {};
-    return writeIco(icon, kClassicIco).bytes;
+    Result<ByteBuffer> written = writeIco(icon, kClassicIco);
+    return written.ok() ? written.take() : ByteBuffer();
 }
 
 IconSize editSizeOf(int size, const PixelBlock& pixels) {

@@ -9,8 +9,8 @@
 
 namespace pexor {
 
-ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format) {
-    if (format == IconFormat::None) return {{}, Fault{FaultKind::Unsupported, "no icon format"}};
+Result<ByteBuffer> classicIcon(ByteBuffer pictureBytes, IconFormat format) {
+    if (format == IconFormat::None) return Fault{FaultKind::Unsupported, "no icon format"};
     Surface preview(kPreviewSide, kPreviewSide);
     preview.setBackgroundPicture(std::move(pictureBytes));
     if (!preview.backgroundIsPicture()) {
@@ -20,7 +20,7 @@ ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format) {
                                                     DecodeHint{kPreviewSide, kPreviewSide});
         Fault fault = refused.ok() ? Fault{FaultKind::NotAPicture, "not a picture"} : refused.fault;
         if (preview.backgroundPicture().empty()) fault = {FaultKind::NotAPicture, "empty file"};
-        return {{}, std::move(fault)};
+        return fault;
     }
     Surface icon16(16, 16);
     Surface icon32(32, 32);
@@ -28,8 +28,7 @@ ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format) {
     const Surface* previews[] = {&preview};
     const SideSurface surfaces[] = {{16, &icon16}, {32, &icon32}};
     const IconModel icon = extractFormat(format, previews, surfaces, StretchMode::Halftone);
-    IcoWrite written = writeIco(icon, kClassicIco);
-    return {std::move(written.bytes), std::move(written.fault)};
+    return writeIco(icon, kClassicIco);
 }
 
 }  // namespace pexor

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <optional>
-
 #include "base/bytes.h"
+#include "base/result.h"
 #include "icon/window_formats.h"
 #include "picture/picture.h"
 
@@ -16,13 +15,8 @@ inline constexpr int kPreviewSide = 84;
 // once, as the window decodes them), which extractFormat draws onto the
 // format's sides of 16 x 16 and 32 x 32 icon surfaces in the button face
 // with the halftone stretch; the sizes are written with the classic options.
-// For both sizes the one picture serves both. The fault is set, and the icon
-// empty, when the bytes are no picture the window shows, the format is None
-// or the writer refuses.
-struct ClassicIcon {
-    ByteBuffer icon;
-    std::optional<Fault> fault;
-};
-ClassicIcon classicIcon(ByteBuffer pictureBytes, IconFormat format);
+// For both sizes the one picture serves both. A fault when the bytes are no
+// picture the window shows, the format is None or the writer refuses.
+Result<ByteBuffer> classicIcon(ByteBuffer pictureBytes, IconFormat format);
 
 }  // namespace pexor

@@ -31,7 +31,9 @@ void IconDocument::takeExtraction(IconModel extracted, const IcoOptions& written
 void IconDocument::setIcon(IconModel made, const IcoOptions& written) {
     icon = std::move(made);
     options = written;
-    outputIcon = icon.sizes.empty() ? ByteBuffer() : writeIco(icon, options).bytes;
+    Result<ByteBuffer> file =
+        icon.sizes.empty() ? Result<ByteBuffer>(ByteBuffer()) : writeIco(icon, options);
+    outputIcon = file.ok() ? file.take() : ByteBuffer();
 }
 
 void IconDocument::dropIcon() {

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "base/little_endian.h"
@@ -26,7 +27,7 @@ int bitCountOf(IcoEntryKind kind) {
 }
 
 // Why a size can't be an entry, or nothing.
-std::optional<Fault> sizeFault(const IconSize& size) {
+Check sizeCheck(const IconSize& size) {
     if (size.side < 1 || size.side > kLargestIcoSide) {
         return Fault{FaultKind::Unsupported,
                      "an icon entry of side " + std::to_string(size.side) + ", not 1 to 256"};
@@ -35,7 +36,7 @@ std::optional<Fault> sizeFault(const IconSize& size) {
         return Fault{FaultKind::Corrupt, "the size " + std::to_string(size.side) +
                                              " has not side x side pixels and mask bytes"};
     }
-    return std::nullopt;
+    return {};
 }
 
 // The DIB of an image: BITMAPINFOHEADER (its height counts the colour rows
@@ -79,11 +80,19 @@ std::vector<std::uint8_t> dibOf(const IconSize& image, IcoEntryKind kind) {
 
 struct PngSink {
     std::vector<std::uint8_t>* out;
+    bool outOfMemory = false;
 };
 
 void writeToSink(png_structp png, png_bytep data, png_size_t length) {
     auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    sink->out->insert(sink->out->end(), data, data + length);
+    try {
+        sink->out->insert(sink->out->end(), data, data + length);
+        return;
+    } catch (const std::bad_alloc&) {
+        sink->outOfMemory = true;
+    }
+    // Out of the catch first: png_error leaves by longjmp.
+    png_error(png, "out of memory");
 }
 void flushSink(png_structp) {}
 
@@ -103,16 +112,9 @@ bool writePng(png_structp png, png_infop info, PngSink* sink, int side, png_byte
     return true;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t> pixels,
-                                        PngCompression compression) {
-    static_assert(PNG_FILTER_PAETH == PngCompression{}.filters);
-    if (side < 1 || side > kLargestSquareSide || compression.zlibLevel < 0 ||
-        compression.zlibLevel > 9 || (compression.filters & ~PNG_ALL_FILTERS) != 0 ||
-        compression.filters == 0 || pixels.size() != std::size_t(side) * std::size_t(side)) {
-        return {};
-    }
+// encodePngRgba's work, on arguments it has checked.
+Result<std::vector<std::uint8_t>> encodeRgba(int side, std::span<const std::uint32_t> pixels,
+                                             PngCompression compression) {
     std::vector<std::uint8_t> rgba(pixels.size() * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         const std::uint32_t p = pixels[i];
@@ -128,34 +130,69 @@ std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t>
     PngSink sink{&out};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    const bool ok = info != nullptr && writePng(png, info, &sink, side, rows.data(), compression);
+    // libpng makes neither only when memory ran out.
+    const bool made = info != nullptr;
+    const bool ok = made && writePng(png, info, &sink, side, rows.data(), compression);
     png_destroy_write_struct(&png, &info);
-    if (!ok) return {};
+    if (!made || sink.outOfMemory)
+        return Fault{FaultKind::OutOfMemory, "no memory to encode a PNG"};
+    if (!ok) return Fault{FaultKind::Corrupt, "libpng could not encode the PNG"};
     return out;
 }
 
-IcoWrite writeIco(const IconModel& icon, const IcoOptions& options) {
+}  // namespace
+
+Result<std::vector<std::uint8_t>> encodePngRgba(int side, std::span<const std::uint32_t> pixels,
+                                                PngCompression compression) {
+    static_assert(PNG_FILTER_PAETH == PngCompression{}.filters);
+    if (side < 1 || side > kLargestSquareSide) {
+        return Fault{FaultKind::Unsupported, "a PNG of side " + std::to_string(side) +
+                                                 ", not from 1 to " +
+                                                 std::to_string(kLargestSquareSide)};
+    }
+    if (pixels.size() != std::size_t(side) * std::size_t(side)) {
+        return Fault{FaultKind::Corrupt, std::to_string(pixels.size()) +
+                                             " pixels for a PNG of side " + std::to_string(side)};
+    }
+    if (compression.zlibLevel < 0 || compression.zlibLevel > 9 ||
+        (compression.filters & ~PNG_ALL_FILTERS) != 0 || compression.filters == 0) {
+        return Fault{FaultKind::Unsupported,
+                     "zlib level " + std::to_string(compression.zlibLevel) + " with PNG filters " +
+                         std::to_string(compression.filters) + ", not a compression libpng takes"};
+    }
+    try {
+        return encodeRgba(side, pixels, compression);
+    } catch (const std::bad_alloc&) {
+        return Fault{FaultKind::OutOfMemory, "no memory to encode a PNG"};
+    }
+}
+
+Result<ByteBuffer> writeIco(const IconModel& icon, const IcoOptions& options) {
     const std::vector<IconSize>& sizes = icon.sizes;
-    if (sizes.empty()) return {{}, Fault{FaultKind::Unsupported, "an icon with no sizes"}};
+    if (sizes.empty()) return Fault{FaultKind::Unsupported, "an icon with no sizes"};
     if (sizes.size() > std::numeric_limits<std::uint16_t>::max())
-        return {{}, Fault{FaultKind::TooLarge, "more than 65535 sizes in one icon"}};
+        return Fault{FaultKind::TooLarge, "more than 65535 sizes in one icon"};
     std::vector<std::vector<std::uint8_t>> data;
     std::vector<IcoEntryKind> kinds;
     data.reserve(sizes.size());
     for (const IconSize& size : sizes) {
-        if (std::optional<Fault> fault = sizeFault(size)) return {{}, std::move(fault)};
+        PEXOR_TRY(sizeCheck(size));
         const IcoEntryKind kind =
             size.side >= options.pngFromSide ? IcoEntryKind::Png : options.kind;
         kinds.push_back(kind);
-        data.push_back(kind == IcoEntryKind::Png
-                           ? encodePngRgba(size.side, size.pixels, options.compression)
-                           : dibOf(size, kind));
-        if (data.back().empty()) {
-            return {
-                {},
-                Fault{FaultKind::OutOfMemory, "the PNG entry of side " + std::to_string(size.side) +
-                                                  " could not be encoded"}};
+        if (kind != IcoEntryKind::Png) {
+            data.push_back(dibOf(size, kind));
+            continue;
         }
+        Result<std::vector<std::uint8_t>> png =
+            encodePngRgba(size.side, size.pixels, options.compression);
+        if (!png.ok()) {
+            // The encoder's kind of fault (out of memory only when memory
+            // ran out), said of the entry.
+            return Fault{png.fault().kind, "the PNG entry of side " + std::to_string(size.side) +
+                                               " could not be encoded"};
+        }
+        data.push_back(png.take());
     }
 
     // At most 65535 images of at most 256 x 256 x 4 bytes and their masks:
@@ -164,7 +201,7 @@ IcoWrite writeIco(const IconModel& icon, const IcoOptions& options) {
     std::uint64_t total = kDirectoryBytes + kEntryBytes * sizes.size();
     for (const auto& d : data) total += d.size();
     if (total > std::numeric_limits<std::uint32_t>::max())
-        return {{}, Fault{FaultKind::TooLarge, "an icon file past 4 GiB"}};
+        return Fault{FaultKind::TooLarge, "an icon file past 4 GiB"};
 
     ByteBuffer::Storage file(std::size_t(total), 0);
     const std::span<std::uint8_t> out(file);
@@ -188,7 +225,7 @@ IcoWrite writeIco(const IconModel& icon, const IcoOptions& options) {
         std::copy(data[i].begin(), data[i].end(), file.begin() + std::ptrdiff_t(offset));
         offset += data[i].size();
     }
-    return {ByteBuffer(std::move(file)), std::nullopt};
+    return ByteBuffer(std::move(file));
 }
 
 }  // namespace pexor

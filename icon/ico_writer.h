@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/result.h"
 #include "icon/icon_model.h"
 #include "picture/picture.h"
 
@@ -55,13 +56,6 @@ inline constexpr IcoOptions kClassicIco{IcoEntryKind::Dib24, kLargestIcoSide + 1
 // as a PNG.
 inline constexpr IcoOptions kModernIco{};
 
-// What writing an icon gives: the file, or the fault that stopped it.
-struct IcoWrite {
-    ByteBuffer bytes;
-    std::optional<Fault> fault;
-    bool ok() const { return !fault; }
-};
-
 // A complete icon file of the model's sizes in order: ICONDIR, one
 // ICONDIRENTRY each, then each image right after the one before. DIB rows are
 // bottom-up and padded to 4 bytes, the mask's too; the AND mask is the
@@ -69,11 +63,13 @@ struct IcoWrite {
 // mask bit. Refused with a fault: no sizes, more than 65535, a side outside
 // 1 to 256, a size whose pixels or mask don't fill side x side, a PNG the
 // encoder could not make, or a file past 4 GiB.
-IcoWrite writeIco(const IconModel& icon, const IcoOptions& options = kModernIco);
+Result<ByteBuffer> writeIco(const IconModel& icon, const IcoOptions& options = kModernIco);
 
 // A PNG file of a square image (RGBA, 8 bits a channel) of a side from 1 to
-// kLargestSquareSide; empty on failure.
-std::vector<std::uint8_t> encodePngRgba(int side, std::span<const std::uint32_t> pixels,
-                                        PngCompression compression = {});
+// kLargestSquareSide, or why not: a side or pixel count the PNG can't have,
+// a compression libpng doesn't take, memory running out (OutOfMemory) or
+// libpng failing otherwise.
+Result<std::vector<std::uint8_t>> encodePngRgba(int side, std::span<const std::uint32_t> pixels,
+                                                PngCompression compression = {});
 
 }  // namespace pexor

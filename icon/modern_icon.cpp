@@ -15,11 +15,12 @@ DecodeHint modernDecodeHint(std::span<const int> sides) {
     return hint;
 }
 
-IcoWrite modernIcon(const Picture& picture, std::span<const int> sides, const ScaleOptions& scale) {
-    if (sides.empty()) return {{}, Fault{FaultKind::Unsupported, "an icon with no sizes"}};
+Result<ByteBuffer> modernIcon(const Picture& picture, std::span<const int> sides,
+                              const ScaleOptions& scale) {
+    if (sides.empty()) return Fault{FaultKind::Unsupported, "an icon with no sizes"};
     const IconModel icon = iconModelOf(picture, sides, scale);
     if (icon.sizes.size() != sides.size())
-        return {{}, Fault{FaultKind::Unsupported, "the picture could not be scaled to every size"}};
+        return Fault{FaultKind::Unsupported, "the picture could not be scaled to every size"};
     return writeIco(icon, kModernIco);
 }
 
@@ -28,7 +29,7 @@ IconModel withAlphaMasks(IconModel model) {
     return model;
 }
 
-IcoWrite modernIcon(const IconModel& model) {
+Result<ByteBuffer> modernIcon(const IconModel& model) {
     return writeIco(withAlphaMasks(model), kModernIco);
 }
 

@@ -25,8 +25,8 @@ DecodeHint modernDecodeHint(std::span<const int> sides);
 // written with the modern options: 32-bit entries with their AND mask, a
 // side of 256 as a PNG entry. A fault says why there is none (a side outside
 // 1 to 256, no sides, a picture that could not be scaled).
-IcoWrite modernIcon(const Picture& picture, std::span<const int> sides,
-                    const ScaleOptions& scale = {});
+Result<ByteBuffer> modernIcon(const Picture& picture, std::span<const int> sides,
+                              const ScaleOptions& scale = {});
 
 // The model with each size's mask where its alpha is 0: the mask of
 // pexor-ico's icons.
@@ -35,6 +35,6 @@ IconModel withAlphaMasks(IconModel model);
 // The icon file of a model as pexor-ico writes it by default (the model
 // with its alpha masks, written with the modern options: 32-bit entries, a
 // side of 256 as a PNG entry), or the writer's fault.
-IcoWrite modernIcon(const IconModel& model);
+Result<ByteBuffer> modernIcon(const IconModel& model);
 
 }  // namespace pexor

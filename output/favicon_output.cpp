@@ -59,9 +59,10 @@ std::vector<std::string> faviconNames(const std::string&, std::span<const int>) 
 // What a web site's root wants: favicon.ico (16, 32, 48), the touch icon on
 // its background, the manifest's icons and the manifest, and the <link>
 // lines for the page's head.
-Output writeFaviconOutput(const OutputRequest& request) {
+Result<Output> writeFaviconOutput(const OutputRequest& request) {
     const auto missing = [](int side) {
-        return Output{{}, {}, "the favicon's size " + std::to_string(side) + " is missing"};
+        return Fault{FaultKind::Unsupported,
+                     "the favicon's size " + std::to_string(side) + " is missing"};
     };
     Output out;
     OutputRequest ico = request;
@@ -72,25 +73,27 @@ Output writeFaviconOutput(const OutputRequest& request) {
         if (image == nullptr) return missing(side);
         ico.icon.sizes.push_back(*image);
     }
-    Output icoFile = writeIcoOutput(ico);
-    if (!icoFile.ok()) return icoFile;
+    Output icoFile = PEXOR_TRY(writeIcoOutput(ico));
     out.files.push_back(std::move(icoFile.files.at(0)));
 
     const IconSize* touch = request.image(kAppleTouchSide);
     if (touch == nullptr) return missing(kAppleTouchSide);
-    ByteBuffer touchPng = pngFileOf(
+    Result<ByteBuffer> touchPng = pngFileOf(
         IconSize::fromPixels(kAppleTouchSide, onBackground(touch->pixels, request.background)));
-    if (touchPng.empty()) return {{}, {}, "the apple-touch-icon could not be made"};
-    out.files.push_back({"apple-touch-icon.png", std::move(touchPng)});
+    if (!touchPng.ok())
+        return writerFault(touchPng.fault(), "the apple-touch-icon could not be made");
+    out.files.push_back({"apple-touch-icon.png", touchPng.take()});
 
     std::string icons;
     for (int side : kManifestSides) {
         const IconSize* image = request.image(side);
         if (image == nullptr) return missing(side);
-        ByteBuffer png = pngFileOf(*image);
-        if (png.empty())
-            return {{}, {}, "the icon of " + std::to_string(side) + " could not be made"};
-        out.files.push_back({manifestIconName(side), std::move(png)});
+        Result<ByteBuffer> png = pngFileOf(*image);
+        if (!png.ok()) {
+            return writerFault(png.fault(),
+                               "the icon of " + std::to_string(side) + " could not be made");
+        }
+        out.files.push_back({manifestIconName(side), png.take()});
         const std::string size = std::to_string(side) + "x" + std::to_string(side);
         icons += std::string(icons.empty() ? "" : ",\n") +
                  "    {\"src\": " + jsonString("/" + manifestIconName(side)) + ", \"sizes\": \"" +

@@ -34,9 +34,9 @@ std::vector<std::string> hicolorNames(const std::string& name, std::span<const i
 
 // An icon theme's tree: hicolor/16x16/apps/NAME.png and so on, as
 // /usr/share/icons/ or ~/.local/share/icons/ hold them.
-Output writeHicolorOutput(const OutputRequest& request) {
-    Output out = pngFilesOf(request.icon, [&](int side) { return sizedName(request.name, side); });
-    if (!out.ok()) return out;
+Result<Output> writeHicolorOutput(const OutputRequest& request) {
+    Output out = PEXOR_TRY(
+        pngFilesOf(request.icon, [&](int side) { return sizedName(request.name, side); }));
     if (isScalable(request.pictureFormat)) {
         out.files.push_back({scalableName(request.name), ByteBuffer(request.pictureBytes)});
     }

@@ -59,11 +59,12 @@ void putTag(ByteBuffer::Storage& out, const std::array<char, 4>& tag, std::uint3
 
 }  // namespace
 
-std::string checkIcnsSides(std::span<const int> sides) {
+Check checkIcnsSides(std::span<const int> sides) {
     for (int side : sides) {
         if (typeOf(side) == nullptr) {
-            return "--sizes: an Apple icon holds 16, 32, 64, 128, 256, 512 and 1024, not " +
-                   std::to_string(side);
+            return Fault{FaultKind::Usage,
+                         "--sizes: an Apple icon holds 16, 32, 64, 128, 256, 512 and 1024, not " +
+                             std::to_string(side)};
         }
     }
     return {};
@@ -73,17 +74,20 @@ std::vector<std::string> icnsNames(const std::string& name, std::span<const int>
     return {name + ".icns"};
 }
 
-Output writeIcnsOutput(const OutputRequest& request) {
-    if (request.icon.sizes.empty()) return {{}, {}, "the icon could not be made"};
+Result<Output> writeIcnsOutput(const OutputRequest& request) {
+    if (request.icon.sizes.empty())
+        return Fault{FaultKind::Unsupported, "the icon could not be made"};
     std::vector<std::pair<const IcnsType*, ByteBuffer>> entries;
     std::uint64_t total = kHeaderBytes;
     for (const IconSize& image : request.icon.sizes) {
         const IcnsType* type = typeOf(image.side);
         if (type == nullptr) {
-            return {{}, {}, "an Apple icon has no entry of " + std::to_string(image.side)};
+            return Fault{FaultKind::Unsupported,
+                         "an Apple icon has no entry of " + std::to_string(image.side)};
         }
-        ByteBuffer png = pngFileOf(image);
-        if (png.empty()) return {{}, {}, "the icon could not be made"};
+        Result<ByteBuffer> encoded = pngFileOf(image);
+        if (!encoded.ok()) return writerFault(encoded.fault(), "the icon could not be made");
+        ByteBuffer png = encoded.take();
         total += kHeaderBytes + png.size();
         if (const IcnsType* retina = retinaTypeOf(image.side)) {
             total += kHeaderBytes + png.size();
@@ -92,7 +96,7 @@ Output writeIcnsOutput(const OutputRequest& request) {
         entries.emplace_back(type, std::move(png));
     }
     if (total > std::numeric_limits<std::uint32_t>::max()) {
-        return {{}, {}, "the icon would be larger than an Apple icon can be"};
+        return Fault{FaultKind::TooLarge, "the icon would be larger than an Apple icon can be"};
     }
     ByteBuffer::Storage file;
     file.reserve(std::size_t(total));
@@ -101,7 +105,7 @@ Output writeIcnsOutput(const OutputRequest& request) {
         putTag(file, type->type, std::uint32_t(kHeaderBytes + png.size()));
         file.insert(file.end(), png.span().begin(), png.span().end());
     }
-    return {{{request.name + ".icns", ByteBuffer(std::move(file))}}, {}, {}};
+    return Output{{{request.name + ".icns", ByteBuffer(std::move(file))}}, {}};
 }
 
 }  // namespace pexor::output

@@ -15,7 +15,7 @@ constexpr PngCompression kPngEntryCompression{4, 0xF8};  // PNG_ALL_FILTERS
 
 }  // namespace
 
-std::string checkIcoSides(std::span<const int> sides) {
+Check checkIcoSides(std::span<const int> sides) {
     return checkSidesUpTo(sides, kLargestIcoSide);
 }
 
@@ -25,15 +25,16 @@ std::vector<std::string> icoNames(const std::string& name, std::span<const int>)
 
 // The entries pexor-ico writes: 32-bit DIBs with their mask, 256 as a PNG;
 // with --png all of them PNGs.
-Output writeIcoOutput(const OutputRequest& request) {
+Result<Output> writeIcoOutput(const OutputRequest& request) {
     IcoOptions options = kModernIco;
     if (request.pngEntries) {
         options.kind = IcoEntryKind::Png;
         options.compression = kPngEntryCompression;
     }
-    IcoWrite ico = writeIco(request.icon, options);
-    if (!ico.ok()) return {{}, {}, "the icon could not be made: " + ico.fault->message};
-    return {{{request.name + ".ico", std::move(ico.bytes)}}, {}, {}};
+    Result<ByteBuffer> ico = writeIco(request.icon, options);
+    if (!ico.ok())
+        return writerFault(ico.fault(), "the icon could not be made: " + ico.fault().message);
+    return Output{{{request.name + ".ico", ico.take()}}, {}};
 }
 
 }  // namespace pexor::output

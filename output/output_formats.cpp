@@ -103,32 +103,39 @@ std::string outputFormatNames() {
     return names;
 }
 
-std::string checkSquareSides(std::span<const int> sides) {
+Check checkSquareSides(std::span<const int> sides) {
     return checkSidesUpTo(sides, kLargestSquareSide);
 }
 
-std::string checkSidesUpTo(std::span<const int> sides, int largest) {
+Check checkSidesUpTo(std::span<const int> sides, int largest) {
     for (int side : sides) {
         if (side < 1 || side > largest) {
-            return "--sizes: \"" + std::to_string(side) + "\" is not a size from 1 to " +
-                   std::to_string(largest);
+            return Fault{FaultKind::Usage, "--sizes: \"" + std::to_string(side) +
+                                               "\" is not a size from 1 to " +
+                                               std::to_string(largest)};
         }
     }
     return {};
 }
 
-ByteBuffer pngFileOf(const IconSize& image) {
-    const std::vector<std::uint8_t> png = encodePngRgba(image.side, image.pixels);
-    return ByteBuffer(png);
+Result<ByteBuffer> pngFileOf(const IconSize& image) {
+    return ByteBuffer(PEXOR_TRY(encodePngRgba(image.side, image.pixels)));
 }
 
-Output pngFilesOf(const IconModel& icon, const std::function<std::string(int side)>& nameOf) {
+Fault writerFault(const Fault& cause, std::string message) {
+    return Fault{cause.kind, std::move(message)};
+}
+
+Result<Output> pngFilesOf(const IconModel& icon,
+                          const std::function<std::string(int side)>& nameOf) {
     Output out;
     for (const IconSize& image : icon.sizes) {
-        ByteBuffer png = pngFileOf(image);
-        if (png.empty())
-            return {{}, {}, "the PNG of " + std::to_string(image.side) + " could not be made"};
-        out.files.push_back({nameOf(image.side), std::move(png)});
+        Result<ByteBuffer> png = pngFileOf(image);
+        if (!png.ok()) {
+            return writerFault(png.fault(),
+                               "the PNG of " + std::to_string(image.side) + " could not be made");
+        }
+        out.files.push_back({nameOf(image.side), png.take()});
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/result.h"
 #include "icon/icon_model.h"
 #include "picture/picture.h"
 
@@ -37,22 +38,21 @@ struct OutputFile {
     ByteBuffer bytes;
 };
 
-// What a writer gives: the files, text for standard output (the favicon's
-// <link> lines), or the reason it gives nothing.
+// What a writer gives: the files, and text for standard output (the
+// favicon's <link> lines). A writer that gives nothing returns the fault
+// instead, its message what pexor-ico prints of it.
 struct Output {
     std::vector<OutputFile> files;
     std::string printed;
-    std::string reason;
-    bool ok() const { return reason.empty(); }
 };
 
-using OutputWriter = Output (*)(const OutputRequest&);
+using OutputWriter = Result<Output> (*)(const OutputRequest&);
 // The files a format writes for an icon of `name` and these sides, known
 // before any picture is read, so that a batch can refuse collisions first.
 using OutputNames = std::vector<std::string> (*)(const std::string& name,
                                                  std::span<const int> sides);
-// Why `sides` can't be made in the format ("" when they can).
-using SidesCheck = std::string (*)(std::span<const int> sides);
+// Why `sides` can't be made in the format, its message a usage error's.
+using SidesCheck = Check (*)(std::span<const int> sides);
 
 struct OutputFormatRow {
     OutputFormat format;

@@ -19,7 +19,7 @@ std::vector<std::string> pngNames(const std::string& name, std::span<const int> 
 }
 
 // NAME-16.png, NAME-32.png, ...: one PNG per side.
-Output writePngOutput(const OutputRequest& request) {
+Result<Output> writePngOutput(const OutputRequest& request) {
     return pngFilesOf(request.icon, [&](int side) { return pngName(request.name, side); });
 }
 

@@ -21,6 +21,22 @@ const char* faultKindName(FaultKind kind) {
             return "Corrupt";
         case FaultKind::OutOfMemory:
             return "OutOfMemory";
+        case FaultKind::Missing:
+            return "Missing";
+        case FaultKind::NoPermission:
+            return "NoPermission";
+        case FaultKind::CannotOpen:
+            return "CannotOpen";
+        case FaultKind::Folder:
+            return "Folder";
+        case FaultKind::NotRegular:
+            return "NotRegular";
+        case FaultKind::ReadError:
+            return "ReadError";
+        case FaultKind::WriteError:
+            return "WriteError";
+        case FaultKind::Usage:
+            return "Usage";
     }
     return "Corrupt";
 }

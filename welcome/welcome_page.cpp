@@ -91,7 +91,7 @@ void showWelcomePageIn(const QString& welcomeText, HtmlView& view, const std::st
     HtmlView::setBrowserModule(browser::browserModuleImage());
     // A page that can't be written is not reported: the view shows the same
     // bytes from memory, as if they had been read from the file.
-    if (writeWholeFile(path, ByteBuffer::fromString(page)))
+    if (writeWholeFile(path, ByteBuffer::fromString(page)).ok())
         view.navigate(address);
     else
         view.showHtml(page, address);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -32,17 +33,18 @@ protected:
 
 // Runs readWholeFileOrFault in a child, so that a read which never ends
 // shows up as a failure here instead of hanging the suite. The child's exit
-// code carries the fault, and says whether it read any bytes.
+// code carries the fault's kind (0 for none), and says whether it read any
+// bytes.
 struct ChildRead {
     bool timedOut = false;
-    FileFault fault = FileFault::None;
+    std::optional<FaultKind> fault;
     bool empty = true;
 };
 ChildRead readInChild(const std::string& path) {
     const pid_t child = ::fork();
     if (child == 0) {
-        const FileRead read = readWholeFileOrFault(path);
-        _exit(int(read.fault) * 2 + (read.bytes.empty() ? 0 : 1));
+        const Result<ByteBuffer> read = readWholeFileOrFault(path);
+        _exit(read.ok() ? (read->empty() ? 0 : 1) : (int(read.fault().kind) + 1) * 2);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = 0;
@@ -50,23 +52,25 @@ ChildRead readInChild(const std::string& path) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
-            return {true};
+            return {true, std::nullopt, true};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!WIFEXITED(status)) return {true};
-    return {false, FileFault(WEXITSTATUS(status) / 2), WEXITSTATUS(status) % 2 == 0};
+    if (!WIFEXITED(status)) return {true, std::nullopt, true};
+    const int code = WEXITSTATUS(status);
+    if (code < 2) return {false, std::nullopt, code == 0};
+    return {false, FaultKind(code / 2 - 1), code % 2 == 0};
 }
 
 TEST_F(ReadWholeFile, ReadsARegularFileWholeUpToItsBound) {
     const ByteBuffer hundred(std::vector<std::uint8_t>(100, 0x5A));
-    ASSERT_TRUE(writeWholeFile(path("hundred"), hundred));
-    EXPECT_EQ(readWholeFile(path("hundred")), hundred);
-    EXPECT_EQ(readWholeFile(path("hundred"), 100), hundred);
-    const FileRead over = readWholeFileOrFault(path("hundred"), 99);
-    EXPECT_EQ(over.fault, FileFault::TooLarge);
-    EXPECT_TRUE(over.bytes.empty());
-    EXPECT_TRUE(readWholeFile(path("missing")).empty()) << "the thin form says nothing";
+    ASSERT_TRUE(writeWholeFile(path("hundred"), hundred).ok());
+    EXPECT_EQ(readWholeFileOrFault(path("hundred")).value(), hundred);
+    EXPECT_EQ(readWholeFileOrFault(path("hundred"), 100).value(), hundred);
+    const Result<ByteBuffer> over = readWholeFileOrFault(path("hundred"), 99);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.fault().kind, FaultKind::TooLarge);
+    EXPECT_FALSE(readWholeFileOrFault(path("missing")).ok());
 }
 
 // Large files are read in two halves at once: every byte must land where it
@@ -79,8 +83,8 @@ TEST_F(ReadWholeFile, ReadsLargeFilesByteForByte) {
         for (std::size_t i = 0; i < size; ++i)
             bytes[i] = std::uint8_t((i * 2654435761u) >> 13 ^ i >> 21);
         const ByteBuffer file(bytes);
-        ASSERT_TRUE(writeWholeFile(path("large"), file));
-        const ByteBuffer read = readWholeFile(path("large"));
+        ASSERT_TRUE(writeWholeFile(path("large"), file).ok());
+        const ByteBuffer read = readWholeFileOrFault(path("large")).value();
         ASSERT_EQ(read.size(), size);
         EXPECT_TRUE(read == file) << size << " bytes";
     }
@@ -96,8 +100,8 @@ TEST_F(ReadWholeFile, SaysWhyItReadNothing) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, off_t(kMaxWholeFileBytes) + 1), 0);
     ::close(fd);
-    ASSERT_TRUE(writeWholeFile(path("empty"), ByteBuffer()));
-    ASSERT_TRUE(writeWholeFile(path("locked"), ByteBuffer::fromString("secret")));
+    ASSERT_TRUE(writeWholeFile(path("empty"), ByteBuffer()).ok());
+    ASSERT_TRUE(writeWholeFile(path("locked"), ByteBuffer::fromString("secret")).ok());
     ASSERT_EQ(::chmod(path("locked").c_str(), 0), 0);
     // Root reads a file whatever its permission bits say.
     const bool locksHold = ::geteuid() != 0;
@@ -105,37 +109,37 @@ TEST_F(ReadWholeFile, SaysWhyItReadNothing) {
     struct Case {
         const char* name;
         std::string path;
-        FileFault fault;
+        std::optional<FaultKind> fault;
         const char* text;  // as pexor-ico prints it
         bool readsBytes = false;
     };
     const Case cases[] = {
-        {"missing file", path("missing"), FileFault::Missing,
+        {"missing file", path("missing"), FaultKind::Missing,
          "cannot open: No such file or directory"},
-        {"folder on the path missing", path("gone/picture.png"), FileFault::Missing,
+        {"folder on the path missing", path("gone/picture.png"), FaultKind::Missing,
          "cannot open: No such file or directory"},
-        {"folder", folder_.string(), FileFault::Folder, "is a folder, not a picture"},
-        {"FIFO without a writer", path("fifo"), FileFault::NotRegular, "is not a regular file"},
-        {"endless device", "/dev/zero", FileFault::NotRegular, "is not a regular file"},
-        {"random device", "/dev/urandom", FileFault::NotRegular, "is not a regular file"},
-        {"sparse file one byte past the bound", path("sparse"), FileFault::TooLarge,
+        {"folder", folder_.string(), FaultKind::Folder, "is a folder, not a picture"},
+        {"FIFO without a writer", path("fifo"), FaultKind::NotRegular, "is not a regular file"},
+        {"endless device", "/dev/zero", FaultKind::NotRegular, "is not a regular file"},
+        {"random device", "/dev/urandom", FaultKind::NotRegular, "is not a regular file"},
+        {"sparse file one byte past the bound", path("sparse"), FaultKind::TooLarge,
          "TooLarge: file larger than 512 MB"},
-        locksHold
-            ? Case{"unreadable file", path("locked"), FileFault::NoPermission,
-                   "cannot open: Permission denied"}
-            : Case{"unreadable file, read by root", path("locked"), FileFault::None, "", true},
+        locksHold ? Case{"unreadable file", path("locked"), FaultKind::NoPermission,
+                         "cannot open: Permission denied"}
+                  : Case{"unreadable file, read by root", path("locked"), std::nullopt, "", true},
         // Empty is no fault: the bytes are empty.
-        {"empty file", path("empty"), FileFault::None, ""},
+        {"empty file", path("empty"), std::nullopt, ""},
         // A regular file of stated size 0 that reads without end: empty too.
-        {"/proc/self/pagemap", "/proc/self/pagemap", FileFault::None, ""},
+        {"/proc/self/pagemap", "/proc/self/pagemap", std::nullopt, ""},
     };
     for (const auto& c : cases) {
         const ChildRead child = readInChild(c.path);
         ASSERT_FALSE(child.timedOut) << c.name;
-        EXPECT_EQ(int(child.fault), int(c.fault)) << c.name;
+        EXPECT_EQ(child.fault, c.fault) << c.name;
         EXPECT_EQ(child.empty, !c.readsBytes) << c.name;
         // The child came back at once, so the read is safe here too.
-        EXPECT_EQ(fileFaultText(readWholeFileOrFault(c.path)), c.text) << c.name;
+        const Result<ByteBuffer> read = readWholeFileOrFault(c.path);
+        EXPECT_EQ(read.ok() ? "" : read.fault().message, c.text) << c.name;
     }
 }
 
@@ -146,7 +150,7 @@ TEST_F(ReadWholeFile, SaysWhyItReadNothing) {
 TEST_F(ReadWholeFile, StopsAtTheSizeSeenAtOpenWhileTheFileGrows) {
     constexpr std::size_t kBound = std::size_t(32) << 20;
     const std::vector<std::uint8_t> block(std::size_t(1) << 20, 0x3C);
-    ASSERT_TRUE(writeWholeFile(path("growing"), ByteBuffer(block)));
+    ASSERT_TRUE(writeWholeFile(path("growing"), ByteBuffer(block)).ok());
     int go[2];
     ASSERT_EQ(::pipe(go), 0);
     const pid_t writer = ::fork();
@@ -160,7 +164,7 @@ TEST_F(ReadWholeFile, StopsAtTheSizeSeenAtOpenWhileTheFileGrows) {
         _exit(0);
     }
     ASSERT_EQ(::write(go[1], "g", 1), 1);
-    const ByteBuffer read = readWholeFile(path("growing"), kBound);
+    const ByteBuffer read = readWholeFileOrFault(path("growing"), kBound).value();
     ::waitpid(writer, nullptr, 0);
     ::close(go[0]);
     ::close(go[1]);
@@ -175,10 +179,10 @@ TEST_F(ReadWholeFile, StopsAtTheSizeSeenAtOpenWhileTheFileGrows) {
 TEST_F(ReadWholeFile, AFileReplacedAfterStartIsWholeAtOnceAndSyncedOnceLater) {
     syncDeferredWrites();  // whatever earlier tests left
     const ByteBuffer bytes = ByteBuffer::fromString("engine");
-    ASSERT_TRUE(replaceFileAtomically(path("later"), bytes, Durability::AfterStart));
-    ASSERT_TRUE(replaceFileAtomically(path("now"), bytes));
-    EXPECT_EQ(readWholeFile(path("later")), bytes);
-    EXPECT_EQ(readWholeFile(path("now")), bytes);
+    ASSERT_TRUE(replaceFileAtomically(path("later"), bytes, Durability::AfterStart).ok());
+    ASSERT_TRUE(replaceFileAtomically(path("now"), bytes).ok());
+    EXPECT_EQ(readWholeFileOrFault(path("later")).value(), bytes);
+    EXPECT_EQ(readWholeFileOrFault(path("now")).value(), bytes);
     EXPECT_EQ(syncDeferredWrites(), 1);
     EXPECT_EQ(syncDeferredWrites(), 0);
     // Nothing but the two files: no temporary file left.

@@ -27,7 +27,7 @@ protected:
     std::string written(const std::string& name, std::size_t size) const {
         ByteBuffer::Storage bytes(size);
         for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t(i * 7 + i / 4096);
-        EXPECT_TRUE(writeWholeFile(path(name), ByteBuffer(std::move(bytes))));
+        EXPECT_TRUE(writeWholeFile(path(name), ByteBuffer(std::move(bytes))).ok());
         return path(name);
     }
 
@@ -38,11 +38,12 @@ TEST_F(MapWholeFile, GivesWhatAReadGivesAndTheSameFaults) {
     constexpr std::size_t kMB = std::size_t(1) << 20;
     for (const std::size_t size : {std::size_t(0), std::size_t(4096), kMB - 1, kMB, 3 * kMB + 17}) {
         const std::string file = written("f" + std::to_string(size), size);
-        const FileRead mapped = mapWholeFileOrFault(file);
-        const FileRead read = readWholeFileOrFault(file);
+        const Result<ByteBuffer> mapped = mapWholeFileOrFault(file);
+        const Result<ByteBuffer> read = readWholeFileOrFault(file);
         ASSERT_TRUE(mapped.ok()) << size;
-        EXPECT_EQ(mapped.bytes.size(), size);
-        EXPECT_EQ(mapped.bytes, read.bytes) << size;
+        ASSERT_TRUE(read.ok()) << size;
+        EXPECT_EQ(mapped->size(), size);
+        EXPECT_EQ(mapped.value(), read.value()) << size;
     }
     const std::string fifo = path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -55,20 +56,22 @@ TEST_F(MapWholeFile, GivesWhatAReadGivesAndTheSameFaults) {
                    {folder_.string(), kMaxWholeFileBytes},
                    {large, kMB}};
     for (const auto& c : refused) {
-        const FileRead mapped = mapWholeFileOrFault(c.path, c.maxBytes);
-        EXPECT_FALSE(mapped.ok()) << c.path;
-        EXPECT_EQ(mapped.fault, readWholeFileOrFault(c.path, c.maxBytes).fault) << c.path;
-        EXPECT_TRUE(mapped.bytes.empty()) << c.path;
+        const Result<ByteBuffer> mapped = mapWholeFileOrFault(c.path, c.maxBytes);
+        const Result<ByteBuffer> read = readWholeFileOrFault(c.path, c.maxBytes);
+        ASSERT_FALSE(mapped.ok()) << c.path;
+        ASSERT_FALSE(read.ok()) << c.path;
+        EXPECT_EQ(mapped.fault().kind, read.fault().kind) << c.path;
+        EXPECT_EQ(mapped.fault().message, read.fault().message) << c.path;
     }
 }
 
 TEST_F(MapWholeFile, CopiesShareTheBytesAndOutliveTheOriginal) {
     const std::string file = written("shared", 2 << 20);
-    const ByteBuffer read = readWholeFile(file);
+    const ByteBuffer read = readWholeFileOrFault(file).value();
     ByteBuffer copy;
     ByteBuffer moved;
     {
-        ByteBuffer mapped = mapWholeFileOrFault(file).bytes;
+        ByteBuffer mapped = mapWholeFileOrFault(file).value();
         copy = mapped;
         EXPECT_EQ(copy.data(), mapped.data()) << "a mapped file's bytes are shared, not copied";
         moved = std::move(mapped);
@@ -87,10 +90,10 @@ TEST_F(MapWholeFile, CopiesShareTheBytesAndOutliveTheOriginal) {
 TEST_F(MapWholeFile, AFileCutShortWhileMappedReadsAsZerosPastItsEnd) {
     constexpr std::size_t kSize = std::size_t(3) << 20;
     const std::string file = written("cut", kSize);
-    const ByteBuffer read = readWholeFile(file);
+    const ByteBuffer read = readWholeFileOrFault(file).value();
     EXPECT_EXIT(
         {
-            const ByteBuffer mapped = mapWholeFileOrFault(file).bytes;
+            const ByteBuffer mapped = mapWholeFileOrFault(file).value();
             if (::truncate(file.c_str(), 100000) != 0) _exit(3);
             // Before the cut the bytes are the file's; from the page the
             // cut lies in on, what the kernel left there or zeros.

@@ -64,7 +64,7 @@ TEST_F(ReplaceFile, WritesWholeFilesOfAnyNameAndLeavesNoTemporary) {
         fs::create_directories(folder_);
         std::set<std::string> expected = {c.file};
         if (c.existing) {
-            ASSERT_TRUE(writeWholeFile(path(c.file), old));
+            ASSERT_TRUE(writeWholeFile(path(c.file), old).ok());
             ASSERT_EQ(::chmod(path(c.file).c_str(), 0640), 0);
         }
         std::string written = path(c.file);
@@ -73,8 +73,9 @@ TEST_F(ReplaceFile, WritesWholeFilesOfAnyNameAndLeavesNoTemporary) {
             fs::create_symlink(c.file, written);
             expected.insert("link.ico");
         }
-        ASSERT_TRUE(replaceFileAtomically(written, made)) << std::strerror(errno);
-        EXPECT_EQ(readWholeFile(path(c.file)), made);
+        const Check replaced = replaceFileAtomically(written, made);
+        ASSERT_TRUE(replaced.ok()) << replaced.fault().message;
+        EXPECT_EQ(readWholeFileOrFault(path(c.file)).value(), made);
         EXPECT_EQ(names(), expected);
         if (c.throughLink) EXPECT_TRUE(fs::is_symlink(written));
         struct stat st {};
@@ -95,19 +96,22 @@ TEST_F(ReplaceFile, ACheckOfTheBytesReadBackDecidesWhetherTheyTakeThePlace) {
                                             << (accept ? "accepted" : "refused"));
             fs::remove_all(folder_);
             fs::create_directories(folder_);
-            if (existing) ASSERT_TRUE(writeWholeFile(path("f.ico"), old));
+            if (existing) ASSERT_TRUE(writeWholeFile(path("f.ico"), old).ok());
             ByteBuffer seen;
-            const bool written = replaceFileAtomically(path("f.ico"), made, Durability::Now,
-                                                       [&](const ByteBuffer& readBack) {
-                                                           seen = readBack;
-                                                           return accept;
-                                                       });
+            const Check written = replaceFileAtomically(path("f.ico"), made, Durability::Now,
+                                                        [&](const ByteBuffer& readBack) {
+                                                            seen = readBack;
+                                                            return accept;
+                                                        });
             EXPECT_EQ(seen, made);
-            EXPECT_EQ(written, accept);
-            if (!accept) EXPECT_EQ(errno, EBADMSG);
+            EXPECT_EQ(written.ok(), accept);
+            if (!accept) {
+                EXPECT_EQ(written.fault().kind, FaultKind::WriteError);
+                EXPECT_EQ(written.fault().message, std::strerror(EBADMSG));
+            }
             if (accept || existing) {
                 EXPECT_EQ(names(), std::set<std::string>{"f.ico"});
-                EXPECT_EQ(readWholeFile(path("f.ico")), accept ? made : old);
+                EXPECT_EQ(readWholeFileOrFault(path("f.ico")).value(), accept ? made : old);
             } else {
                 EXPECT_TRUE(names().empty());
             }
@@ -117,8 +121,11 @@ TEST_F(ReplaceFile, ACheckOfTheBytesReadBackDecidesWhetherTheyTakeThePlace) {
 
 // A name one byte past what a name may have is refused, with the reason.
 TEST_F(ReplaceFile, SaysWhyANameTooLongIsNotWritten) {
-    EXPECT_FALSE(replaceFileAtomically(path(std::string(256, 'n')), ByteBuffer::fromString("x")));
-    EXPECT_EQ(errno, ENAMETOOLONG);
+    const Check tooLong =
+        replaceFileAtomically(path(std::string(256, 'n')), ByteBuffer::fromString("x"));
+    ASSERT_FALSE(tooLong.ok());
+    EXPECT_EQ(tooLong.fault().kind, FaultKind::WriteError);
+    EXPECT_EQ(tooLong.fault().message, std::strerror(ENAMETOOLONG));
     EXPECT_TRUE(names().empty());
 }
 
@@ -132,8 +139,8 @@ TEST_F(ReplaceFile, ASignalRemovesTheNamedTemporariesAndEndsTheProcess) {
         const pid_t child = ::fork();
         if (child == 0) {
             const int slot = rememberTemporaryName(temp.c_str());
-            if (slot < 0 || !writeWholeFile(temp, ByteBuffer::fromString("half")) ||
-                !writeWholeFile(kept, ByteBuffer::fromString("whole")))
+            if (slot < 0 || !writeWholeFile(temp, ByteBuffer::fromString("half")).ok() ||
+                !writeWholeFile(kept, ByteBuffer::fromString("whole")).ok())
                 _exit(3);
             ::raise(signal);
             _exit(4);  // not reached: the signal ends the process
@@ -156,7 +163,7 @@ TEST_F(ReplaceFile, NamesGivenBackAreForgotten) {
     EXPECT_EQ(temporaryNamesHeld(), before + 1);
     forgetTemporaryName(slot);
     EXPECT_EQ(temporaryNamesHeld(), before);
-    ASSERT_TRUE(replaceFileAtomically(path("b"), ByteBuffer::fromString("b")));
+    ASSERT_TRUE(replaceFileAtomically(path("b"), ByteBuffer::fromString("b")).ok());
     EXPECT_EQ(temporaryNamesHeld(), before);
 }
 

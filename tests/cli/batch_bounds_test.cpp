@@ -42,7 +42,8 @@ std::string freshFolder(const std::string& name) {
 }
 
 std::string writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    EXPECT_TRUE(writeWholeFile(path, ByteBuffer(ByteBuffer::Storage(bytes.begin(), bytes.end()))));
+    EXPECT_TRUE(
+        writeWholeFile(path, ByteBuffer(ByteBuffer::Storage(bytes.begin(), bytes.end()))).ok());
     return path;
 }
 
@@ -208,8 +209,10 @@ TEST(PexorIcoOutput, ALinkToAMissingFileIsRefusedWithTheReason) {
     EXPECT_FALSE(fs::exists(dir + "/elsewhere/gone.ico"));
     // A link to a file that exists is written through.
     writeFile(dir + "/elsewhere/gone.ico", {1, 2, 3});
-    EXPECT_EQ(writeIconFile(dir + "/link.ico", ByteBuffer::fromString("icon")), "");
-    EXPECT_EQ(readWholeFile(dir + "/elsewhere/gone.ico"), ByteBuffer::fromString("icon"));
+    const Check through = writeIconFile(dir + "/link.ico", ByteBuffer::fromString("icon"));
+    EXPECT_TRUE(through.ok()) << through.fault().message;
+    EXPECT_EQ(readWholeFileOrFault(dir + "/elsewhere/gone.ico").value(),
+              ByteBuffer::fromString("icon"));
     EXPECT_TRUE(fs::is_symlink(dir + "/link.ico"));
 }
 

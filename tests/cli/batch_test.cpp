@@ -155,7 +155,7 @@ TEST(PexorIco, DefaultRunWritesSevenEntriesQtReadsBack) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(filesIn(dir), (std::set<std::string>{"p.png", "p.ico"}));
-    const ByteBuffer icon = readWholeFile(dir + "/p.ico");
+    const ByteBuffer icon = readWholeFileOrFault(dir + "/p.ico").value();
     const std::vector<QImage> images = readWithQt(icon);
     ASSERT_EQ(images.size(), kModernSides.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
@@ -189,7 +189,7 @@ TEST(PexorIco, SizesPicksTheEntries) {
     const std::string dir = freshFolder("sizes");
     const std::string picture = copyInto(dir, "jpeg/pillow/pil_sample_rgb.jpg", "h.jpg");
     ASSERT_EQ(run({picture, "--sizes", "256,1,48,17", "-o", dir + "/h.ico"}).status, 0);
-    const std::vector<QImage> images = readWithQt(readWholeFile(dir + "/h.ico"));
+    const std::vector<QImage> images = readWithQt(readWholeFileOrFault(dir + "/h.ico").value());
     ASSERT_EQ(images.size(), 4u);
     const int want[] = {1, 17, 48, 256};
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(images[i].size(), QSize(want[i], want[i]));
@@ -247,7 +247,7 @@ TEST(PexorIco, EachEntryComesFromTheIconFilesBestImage) {
                           {48, 0xFF405060u}, {64, 0xFF102030u}, {256, 0xFF102030u}};
     const Ran r = run({picture, "--sizes", "16,24,32,48,64,256", "-o", dir + "/out.ico"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<QImage> got = readWithQt(readWholeFile(dir + "/out.ico"));
+    const std::vector<QImage> got = readWithQt(readWholeFileOrFault(dir + "/out.ico").value());
     ASSERT_EQ(got.size(), std::size(cases));
     for (std::size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(cases[i].side);
@@ -280,7 +280,7 @@ TEST(PexorIco, KeepsTheAlphaOfEachFormat) {
         const std::string iconPath = dir + "/out.ico";
         const Ran r = run({picture, "-o", iconPath, "--sizes", "32"});
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::vector<QImage> images = readWithQt(readWholeFile(iconPath));
+        const std::vector<QImage> images = readWithQt(readWholeFileOrFault(iconPath).value());
         ASSERT_EQ(images.size(), 1u);
         int clear = 0, opaque = 0;
         for (int y = 0; y < 32; ++y)
@@ -304,7 +304,7 @@ TEST(PexorIco, KeepsTheAlphaOfEachFormat) {
 TEST(PexorIco, RefusedPicturesAreNamedAndLeaveNoFile) {
     const std::string dir = freshFolder("refused");
     const std::string good = copyInto(dir, "png/pngsuite/basn2c08.png", "good.png");
-    ByteBuffer png = readWholeFile(good);
+    ByteBuffer png = readWholeFileOrFault(good).value();
     const std::string cut = test::writeTempFile("refused/cut.png", png.first(png.size() / 3));
     const std::string text =
         test::writeTempFile("refused/notes.txt", ByteBuffer::fromString("hello, icons"));
@@ -360,7 +360,7 @@ TEST(PexorIco, IconThatCantBeWrittenSaysWhy) {
 TEST(PexorIco, NeverOverwritesAnInput) {
     const std::string dir = freshFolder("input");
     const std::string ico = copyInto(dir, "ico/mozilla/ico-partial-transparent-32bpp.ico", "x.ico");
-    const ByteBuffer before = readWholeFile(ico);
+    const ByteBuffer before = readWholeFileOrFault(ico).value();
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{ico}, std::vector<std::string>{ico, "-o", ico},
           std::vector<std::string>{ico, "-o", dir + "/"},
@@ -368,7 +368,7 @@ TEST(PexorIco, NeverOverwritesAnInput) {
         const Ran r = run(args);
         EXPECT_EQ(r.status, 1) << testing::PrintToString(args);
         EXPECT_NE(r.err.find("would overwrite a picture given as input"), std::string::npos);
-        EXPECT_EQ(readWholeFile(ico), before);
+        EXPECT_EQ(readWholeFileOrFault(ico).value(), before);
         EXPECT_EQ(filesIn(dir), std::set<std::string>{"x.ico"});
     }
 }
@@ -411,7 +411,8 @@ TEST(PexorIco, ABatchOnSeveralThreadsMakesWhatOneThreadMakes) {
         EXPECT_EQ(run(args).status, 0);
         std::vector<ByteBuffer> icons;
         for (const std::string& p : pictures)
-            icons.push_back(readWholeFile(dir + "/out" + jobs + "/" + pictureName(p) + ".ico"));
+            icons.push_back(
+                readWholeFileOrFault(dir + "/out" + jobs + "/" + pictureName(p) + ".ico").value());
         return icons;
     };
     const std::vector<ByteBuffer> one = make("1");
@@ -457,7 +458,7 @@ TEST(PexorIco, ThreadsTakeTheLargestPicturesFirst) {
     const std::string dir = freshFolder("order");
     const auto file = [&](const char* name, std::size_t bytes) {
         const std::string path = dir + "/" + name;
-        writeWholeFile(path, ByteBuffer(std::vector<std::uint8_t>(bytes, 0x42)));
+        EXPECT_TRUE(writeWholeFile(path, ByteBuffer(std::vector<std::uint8_t>(bytes, 0x42))).ok());
         return path;
     };
     const std::vector<Job> jobs = {
@@ -507,7 +508,8 @@ TEST(PexorIco, TheBuiltProgramRunsTheSameCommand) {
     EXPECT_EQ(::pclose(pipe), 0);
     EXPECT_EQ(printed, "");
     ASSERT_EQ(run({picture, "-o", dir + "/direct.ico"}).status, 0);
-    EXPECT_EQ(readWholeFile(dir + "/made.ico"), readWholeFile(dir + "/direct.ico"));
+    EXPECT_EQ(readWholeFileOrFault(dir + "/made.ico").value(),
+              readWholeFileOrFault(dir + "/direct.ico").value());
     EXPECT_EQ(::system(("'" + program + "' --sizes 0 '" + picture + "' 2>/dev/null").c_str()) >> 8,
               2);
 }
@@ -531,7 +533,7 @@ Ran runProgram(const std::string& arguments, const std::string& before = "") {
         r.out.append(buffer, n);
     const int status = ::pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = asString(readWholeFile(errors));
+    r.err = asString(readWholeFileOrFault(errors).value());
     return r;
 }
 
@@ -670,22 +672,22 @@ TEST(PexorIcoStandardInput, ReadsAStreamToItsEndWithinTheBound) {
                 ::close(pipeEnds[1]);
             });
         } else if (!c.writer.empty()) {
-            writer = std::thread([&] { EXPECT_TRUE(writeWholeFile(c.writer, picture)); });
+            writer = std::thread([&] { EXPECT_TRUE(writeWholeFile(c.writer, picture).ok()); });
         }
         std::ifstream file;
         std::istringstream string(c.text);
         if (!c.path.empty()) file.open(c.path, std::ios::binary);
-        const FileRead read = readStream(
+        const Result<ByteBuffer> read = readStream(
             c.path.empty() ? static_cast<std::istream&>(string) : static_cast<std::istream&>(file),
             c.maxBytes);
         if (writer.joinable()) writer.join();
         if (c.tooLarge) {
-            EXPECT_EQ(read.fault, FileFault::TooLarge);
-            EXPECT_TRUE(read.bytes.empty());
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.fault().kind, FaultKind::TooLarge);
             continue;
         }
-        ASSERT_TRUE(read.ok()) << fileFaultText(read);
-        EXPECT_EQ(read.bytes, c.path.empty() ? ByteBuffer::fromString(c.text) : picture);
+        ASSERT_TRUE(read.ok()) << read.fault().message;
+        EXPECT_EQ(read.value(), c.path.empty() ? ByteBuffer::fromString(c.text) : picture);
     }
     ::close(pipeEnds[0]);
 }
@@ -703,30 +705,33 @@ TEST(PexorIcoDamage, RefusesADamagedPictureUnlessAllowed) {
 
     Options options;
     options.sides = {16, 32};
-    const ByteBuffer whole = modernIcon(*picture, options.sides).bytes;
+    const ByteBuffer whole = modernIcon(*picture, options.sides).value();
     ASSERT_FALSE(whole.empty());
     EXPECT_EQ(judgeDamage(picture->damage, false).refusal, "");
     EXPECT_EQ(judgeDamage(picture->damage, true).warning, "");
-    const Made undamaged = iconOfPicture(picture, options);
-    EXPECT_EQ(undamaged.files.at(0).bytes, whole);
-    EXPECT_EQ(undamaged.warning, "");
+    const Result<Made> undamaged = iconOfPicture(picture, options);
+    ASSERT_TRUE(undamaged.ok());
+    EXPECT_EQ(undamaged->files.at(0).bytes, whole);
+    EXPECT_EQ(undamaged->warning, "");
 
     picture->damage = fault;
     for (const bool allow : {false, true}) {
         SCOPED_TRACE(allow);
         const DamageVerdict verdict = judgeDamage(picture->damage, allow);
         options.allowTruncated = allow;
-        const Made made = iconOfPicture(picture, options);
+        const Result<Made> made = iconOfPicture(picture, options);
         if (allow) {
             EXPECT_EQ(verdict.refusal, "");
             EXPECT_EQ(verdict.warning.rfind(printed, 0), 0u) << verdict.warning;
-            EXPECT_EQ(made.files.at(0).bytes, whole);
-            EXPECT_EQ(made.warning, verdict.warning);
+            ASSERT_TRUE(made.ok());
+            EXPECT_EQ(made->files.at(0).bytes, whole);
+            EXPECT_EQ(made->warning, verdict.warning);
         } else {
             EXPECT_EQ(verdict.refusal, printed + "; use --allow-truncated to make the icon anyway");
             EXPECT_EQ(verdict.warning, "");
-            EXPECT_FALSE(made.made());
-            EXPECT_EQ(made.reason, verdict.refusal);
+            ASSERT_FALSE(made.ok());
+            EXPECT_EQ(made.fault().kind, FaultKind::Truncated);
+            EXPECT_EQ(made.fault().message, verdict.refusal);
         }
     }
 }
@@ -752,11 +757,11 @@ TEST(PexorIcoOrientation, TurnsThePictureUprightUnlessKept) {
     Options options;
     options.sides = {16, 48};
     options.scale = {ScaleFilter::Nearest, true};
-    EXPECT_EQ(iconOfPicture(turned, options).files.at(0).bytes,
-              modernIcon(uprightPicture(*turned), options.sides, options.scale).bytes);
+    EXPECT_EQ(iconOfPicture(turned, options).value().files.at(0).bytes,
+              modernIcon(uprightPicture(*turned), options.sides, options.scale).value());
     options.keepOrientation = true;
-    EXPECT_EQ(iconOfPicture(turned, options).files.at(0).bytes,
-              modernIcon(*turned, options.sides, options.scale).bytes);
+    EXPECT_EQ(iconOfPicture(turned, options).value().files.at(0).bytes,
+              modernIcon(*turned, options.sides, options.scale).value());
 }
 
 // "-" reads the picture from standard input and "-o -" writes the icon to
@@ -766,8 +771,8 @@ TEST(PexorIco, StandardInputToStandardOutput) {
     const std::string dir = freshFolder("stdio");
     const std::string picture = copyInto(dir, "png/pngsuite/basn6a08.png", "p.png");
     ASSERT_EQ(run({picture, "-o", dir + "/p.ico"}).status, 0);
-    const std::string icon = asString(readWholeFile(dir + "/p.ico"));
-    const std::string input = asString(readWholeFile(picture));
+    const std::string icon = asString(readWholeFileOrFault(dir + "/p.ico").value());
+    const std::string input = asString(readWholeFileOrFault(picture).value());
 
     const Ran piped = run({"-", "-o", "-"}, {}, input);
     EXPECT_EQ(piped.status, 0) << piped.err;
@@ -780,7 +785,7 @@ TEST(PexorIco, StandardInputToStandardOutput) {
 
     const Ran toFile = run({"-", "-o", dir + "/in.ico"}, {}, input);
     EXPECT_EQ(toFile.status, 0);
-    EXPECT_EQ(asString(readWholeFile(dir + "/in.ico")), icon);
+    EXPECT_EQ(asString(readWholeFileOrFault(dir + "/in.ico").value()), icon);
 
     const Ran empty = run({"-", "-o", "-"});
     EXPECT_EQ(empty.status, 1);
@@ -888,7 +893,7 @@ TEST(PexorIco, TheBuiltProgramReadsPipesAndReportsBatches) {
     const Ran piped = runProgram("- -o -", "cat '" + b + "' | ");
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.err, "");
-    EXPECT_EQ(piped.out, asString(readWholeFile(dir + "/b.ico")));
+    EXPECT_EQ(piped.out, asString(readWholeFileOrFault(dir + "/b.ico").value()));
 
     const Ran batch = runProgram("'" + a + "' '" + bad + "' '" + b + "' -o '" + dir + "/icons'");
     EXPECT_EQ(batch.status, 1);

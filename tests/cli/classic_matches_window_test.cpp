@@ -50,7 +50,7 @@ ByteBuffer savedByTheWindow(const std::string& picture, const char* radio,
     prompts.expectFileDialog(icon);
     window.saveIcon();
     EXPECT_TRUE(prompts.done());
-    return readWholeFile(icon);
+    return readWholeFileOrFault(icon).value();
 }
 
 TEST(PexorIcoClassic, WritesTheBytesTheWindowSaves) {
@@ -82,7 +82,7 @@ TEST(PexorIcoClassic, WritesTheBytesTheWindowSaves) {
                                                 dir + "/cli.ico"};
             std::istringstream in;
             ASSERT_EQ(runPexorIco(args, in, out, err), 0) << err.str();
-            EXPECT_EQ(readWholeFile(dir + "/cli.ico"), window);
+            EXPECT_EQ(readWholeFileOrFault(dir + "/cli.ico").value(), window);
         }
     }
 }

@@ -15,7 +15,7 @@
 namespace pexor::cli {
 namespace {
 
-ParsedArguments parse(std::vector<std::string> args, bool stdoutIsTerminal = false) {
+Result<Options> parse(std::vector<std::string> args, bool stdoutIsTerminal = false) {
     return parseArguments(args, stdoutIsTerminal);
 }
 
@@ -196,13 +196,13 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
         if (posixly) ::setenv("POSIXLY_CORRECT", "1", 1);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::PrintToString(c.args) + (posixly ? " POSIXLY_CORRECT" : ""));
-            const ParsedArguments p = parse(c.args, c.stdoutIsTerminal);
-            ASSERT_TRUE(p.ok()) << p.error;
+            const Result<Options> p = parse(c.args, c.stdoutIsTerminal);
+            ASSERT_TRUE(p.ok()) << p.fault().message;
             Options want;
             want.pictures = c.pictures;
             want.sides = kDefault;
             c.set(want);
-            const Options& got = p.options;
+            const Options& got = p.value();
             EXPECT_EQ(got.action, Options::Action::Make);
             EXPECT_EQ(got.pictures, want.pictures);
             EXPECT_EQ(got.output, want.output);
@@ -225,10 +225,10 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
 }
 
 TEST(PexorIcoOptions, HelpAndVersionNeedNoPicture) {
-    EXPECT_EQ(parse({"--help"}).options.action, Options::Action::Help);
-    EXPECT_EQ(parse({"a.png", "-h"}).options.action, Options::Action::Help);
-    EXPECT_EQ(parse({"-vh"}).options.action, Options::Action::Help);
-    EXPECT_EQ(parse({"--version"}).options.action, Options::Action::Version);
+    EXPECT_EQ(parse({"--help"}).value().action, Options::Action::Help);
+    EXPECT_EQ(parse({"a.png", "-h"}).value().action, Options::Action::Help);
+    EXPECT_EQ(parse({"-vh"}).value().action, Options::Action::Help);
+    EXPECT_EQ(parse({"--version"}).value().action, Options::Action::Version);
     EXPECT_TRUE(parse({"--version"}).ok());
     EXPECT_EQ(versionText().rfind("pexor-ico ", 0), 0u);
     // Every option and filter is in the help.
@@ -402,8 +402,10 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
         {{"-", "-o-"}, "will not write an icon to a terminal; redirect standard output", true},
     };
     for (const Case& c : cases) {
-        const ParsedArguments p = parse(c.args, c.stdoutIsTerminal);
-        EXPECT_EQ(p.error, c.error) << testing::PrintToString(c.args);
+        const Result<Options> p = parse(c.args, c.stdoutIsTerminal);
+        ASSERT_FALSE(p.ok()) << testing::PrintToString(c.args);
+        EXPECT_EQ(p.fault().kind, FaultKind::Usage) << testing::PrintToString(c.args);
+        EXPECT_EQ(p.fault().message, c.error) << testing::PrintToString(c.args);
     }
 }
 

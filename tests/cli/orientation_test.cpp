@@ -81,11 +81,11 @@ std::shared_ptr<const Picture> iconOf(const std::string& picture, bool keep) {
     Options options;
     options.sides = {48};
     options.keepOrientation = keep;
-    const Made made = makeIcon(picture, options);
-    EXPECT_TRUE(made.reason.empty()) << made.reason;
+    const Result<Made> made = makeIcon(picture, options);
+    EXPECT_TRUE(made.ok()) << made.fault().message;
     DecodeHint hint;
     hint.keepAlpha = true;
-    const PictureResult read = decodePicture(made.files.at(0).bytes.span(), hint);
+    const PictureResult read = decodePicture(made.value().files.at(0).bytes.span(), hint);
     EXPECT_TRUE(read.ok());
     return read.picture;
 }

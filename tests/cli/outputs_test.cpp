@@ -78,9 +78,9 @@ bool havePillow() {
 }
 
 ByteBuffer readFile(const std::string& path) {
-    FileRead read = readWholeFileOrFault(path);
+    Result<ByteBuffer> read = readWholeFileOrFault(path);
     EXPECT_TRUE(read.ok()) << path;
-    return std::move(read.bytes);
+    return read.ok() ? read.take() : ByteBuffer();
 }
 
 // A hand-made picture: each pixel its own colour, some half transparent.
@@ -98,8 +98,8 @@ std::vector<std::uint32_t> handMade(int side) {
 
 std::string writeHandMade(const std::string& folder, int side) {
     const std::string path = folder + "/hand-" + std::to_string(side) + ".png";
-    const std::vector<std::uint8_t> png = encodePngRgba(side, handMade(side));
-    EXPECT_TRUE(replaceFileAtomically(path, ByteBuffer(png)));
+    const std::vector<std::uint8_t> png = encodePngRgba(side, handMade(side)).value();
+    EXPECT_TRUE(replaceFileAtomically(path, ByteBuffer(png)).ok());
     return path;
 }
 

@@ -76,17 +76,17 @@ TEST(ScaledDecode, BmpReadRowByRowGivesTheIconOfTheWholeFile) {
     Options options;
     options.sides.assign(kModernSides.begin(), kModernSides.end());
     const std::string path = test::writeTempFile("streamed-2100x1100.bmp", bmp);
-    const Made made = makeIcon(path, options);
-    ASSERT_TRUE(made.made()) << made.reason;
+    const Result<Made> made = makeIcon(path, options);
+    ASSERT_TRUE(made.ok()) << made.fault().message;
     const PictureResult whole = decodePicture(bmp.span(), modernDecodeHint(options.sides));
     ASSERT_TRUE(whole.ok()) << whole.fault;
     EXPECT_EQ(whole.picture->width, 1050);  // shrunk by 2
-    const Made fromWhole = iconOfPicture(whole.picture, options);
-    ASSERT_TRUE(fromWhole.made()) << fromWhole.reason;
-    EXPECT_EQ(made.files.at(0).bytes, fromWhole.files.at(0).bytes);
+    const Result<Made> fromWhole = iconOfPicture(whole.picture, options);
+    ASSERT_TRUE(fromWhole.ok()) << fromWhole.fault().message;
+    EXPECT_EQ(made->files.at(0).bytes, fromWhole->files.at(0).bytes);
 
     const std::string cut = test::writeTempFile("cut-2100x1100.bmp", bmp.first(bmp.size() - 100));
-    EXPECT_EQ(makeIcon(cut, options).reason, "Truncated: BMP pixel data cut short");
+    EXPECT_EQ(makeIcon(cut, options).fault().message, "Truncated: BMP pixel data cut short");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ std::string fixturePath(const std::string& name) {
 }
 
 void expectFixture(const std::string& name, const ByteBuffer& made) {
-    const ByteBuffer expected = readWholeFile(fixturePath(name));
+    const ByteBuffer expected = readWholeFileOrFault(fixturePath(name)).value();
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_TRUE(made == expected) << name;
 }

@@ -23,7 +23,7 @@ IconSize sizeOf(int side) {
 }
 
 ByteBuffer fileOf(const IconModel& icon, const IcoOptions& options) {
-    return writeIco(icon, options).bytes;
+    return writeIco(icon, options).value();
 }
 
 TEST(IcoCheck, WhatTheWriterWritesReadsBackAsTheIcon) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "picture/decode.h"
+#include "scale/square_scale.h"
 
 namespace pexor {
 namespace {
@@ -50,9 +51,9 @@ IcoOptions optionsOf(IcoEntryKind kind, int pngFromSide = kLargestIcoSide + 1) {
 }
 
 ByteBuffer written(const IconModel& icon, const IcoOptions& options) {
-    IcoWrite write = writeIco(icon, options);
-    EXPECT_TRUE(write.ok()) << write.fault->message;
-    return std::move(write.bytes);
+    Result<ByteBuffer> write = writeIco(icon, options);
+    EXPECT_TRUE(write.ok()) << write.fault().message;
+    return write.ok() ? write.take() : ByteBuffer();
 }
 
 // The classic options differ from the standard directory only in the
@@ -244,20 +245,52 @@ TEST(IcoWriter, RefusesSizesItCannotWriteAndSaysWhy) {
          FaultKind::Corrupt,
          "size 16"},
         {"a mask byte missing", {{shortMask}}, kModernIco, FaultKind::Corrupt, "size 16"},
+        // The encoder's kind of fault: out of memory only when memory ran out.
         {"a PNG the encoder refuses",
          {{patternImage(256)}},
          badPng,
-         FaultKind::OutOfMemory,
+         FaultKind::Unsupported,
          "PNG entry of side 256"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const IcoWrite write = writeIco(c.icon, c.options);
+        const Result<ByteBuffer> write = writeIco(c.icon, c.options);
         ASSERT_FALSE(write.ok());
-        EXPECT_TRUE(write.bytes.empty());
-        EXPECT_EQ(write.fault->kind, c.kind);
-        EXPECT_NE(write.fault->message.find(c.says), std::string::npos) << write.fault->message;
+        EXPECT_EQ(write.fault().kind, c.kind);
+        EXPECT_NE(write.fault().message.find(c.says), std::string::npos) << write.fault().message;
     }
+}
+
+// The PNG encoder says why it made nothing, by kind and in words.
+TEST(IcoWriter, ThePngEncoderSaysWhyItRefuses) {
+    const std::vector<std::uint32_t> four(4, 0xFF102030u);
+    const struct {
+        const char* name;
+        int side;
+        std::size_t pixels;
+        PngCompression compression;
+        FaultKind kind;
+        const char* says;
+    } cases[] = {
+        {"side 0", 0, 0, {}, FaultKind::Unsupported, "side 0"},
+        {"side past the largest", kLargestSquareSide + 1, 4, {}, FaultKind::Unsupported, "side"},
+        {"a pixel missing", 2, 3, {}, FaultKind::Corrupt, "3 pixels"},
+        {"zlib level 10", 2, 4, {10, 0x80}, FaultKind::Unsupported, "zlib level 10"},
+        {"no filter", 2, 4, {2, 0}, FaultKind::Unsupported, "filters 0"},
+        {"a filter bit libpng has not", 2, 4, {2, 0x01}, FaultKind::Unsupported, "filters 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<std::vector<std::uint8_t>> png =
+            encodePngRgba(c.side, std::span(four).first(c.pixels), c.compression);
+        ASSERT_FALSE(png.ok());
+        EXPECT_EQ(png.fault().kind, c.kind);
+        EXPECT_NE(png.fault().message.find(c.says), std::string::npos) << png.fault().message;
+    }
+    const Result<std::vector<std::uint8_t>> made = encodePngRgba(2, four);
+    ASSERT_TRUE(made.ok()) << made.fault().message;
+    ASSERT_GT(made->size(), 8u);
+    EXPECT_EQ(std::string(made->begin() + 1, made->begin() + 4), "PNG");
 }
 
 }  // namespace

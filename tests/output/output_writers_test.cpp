@@ -132,8 +132,9 @@ TEST(OutputFormats, HicolorCopiesAnSvgPictureIntoTheScalableFolder) {
         OutputRequest request = requestOf(std::vector<int>{16, 32});
         request.pictureFormat = format;
         request.pictureBytes = svg;
-        const Output output = outputFormatRow(OutputFormat::Hicolor).write(request);
-        ASSERT_TRUE(output.ok()) << output.reason;
+        const Result<Output> result = outputFormatRow(OutputFormat::Hicolor).write(request);
+        ASSERT_TRUE(result.ok()) << result.fault().message;
+        const Output& output = result.value();
         const bool vector = format == PictureFormat::Svg;
         ASSERT_EQ(output.files.size(), vector ? 3u : 2u);
         if (vector) {
@@ -156,9 +157,10 @@ TEST(OutputFormats, TheTableNamesEachFormatAndItsFilesBeforeTheyAreWritten) {
         // Every default side can be made, and the writer writes exactly the
         // files the batch plans with (hicolor plans its scalable copy too,
         // written only for a vector picture).
-        if (row.checkSides != nullptr) EXPECT_EQ(row.checkSides(row.defaultSides), "");
-        const Output output = row.write(requestOf(row.defaultSides));
-        ASSERT_TRUE(output.ok()) << output.reason;
+        if (row.checkSides != nullptr) EXPECT_TRUE(row.checkSides(row.defaultSides).ok());
+        const Result<Output> result = row.write(requestOf(row.defaultSides));
+        ASSERT_TRUE(result.ok()) << result.fault().message;
+        const Output& output = result.value();
         std::vector<std::string> planned = row.names("app", row.defaultSides);
         if (row.format == OutputFormat::Hicolor) {
             EXPECT_EQ(planned.back(), "hicolor/scalable/apps/app.svg");
@@ -186,7 +188,7 @@ TEST(OutputFormats, EachFormatRefusesTheSidesItCannotHold) {
     };
     for (const Case& c : cases) {
         const OutputFormatRow& row = outputFormatRow(c.format);
-        EXPECT_EQ(row.checkSides(c.sides).empty(), c.ok) << row.name << " " << c.sides.back();
+        EXPECT_EQ(row.checkSides(c.sides).ok(), c.ok) << row.name << " " << c.sides.back();
     }
     EXPECT_EQ(outputFormatRow(OutputFormat::Favicon).checkSides, nullptr);
 }
@@ -205,18 +207,19 @@ TEST(IcoOutput, WritesTheBytesPexorIcoHasAlwaysWritten) {
     ASSERT_EQ(squares.size(), sides.size());
     for (std::size_t i = 0; i < sides.size(); ++i)
         request.icon.sizes.push_back(IconSize::fromPixels(sides[i], squares[i]));
-    const Output output = writeIcoOutput(request);
+    const Output output = writeIcoOutput(request).value();
     ASSERT_EQ(output.files.size(), 1u);
     EXPECT_EQ(output.files[0].path, "photo.ico");
-    EXPECT_EQ(output.files[0].bytes, modernIcon(picture, sides).bytes);
+    EXPECT_EQ(output.files[0].bytes, modernIcon(picture, sides).value());
 }
 
 TEST(IcnsOutput, PillowReadsEverySizeAndIcns2pngListsEveryEntry) {
     const std::vector<int> sides(outputFormatRow(OutputFormat::Icns).defaultSides.begin(),
                                  outputFormatRow(OutputFormat::Icns).defaultSides.end());
     const OutputRequest request = requestOf(sides);
-    const Output output = writeIcnsOutput(request);
-    ASSERT_TRUE(output.ok()) << output.reason;
+    const Result<Output> result = writeIcnsOutput(request);
+    ASSERT_TRUE(result.ok()) << result.fault().message;
+    const Output& output = result.value();
     ASSERT_EQ(pathsOf(output), std::vector<std::string>{"app.icns"});
     const std::string folder = freshFolder("icns");
     lay(folder, output, request);
@@ -270,17 +273,17 @@ for side in (256, 512, 1024):
 
 TEST(IcnsOutput, RefusesASideWithNoEntryType) {
     const int sides[] = {16, 48};
-    const Output output = writeIcnsOutput(requestOf(sides));
-    EXPECT_FALSE(output.ok());
-    EXPECT_NE(output.reason.find("48"), std::string::npos) << output.reason;
-    EXPECT_TRUE(output.files.empty());
+    const Result<Output> output = writeIcnsOutput(requestOf(sides));
+    ASSERT_FALSE(output.ok());
+    EXPECT_NE(output.fault().message.find("48"), std::string::npos) << output.fault().message;
 }
 
 TEST(PngOutput, PillowReadsEachFileAtItsSide) {
     const int sides[] = {1, 16, 100, 1024};
     const OutputRequest request = requestOf(sides, "tool");
-    const Output output = writePngOutput(request);
-    ASSERT_TRUE(output.ok()) << output.reason;
+    const Result<Output> result = writePngOutput(request);
+    ASSERT_TRUE(result.ok()) << result.fault().message;
+    const Output& output = result.value();
     EXPECT_EQ(pathsOf(output), (std::vector<std::string>{"tool-1.png", "tool-16.png",
                                                          "tool-100.png", "tool-1024.png"}));
     if (!havePillow()) GTEST_SKIP() << "python3-pil is not installed";
@@ -304,8 +307,9 @@ TEST(FaviconOutput, WritesWhatASiteRootWantsAndTheLinksToIt) {
                                  outputFormatRow(OutputFormat::Favicon).defaultSides.end());
     OutputRequest request = requestOf(sides, "My \"App\"");
     request.background = 0xFF336699u;
-    const Output output = writeFaviconOutput(request);
-    ASSERT_TRUE(output.ok()) << output.reason;
+    const Result<Output> result = writeFaviconOutput(request);
+    ASSERT_TRUE(result.ok()) << result.fault().message;
+    const Output& output = result.value();
     EXPECT_EQ(output.printed,
               "<link rel=\"icon\" href=\"/favicon.ico\" sizes=\"32x32\">\n"
               "<link rel=\"apple-touch-icon\" href=\"/apple-touch-icon.png\">\n"
@@ -358,9 +362,9 @@ for icon in manifest["icons"]:
 
 TEST(FaviconOutput, SaysWhichSizeIsMissing) {
     const int sides[] = {16, 32, 48, 192, 512};
-    const Output output = writeFaviconOutput(requestOf(sides));
-    EXPECT_FALSE(output.ok());
-    EXPECT_NE(output.reason.find("180"), std::string::npos) << output.reason;
+    const Result<Output> output = writeFaviconOutput(requestOf(sides));
+    ASSERT_FALSE(output.ok());
+    EXPECT_NE(output.fault().message.find("180"), std::string::npos) << output.fault().message;
 }
 
 TEST(HicolorOutput, WritesATheme) {
@@ -369,8 +373,9 @@ TEST(HicolorOutput, WritesATheme) {
     const std::uint8_t picture[] = {'<', 's', 'v', 'g', '/', '>'};
     request.pictureFormat = PictureFormat::Png;  // no vector picture: no scalable copy
     request.pictureBytes = picture;
-    const Output output = writeHicolorOutput(request);
-    ASSERT_TRUE(output.ok()) << output.reason;
+    const Result<Output> result = writeHicolorOutput(request);
+    ASSERT_TRUE(result.ok()) << result.fault().message;
+    const Output& output = result.value();
     EXPECT_EQ(pathsOf(output),
               (std::vector<std::string>{"hicolor/16x16/apps/org.example.App.png",
                                         "hicolor/22x22/apps/org.example.App.png",

@@ -59,7 +59,7 @@ TEST(FuzzRegressions, EveryKeptInputIsRefusedOrShownSoundly) {
     for (const auto& path : files) {
         const std::string name = path.filename().string();
         SCOPED_TRACE(name);
-        const ByteBuffer bytes = readWholeFile(path.string());
+        const ByteBuffer bytes = readWholeFileOrFault(path.string()).value();
         ASSERT_FALSE(bytes.empty());
         const auto span = bytes.span();
 

@@ -69,7 +69,7 @@ std::string expectedPage(const std::string& encodedText) {
 }
 
 std::string readText(const std::string& path) {
-    const ByteBuffer bytes = readWholeFile(path);
+    const ByteBuffer bytes = readWholeFileOrFault(path).value();
     return std::string(bytes.span().begin(), bytes.span().end());
 }
 
@@ -93,7 +93,8 @@ TEST_F(WelcomePageTest, TemplateHoldsThePlaceholderOnceAsCodePage936) {
 TEST_F(WelcomePageTest, PageFileHoldsTheEncodedCaptionByteForByte) {
     const std::string dir = folder();
     // A longer page from an earlier start is cut to the new one.
-    writeWholeFile(dir + "/woxl.htm", ByteBuffer(std::vector<std::uint8_t>(5000, 'x')));
+    ASSERT_TRUE(
+        writeWholeFile(dir + "/woxl.htm", ByteBuffer(std::vector<std::uint8_t>(5000, 'x'))).ok());
 
     showWelcomePageIn(QStringLiteral("欢迎 AB"), view, dir);
 

@@ -283,12 +283,13 @@ void MultiSizeEditor::importSelected() {
     importDialog_.filter = pictureFileFilter();
     importDialog_.defaultExtension.clear();
     if (!prompts_.runFileDialog(importDialog_, this)) return;
-    FileRead read = readWholeFileOrFault(importDialog_.fileName);
+    const Result<ByteBuffer> read = readWholeFileOrFault(importDialog_.fileName);
     if (!read.ok()) {
-        prompts_.messageBox("无法读取文件：" + fileFaultText(read), box::kIconExclamation, "Pexor");
+        prompts_.messageBox("无法读取文件：" + read.fault().message, box::kIconExclamation,
+                            "Pexor");
         return;
     }
-    HandMadeSize made = handMadeSize(read.bytes.span(), side);
+    HandMadeSize made = handMadeSize(read->span(), side);
     if (made.fault) {
         prompts_.messageBox("这个文件不是可用的图片：" + faultText(*made.fault),
                             box::kIconExclamation, "Pexor");

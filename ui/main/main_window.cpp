@@ -45,13 +45,13 @@ namespace {
 // The window shows texts of its own where a file fails; why it failed goes
 // to standard error, for whoever runs the program from a terminal.
 ByteBuffer readPictureFile(const std::string& path) {
-    FileRead read = mapWholeFileOrFault(path);
-    if (!read.ok())
-        std::fprintf(stderr, "pexor: %s: %s\n", path.c_str(), fileFaultText(read).c_str());
-    return std::move(read.bytes);
+    Result<ByteBuffer> read = mapWholeFileOrFault(path);
+    if (read.ok()) return read.take();
+    std::fprintf(stderr, "pexor: %s: %s\n", path.c_str(), read.fault().message.c_str());
+    return {};
 }
-void logWriteFailure(const std::string& path, int error) {
-    std::fprintf(stderr, "pexor: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+void logWriteFailure(const std::string& path, const Fault& fault) {
+    std::fprintf(stderr, "pexor: cannot write %s: %s\n", path.c_str(), fault.message.c_str());
 }
 
 constexpr const char* kCaptionWarning = "警告";
@@ -303,15 +303,15 @@ void MainWindow::extractMultiSize() {
     const std::span<const int> sides = formatSizes(IconFormat::MultiSize);
     IconPicture picture = iconPictureOf(chosen.span(), sides);
     IconModel model = picture.ok() ? iconModelOf(*picture.picture, sides) : IconModel{};
-    IcoWrite icon = modernIcon(model);
+    Result<ByteBuffer> icon = modernIcon(model);
     if (!icon.ok()) {
-        const std::string why = picture.fault ? faultText(*picture.fault) : icon.fault->message;
+        const std::string why = picture.fault ? faultText(*picture.fault) : icon.fault().message;
         std::fprintf(stderr, "pexor: %s\n", why.c_str());
         prompts_.messageBox("无法从这个文件提取图标：" + why, box::kIconExclamation,
                             kCaptionWarning);
         return;
     }
-    takeMultiSizeIcon(model, std::move(icon.bytes));
+    takeMultiSizeIcon(model, icon.take());
     document_.multiSize = EditedIcon::made(std::move(model), std::move(picture.picture));
     showMultiSizeIcon();
 }
@@ -361,8 +361,8 @@ void MainWindow::saveIcon() {
                          fileName.c_str(), saved.mismatch->message.c_str());
             prompts_.messageBox(kSavedIconMismatch, box::kIconExclamation, kCaptionWarning);
             keepIcon = true;
-        } else if (!saved.written) {
-            logWriteFailure(fileName, saved.error);
+        } else if (!saved.written.ok()) {
+            logWriteFailure(fileName, saved.written.fault());
             // The icon stays so that it can be saved elsewhere.
             prompts_.messageBox("图标文件无法写入，请选择其他位置重新保存。", box::kIconExclamation,
                                 kCaptionWarning);
@@ -380,7 +380,6 @@ MainWindow::CheckedWrite MainWindow::writeCheckedIcon(const std::string& fileNam
     };
     result.written =
         replaceFileAtomically(fileName, document_.outputIcon, Durability::Now, sameIcon);
-    result.error = result.written ? 0 : errno;
     return result;
 }
 
@@ -413,14 +412,16 @@ void MainWindow::openMultiSizeEditor() {
     }
     // A classic extraction since replaced the output icon: edit only what
     // Save would write.
-    if (document_.outputIcon != modernIcon(document_.multiSize.model).bytes) {
+    const Result<ByteBuffer> saved = modernIcon(document_.multiSize.model);
+    if (!saved.ok() || document_.outputIcon != saved.value()) {
         prompts_.messageBox("图标格式已更改，请先重新提取再编辑。", box::kIconExclamation, "Pexor");
         return;
     }
     MultiSizeEditor editor(document_.multiSize, prompts_, this);
     if (editor.exec() != QDialog::Accepted) return;
     document_.multiSize = editor.icon();
-    takeMultiSizeIcon(document_.multiSize.model, modernIcon(document_.multiSize.model).bytes);
+    Result<ByteBuffer> edited = modernIcon(document_.multiSize.model);
+    takeMultiSizeIcon(document_.multiSize.model, edited.ok() ? edited.take() : ByteBuffer());
     showMultiSizeIcon();
 }
 

@@ -86,9 +86,8 @@ private:
     // back through the ICO reader and compared with the icon size by size;
     // only an icon that reads back whole takes the file's place.
     struct CheckedWrite {
-        bool written = false;
+        Check written;                  // or why the file wasn't written
         std::optional<Fault> mismatch;  // what differed, when the check refused
-        int error = 0;                  // errno of a failed write
     };
     CheckedWrite writeCheckedIcon(const std::string& fileName);
     // Makes the multi-size model, as written to these bytes, the icon.

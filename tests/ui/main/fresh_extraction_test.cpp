@@ -50,7 +50,7 @@ struct Session {
         prompts.expectFileDialog(path);
         window.saveIcon();
         EXPECT_TRUE(prompts.done());
-        return readWholeFile(path);
+        return readWholeFileOrFault(path).value();
     }
 };
 

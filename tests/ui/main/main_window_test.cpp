@@ -369,7 +369,7 @@ TEST_F(MainWindowTest, ConfirmedSaveWritesTheIconAndResetsTheWindow) {
     const std::string target = test::tempFolder() + "/saved.ico";
     prompts.expectFileDialog(target);
     window.saveIcon();
-    EXPECT_EQ(readWholeFile(target), icon);
+    EXPECT_EQ(readWholeFileOrFault(target).value(), icon);
     EXPECT_TRUE(document.outputIcon.empty());
     EXPECT_TRUE(document.pixels16().empty());
     EXPECT_TRUE(document.pixels32().empty());
@@ -442,7 +442,7 @@ TEST_F(MainWindowTest, FailedWritesWarnAndKeepTheIcon) {
     const std::string readOnly = test::tempFolder() + "/read-only";
     ::mkdir(readOnly.c_str(), 0555);
     const std::string existing = test::tempFolder() + "/existing.ico";
-    writeWholeFile(existing, ByteBuffer::fromString("old icon"));
+    ASSERT_TRUE(writeWholeFile(existing, ByteBuffer::fromString("old icon")).ok());
     ::chmod(existing.c_str(), 0444);
     // An icon already saved, on a file system that fills up while the new one
     // is written: the new bytes go to a temporary file that can't be
@@ -451,7 +451,7 @@ TEST_F(MainWindowTest, FailedWritesWarnAndKeepTheIcon) {
     ::mkdir(fullFolder.c_str(), 0755);
     const std::string saved = fullFolder + "/saved.ico";
     const ByteBuffer oldIcon = test::blank32();
-    writeWholeFile(saved, oldIcon);
+    ASSERT_TRUE(writeWholeFile(saved, oldIcon).ok());
     // Root may write into read-only folders and files; a missing folder or a
     // full device fails for everyone. A small tmpfs would need privileges to
     // mount; a file size limit fails the write the same way for everyone.
@@ -484,9 +484,9 @@ TEST_F(MainWindowTest, FailedWritesWarnAndKeepTheIcon) {
         EXPECT_EQ(document.outputIcon, c.fails ? icon : ByteBuffer()) << c.name;
     }
     if (!root) {
-        EXPECT_EQ(readWholeFile(existing), ByteBuffer::fromString("old icon"));
+        EXPECT_EQ(readWholeFileOrFault(existing).value(), ByteBuffer::fromString("old icon"));
     }
-    EXPECT_EQ(readWholeFile(saved), oldIcon);
+    EXPECT_EQ(readWholeFileOrFault(saved).value(), oldIcon);
     EXPECT_EQ(filesStartingWith(fullFolder, "saved.ico"), std::vector<std::string>{"saved.ico"});
 }
 

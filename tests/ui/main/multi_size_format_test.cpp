@@ -86,7 +86,7 @@ TEST_F(MultiSizeFormatTest, SaveWritesThePexorIcoIconByteForByte) {
         prompts.expectFileDialog(saved);
         window.saveIcon();
         EXPECT_TRUE(prompts.done());
-        EXPECT_EQ(readWholeFile(saved), readWholeFile(expected));
+        EXPECT_EQ(readWholeFileOrFault(saved).value(), readWholeFileOrFault(expected).value());
         EXPECT_TRUE(document.multiSize.empty());
     }
 }

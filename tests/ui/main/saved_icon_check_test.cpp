@@ -51,12 +51,12 @@ struct SavedIconCheckTest : testing::Test {
 
 TEST_F(SavedIconCheckTest, AnIconThatReadsBackWholeReplacesTheFile) {
     const std::string path = folder + "/icon.ico";
-    ASSERT_TRUE(writeWholeFile(path, ByteBuffer::fromString("the earlier file")));
+    ASSERT_TRUE(writeWholeFile(path, ByteBuffer::fromString("the earlier file")).ok());
     const ByteBuffer icon = document.outputIcon;
     prompts.expectFileDialog(path);
     window.saveIcon();
     EXPECT_TRUE(prompts.done());
-    EXPECT_TRUE(readWholeFile(path) == icon);
+    EXPECT_TRUE(readWholeFileOrFault(path).value() == icon);
     EXPECT_TRUE(document.outputIcon.empty());
     EXPECT_EQ(filesInFolder(), 1u);
 }
@@ -77,14 +77,15 @@ TEST_F(SavedIconCheckTest, AnIconThatReadsBackWrongLeavesTheEarlierFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder + "/icon.ico";
-        ASSERT_TRUE(writeWholeFile(path, ByteBuffer::fromString("the earlier file")));
+        ASSERT_TRUE(writeWholeFile(path, ByteBuffer::fromString("the earlier file")).ok());
         document.outputIcon =
             good.replaced(c.position, 1, ByteBuffer{std::uint8_t(good.at(c.position) ^ 0x5A)});
         const ByteBuffer wrong = document.outputIcon;
         prompts.expectFileDialog(path).expectMessage(kMismatch, kFlagsWarning, "警告");
         window.saveIcon();
         EXPECT_TRUE(prompts.done());
-        EXPECT_TRUE(readWholeFile(path) == ByteBuffer::fromString("the earlier file"));
+        EXPECT_TRUE(readWholeFileOrFault(path).value() ==
+                    ByteBuffer::fromString("the earlier file"));
         EXPECT_TRUE(document.outputIcon == wrong);  // kept, to be saved again
         EXPECT_EQ(filesInFolder(), 1u);             // no temporary file left
     }
@@ -114,20 +115,20 @@ TEST_F(SavedIconCheckTest, TheMultiSizeIconIsCheckedToo) {
     const ByteBuffer good = document.outputIcon;
 
     const std::string path = folder + "/multi.ico";
-    ASSERT_TRUE(writeWholeFile(path, ByteBuffer::fromString("the earlier file")));
+    ASSERT_TRUE(writeWholeFile(path, ByteBuffer::fromString("the earlier file")).ok());
     // A byte of the 16x16 entry's pixels, past the directory and its header.
     const std::size_t at = 6 + 16 * 7 + 40 + 101;
     document.outputIcon = good.replaced(at, 1, ByteBuffer{std::uint8_t(good.at(at) ^ 0x21)});
     prompts.expectFileDialog(path).expectMessage(kMismatch, kFlagsWarning, "警告");
     window.saveIcon();
     EXPECT_TRUE(prompts.done());
-    EXPECT_TRUE(readWholeFile(path) == ByteBuffer::fromString("the earlier file"));
+    EXPECT_TRUE(readWholeFileOrFault(path).value() == ByteBuffer::fromString("the earlier file"));
 
     document.outputIcon = good;
     prompts.expectFileDialog(path);
     window.saveIcon();
     EXPECT_TRUE(prompts.done());
-    EXPECT_TRUE(readWholeFile(path) == good);
+    EXPECT_TRUE(readWholeFileOrFault(path).value() == good);
 }
 
 }  // namespace
