@@ -202,9 +202,8 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
             DecodeHint hint = modernDecodeHint(options.sides);
             hint.threads = threads;
             if (std::optional<PictureResult> decoded = decodeStreamedFile(file, hint, &format)) {
-                if (!decoded->ok()) return {{}, {}, printedFault(decoded->fault), {}};
-                return iconOfPicture(std::move(decoded->picture), options, {name, format, {}},
-                                     threads);
+                if (!decoded->ok()) return {{}, {}, printedFault(decoded->fault()), {}};
+                return iconOfPicture(decoded->take(), options, {name, format, {}}, threads);
             }
         }
         read = readWholeFileOrFault(file);
@@ -222,12 +221,11 @@ Made makeIcon(const std::string& picture, const Options& options, std::istream* 
         return {{{name + ".ico", std::move(classic.icon)}}, {}, {}, {}};
     }
     PictureResult decoded = decodePicture(bytes.span(), modernDecodeHint(options.sides));
-    if (!decoded.ok()) return {{}, {}, printedFault(decoded.fault), {}};
+    if (!decoded.ok()) return {{}, {}, printedFault(decoded.fault()), {}};
     // Only a format that keeps the picture itself needs its bytes from here.
     const PictureFormat format = sniffPicture(bytes.span());
     if (options.format != output::OutputFormat::Hicolor) bytes = ByteBuffer();
-    return iconOfPicture(std::move(decoded.picture), options, {name, format, bytes.span()},
-                         threads);
+    return iconOfPicture(decoded.take(), options, {name, format, bytes.span()}, threads);
 }
 
 namespace {
@@ -245,16 +243,16 @@ std::vector<std::uint32_t> sizeFileSquare(const SizeFile& entry, const Options& 
     const int sides[] = {entry.side};
     PictureResult decoded = decodePicture(read.bytes.span(), modernDecodeHint(sides));
     if (!decoded.ok()) {
-        *reason = named + printedFault(decoded.fault);
+        *reason = named + printedFault(decoded.fault());
         return {};
     }
-    DamageVerdict damage = judgeDamage(*decoded.picture, options.allowTruncated);
+    DamageVerdict damage = judgeDamage(*decoded.value(), options.allowTruncated);
     if (!damage.refusal.empty()) {
         *reason = named + damage.refusal;
         return {};
     }
     const std::shared_ptr<const Picture> upright =
-        orientedPicture(std::move(decoded.picture), options.keepOrientation);
+        orientedPicture(decoded.take(), options.keepOrientation);
     std::vector<std::vector<std::uint32_t>> square = squareImages(*upright, sides, options.scale);
     if (square.size() != 1) {
         *reason = named + "its square could not be made";

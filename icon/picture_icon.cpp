@@ -14,11 +14,11 @@ std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> pi
     return std::make_shared<const Picture>(uprightPicture(*picture));
 }
 
-IconPicture iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides) {
-    PictureResult decoded = decodePicture(bytes, modernDecodeHint(sides));
-    if (!decoded.ok()) return {nullptr, std::move(decoded.fault)};
-    if (decoded.picture->damage) return {nullptr, decoded.picture->damage};
-    return {orientedPicture(std::move(decoded.picture), false), std::nullopt};
+PictureResult iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides) {
+    std::shared_ptr<const Picture> decoded =
+        PEXOR_TRY(decodePicture(bytes, modernDecodeHint(sides)));
+    if (decoded->damage) return *decoded->damage;
+    return orientedPicture(std::move(decoded), false);
 }
 
 IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
@@ -32,15 +32,14 @@ IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
     return model;
 }
 
-HandMadeSize handMadeSize(std::span<const std::uint8_t> bytes, int side,
-                          const ScaleOptions& scale) {
+Result<IconSize> handMadeSize(std::span<const std::uint8_t> bytes, int side,
+                              const ScaleOptions& scale) {
     const int sides[] = {side};
-    IconPicture picture = iconPictureOf(bytes, sides);
-    if (!picture.ok()) return {{}, std::move(picture.fault)};
-    IconModel model = iconModelOf(*picture.picture, sides, scale);
+    const std::shared_ptr<const Picture> picture = PEXOR_TRY(iconPictureOf(bytes, sides));
+    IconModel model = iconModelOf(*picture, sides, scale);
     if (model.sizes.size() != 1 || !model.sizes[0].valid())
-        return {{}, Fault{FaultKind::Unsupported, "its square could not be made"}};
-    return {std::move(model.sizes[0]), std::nullopt};
+        return Fault{FaultKind::Unsupported, "its square could not be made"};
+    return std::move(model.sizes[0]);
 }
 
 }  // namespace pexor

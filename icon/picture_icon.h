@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,17 +20,11 @@ namespace pexor {
 // same picture, not a copy, when it stands upright already or is kept.
 std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> picture, bool keep);
 
-// A picture ready to be scaled, or why there is none: a fault of the
-// decoder, or the damage of a picture made from damaged data, which an icon
-// refuses by default.
-struct IconPicture {
-    std::shared_ptr<const Picture> picture;
-    std::optional<Fault> fault;
-    bool ok() const { return picture != nullptr; }
-};
 // Decodes `bytes` for icons of `sides` (modernDecodeHint), refuses a damaged
-// picture and turns it upright.
-IconPicture iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides);
+// picture and turns it upright: a picture ready to be scaled, or why there is
+// none, a fault of the decoder or the damage of a picture made from damaged
+// data, which an icon refuses by default.
+PictureResult iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides);
 
 // The sizes of `sides` from an upright picture (squareImages), in that
 // order; no sizes when a side is outside 1 to kLargestSquareSide.
@@ -39,13 +32,9 @@ IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
                       const ScaleOptions& scale = {});
 
 // One size from a picture made for it by hand (pexor-ico's --size-file):
-// decoded for that side alone and scaled only where its size differs; an
-// invalid size and the fault when the bytes give no picture.
-struct HandMadeSize {
-    IconSize size;
-    std::optional<Fault> fault;
-};
-HandMadeSize handMadeSize(std::span<const std::uint8_t> bytes, int side,
-                          const ScaleOptions& scale = {});
+// decoded for that side alone and scaled only where its size differs; or the
+// fault when the bytes give no picture or no square.
+Result<IconSize> handMadeSize(std::span<const std::uint8_t> bytes, int side,
+                              const ScaleOptions& scale = {});
 
 }  // namespace pexor
