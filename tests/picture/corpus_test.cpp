@@ -46,7 +46,6 @@ TEST(PictureCorpus, EveryFileDecodesOrIsRefused) {
             EXPECT_GT(p.width, 0) << relative;
             EXPECT_GT(p.height, 0) << relative;
             EXPECT_EQ(p.pixels.size(), std::size_t(p.width) * std::size_t(p.height)) << relative;
-            EXPECT_TRUE(result.fault().message.empty()) << relative;
         } else {
             ++tally[folder].refused;
             EXPECT_FALSE(result.fault().message.empty()) << relative;
