@@ -121,8 +121,8 @@ ByteBuffer gif(int w, int h) {
 void decodeBench(benchmark::State& state, const ByteBuffer& bytes, DecodeHint hint) {
     for (auto _ : state) {
         PictureResult r = decodePicture(bytes.span(), hint);
-        if (!r.ok()) state.SkipWithError(faultText(r.fault).c_str());
-        benchmark::DoNotOptimize(r.picture);
+        if (!r.ok()) state.SkipWithError(faultText(r.fault()).c_str());
+        benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }

@@ -99,9 +99,13 @@ void BM_HostileJpeg(benchmark::State& state) {
     std::string outcome;
     for (auto _ : state) {
         const pexor::PictureResult result = pexor::decodeJpeg(file, kPreview);
-        pexor::Fault fault = result.fault;
-        fault.format = pexor::PictureFormat::Jpeg;  // as decodePicture names it
-        outcome = result.ok() ? "shown" : pexor::faultText(fault);
+        if (result.ok()) {
+            outcome = "shown";
+        } else {
+            pexor::Fault fault = result.fault();
+            fault.format = pexor::PictureFormat::Jpeg;  // as decodePicture names it
+            outcome = pexor::faultText(fault);
+        }
     }
     static const long idle = peakKilobytes(nullptr);
     const long peak = peakKilobytes(&file);
@@ -127,8 +131,8 @@ void BM_ProgressivePhotoFromDc(benchmark::State& state) {
     const auto& file = progressivePhoto();
     for (auto _ : state) {
         const pexor::PictureResult result = pexor::decodeJpeg(file, kPreview);
-        if (!result.ok()) state.SkipWithError(result.fault.message.c_str());
-        benchmark::DoNotOptimize(result.picture);
+        if (!result.ok()) state.SkipWithError(result.fault().message.c_str());
+        benchmark::DoNotOptimize(result);
     }
 }
 BENCHMARK(BM_ProgressivePhotoFromDc)->Unit(benchmark::kMillisecond)->UseRealTime();

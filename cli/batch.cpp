@@ -198,9 +198,8 @@ Result<Made> makeIcon(const std::string& picture, const Options& options, std::i
             DecodeHint hint = modernDecodeHint(options.sides);
             hint.threads = threads;
             if (std::optional<PictureResult> decoded = decodeStreamedFile(file, hint, &format)) {
-                if (!decoded->ok()) return printed(decoded->fault);
-                return iconOfPicture(std::move(decoded->picture), options, {name, format, {}},
-                                     threads);
+                if (!decoded->ok()) return printed(decoded->fault());
+                return iconOfPicture(decoded->take(), options, {name, format, {}}, threads);
             }
         }
         read = readWholeFileOrFault(file);
@@ -215,12 +214,11 @@ Result<Made> makeIcon(const std::string& picture, const Options& options, std::i
         return Made{{{name + ".ico", classic.take()}}, {}, {}};
     }
     PictureResult decoded = decodePicture(bytes.span(), modernDecodeHint(options.sides));
-    if (!decoded.ok()) return printed(decoded.fault);
+    if (!decoded.ok()) return printed(decoded.fault());
     // Only a format that keeps the picture itself needs its bytes from here.
     const PictureFormat format = sniffPicture(bytes.span());
     if (!output::outputFormatRow(options.format).keepsPicture) bytes = ByteBuffer();
-    return iconOfPicture(std::move(decoded.picture), options, {name, format, bytes.span()},
-                         threads);
+    return iconOfPicture(decoded.take(), options, {name, format, bytes.span()}, threads);
 }
 
 namespace {
@@ -231,25 +229,28 @@ Result<IconSize> sizeFileSquare(const SizeFile& entry, const Options& options) {
     const std::string named = "--size-file " + std::to_string(entry.side) + "=" + entry.file + ": ";
     const Result<ByteBuffer> read = readWholeFileOrFault(entry.file);
     if (!read.ok()) return Fault{read.fault().kind, named + read.fault().message};
-    HandMadeSize made = handMadeSize(read->span(), entry.side, options.scale,
-                                     {options.allowTruncated, options.keepOrientation});
-    if (made.size.valid()) return std::move(made.size);
-    if (made.pictureMade) return Fault{FaultKind::Unsupported, named + "its square could not be made"};
-    if (made.damage) {
-        return Fault{made.damage->kind,
-                     named + judgeDamage(made.damage, options.allowTruncated).refusal};
-    }
-    return Fault{made.fault->kind, named + printedFault(*made.fault)};
+    // Damage is judged here, so that its refusal reads as pexor-ico words it.
+    const int sides[] = {entry.side};
+    PictureResult ready = iconPictureOf(
+        read->span(), sides, {.allowDamage = true, .keepOrientation = options.keepOrientation});
+    if (!ready.ok()) return Fault{ready.fault().kind, named + printedFault(ready.fault())};
+    const std::optional<Fault>& damage = ready.value()->damage;
+    DamageVerdict verdict = judgeDamage(damage, options.allowTruncated);
+    if (!verdict.refusal.empty()) return Fault{damage->kind, named + verdict.refusal};
+    IconModel model = iconModelOf(*ready.value(), sides, options.scale);
+    if (model.sizes.size() != 1 || !model.sizes[0].valid())
+        return Fault{FaultKind::Unsupported, named + "its square could not be made"};
+    return std::move(model.sizes[0]);
 }
 
 }  // namespace
 
 Result<Made> iconOfPicture(std::shared_ptr<const Picture> picture, const Options& options,
                            const Source& source, int threads) {
-    IconPicture ready =
-        iconPictureOf(std::move(picture), {options.allowTruncated, options.keepOrientation});
-    DamageVerdict damage = judgeDamage(ready.damage, options.allowTruncated);
-    if (!ready.ok()) return Fault{ready.fault->kind, std::move(damage.refusal)};
+    DamageVerdict damage = judgeDamage(picture->damage, options.allowTruncated);
+    if (!damage.refusal.empty()) return Fault{picture->damage->kind, std::move(damage.refusal)};
+    const std::shared_ptr<const Picture> ready = PEXOR_TRY(
+        iconPictureOf(std::move(picture), {options.allowTruncated, options.keepOrientation}));
 
     // The sides a --size-file gives are not scaled from the picture.
     std::vector<int> scaled;
@@ -260,7 +261,7 @@ Result<Made> iconOfPicture(std::shared_ptr<const Picture> picture, const Options
     }
     ScaleOptions scale = options.scale;
     scale.threads = threads;
-    IconModel model = iconModelOf(*ready.picture, scaled, scale);
+    IconModel model = iconModelOf(*ready, scaled, scale);
     if (model.sizes.size() != scaled.size())
         return Fault{FaultKind::Unsupported, "the icon could not be made"};
 

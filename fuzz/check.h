@@ -26,9 +26,9 @@ inline void checkPicture(const Picture& picture) {
 
 inline void checkResult(const PictureResult& result) {
     if (result.ok())
-        checkPicture(*result.picture);
+        checkPicture(*result.value());
     else
-        require(!result.fault.message.empty());
+        require(!result.fault().message.empty());
 }
 
 // The largest picture (by the size its file states) that a target also
@@ -47,7 +47,7 @@ void checkDecodes(Decode decode, std::span<const std::uint8_t> bytes) {
     checkResult(preview);
     checkResult(decode(bytes, DecodeHint{2, 2}));
     if (preview.ok()) {
-        const Picture& p = *preview.picture;
+        const Picture& p = *preview.value();
         const std::int64_t width = p.fullWidth > 0 ? p.fullWidth : p.width;
         const std::int64_t height = p.fullHeight > 0 ? p.fullHeight : p.height;
         if (width * height > kMostWholeDecodePixels) return;

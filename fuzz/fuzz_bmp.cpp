@@ -44,10 +44,10 @@ void checkStreamed(std::span<const std::uint8_t> bytes, std::size_t headBytes,
     const pexor::PictureResult whole = pexor::decodeBmp(bytes, hint);
     pexor::fuzz::require(parts->ok() == whole.ok());
     if (parts->ok()) {
-        pexor::fuzz::checkPicture(*parts->picture);
-        pexor::fuzz::require(parts->picture->pixels == whole.picture->pixels);
+        pexor::fuzz::checkPicture(*parts->value());
+        pexor::fuzz::require(parts->value()->pixels == whole.value()->pixels);
     } else {
-        pexor::fuzz::require(parts->fault.kind == whole.fault.kind);
+        pexor::fuzz::require(parts->fault().kind == whole.fault().kind);
     }
 }
 

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [](auto b, pexor::DecodeHint hint) { return pexor::decodeSvg(b, hint); }, bytes);
     // The drawing at the sizes an icon asks for, square and a band.
     const pexor::PictureResult preview = pexor::decodeSvg(bytes, pexor::DecodeHint{84, 84});
-    if (preview.ok() && preview.picture->drawing) {
+    if (preview.ok() && preview.value()->drawing) {
         for (const auto& [width, height] : {std::pair{16, 16}, {256, 128}}) {
-            pexor::fuzz::checkResult(preview.picture->drawing->draw(width, height));
+            pexor::fuzz::checkResult(preview.value()->drawing->draw(width, height));
         }
     }
     return 0;

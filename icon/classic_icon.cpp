@@ -18,7 +18,8 @@ Result<ByteBuffer> classicIcon(ByteBuffer pictureBytes, IconFormat format) {
         // from the same decode, asked again on this rare way out.
         const PictureResult refused = decodePicture(preview.backgroundPicture().span(),
                                                     DecodeHint{kPreviewSide, kPreviewSide});
-        Fault fault = refused.ok() ? Fault{FaultKind::NotAPicture, "not a picture"} : refused.fault;
+        Fault fault =
+            refused.ok() ? Fault{FaultKind::NotAPicture, "not a picture"} : refused.fault();
         if (preview.backgroundPicture().empty()) fault = {FaultKind::NotAPicture, "empty file"};
         return fault;
     }

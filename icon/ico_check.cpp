@@ -31,7 +31,7 @@ std::optional<Fault> checkIconFile(std::span<const std::uint8_t> file, const Ico
     hint.keepAlpha = true;  // every image of the file, not only the one shown
     const PictureResult read = decodeIco(file, hint);
     if (!read.ok()) {
-        Fault fault = read.fault;
+        Fault fault = read.fault();
         fault.format = PictureFormat::Ico;
         return fault;
     }
@@ -39,10 +39,11 @@ std::optional<Fault> checkIconFile(std::span<const std::uint8_t> file, const Ico
     const auto add = [&](const Picture& p) {
         if (p.width == p.height) bySide.emplace(p.width, &p);
     };
-    add(*read.picture);
-    for (const std::shared_ptr<const Picture>& other : read.picture->otherSizes) add(*other);
-    if (1 + read.picture->otherSizes.size() != icon.sizes.size()) {
-        return mismatch("the file holds " + std::to_string(1 + read.picture->otherSizes.size()) +
+    const Picture& shown = *read.value();
+    add(shown);
+    for (const std::shared_ptr<const Picture>& other : shown.otherSizes) add(*other);
+    if (1 + shown.otherSizes.size() != icon.sizes.size()) {
+        return mismatch("the file holds " + std::to_string(1 + shown.otherSizes.size()) +
                         " images, the icon " + std::to_string(icon.sizes.size()));
     }
     for (const IconSize& size : icon.sizes) {

@@ -14,18 +14,14 @@ std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> pi
     return std::make_shared<const Picture>(uprightPicture(*picture));
 }
 
-IconPicture iconPictureOf(std::shared_ptr<const Picture> decoded, PictureUse use) {
-    std::optional<Fault> damage = decoded->damage;
-    if (damage && !use.allowDamage) return {nullptr, damage, std::move(damage)};
-    return {orientedPicture(std::move(decoded), use.keepOrientation), std::nullopt,
-            std::move(damage)};
+PictureResult iconPictureOf(std::shared_ptr<const Picture> decoded, PictureUse use) {
+    if (decoded->damage && !use.allowDamage) return *decoded->damage;
+    return orientedPicture(std::move(decoded), use.keepOrientation);
 }
 
-IconPicture iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides,
-                          PictureUse use) {
-    PictureResult decoded = decodePicture(bytes, modernDecodeHint(sides));
-    if (!decoded.ok()) return {nullptr, std::move(decoded.fault), std::nullopt};
-    return iconPictureOf(std::move(decoded.picture), use);
+PictureResult iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides,
+                            PictureUse use) {
+    return iconPictureOf(PEXOR_TRY(decodePicture(bytes, modernDecodeHint(sides))), use);
 }
 
 IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
@@ -39,18 +35,14 @@ IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
     return model;
 }
 
-HandMadeSize handMadeSize(std::span<const std::uint8_t> bytes, int side, const ScaleOptions& scale,
-                          PictureUse use) {
+Result<IconSize> handMadeSize(std::span<const std::uint8_t> bytes, int side,
+                              const ScaleOptions& scale, PictureUse use) {
     const int sides[] = {side};
-    IconPicture picture = iconPictureOf(bytes, sides, use);
-    if (!picture.ok()) return {{}, std::move(picture.fault), std::move(picture.damage), false};
-    IconModel model = iconModelOf(*picture.picture, sides, scale);
+    const std::shared_ptr<const Picture> picture = PEXOR_TRY(iconPictureOf(bytes, sides, use));
+    IconModel model = iconModelOf(*picture, sides, scale);
     if (model.sizes.size() != 1 || !model.sizes[0].valid())
-        return {{},
-                Fault{FaultKind::Unsupported, "its square could not be made"},
-                std::move(picture.damage),
-                true};
-    return {std::move(model.sizes[0]), std::nullopt, std::move(picture.damage), true};
+        return Fault{FaultKind::Unsupported, "its square could not be made"};
+    return std::move(model.sizes[0]);
 }
 
 }  // namespace pexor

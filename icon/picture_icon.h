@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,22 +28,15 @@ struct PictureUse {
     bool keepOrientation = false;
 };
 
-// A picture ready to be scaled, or why there is none: a fault of the
-// decoder, or the damage of a picture made from damaged data, refused.
-// `damage` is the picture's damage, refused (then `fault` holds it too) or
-// allowed (then the picture is made).
-struct IconPicture {
-    std::shared_ptr<const Picture> picture;
-    std::optional<Fault> fault;
-    std::optional<Fault> damage;
-    bool ok() const { return picture != nullptr; }
-};
-// A decoded picture made ready as `use` says.
-IconPicture iconPictureOf(std::shared_ptr<const Picture> decoded, PictureUse use = {});
+// A decoded picture made ready to be scaled as `use` says, or why it can't
+// be: a picture made from damaged data is refused with its damage as the
+// fault. A ready picture keeps its damage, for a caller that allows it to
+// warn.
+PictureResult iconPictureOf(std::shared_ptr<const Picture> decoded, PictureUse use = {});
 // Decodes `bytes` for icons of `sides` (modernDecodeHint) and makes the
-// picture ready as `use` says.
-IconPicture iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides,
-                          PictureUse use = {});
+// picture ready as `use` says; or the decoder's fault.
+PictureResult iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides,
+                            PictureUse use = {});
 
 // The sizes of `sides` from an upright picture (squareImages), in that
 // order; no sizes when a side is outside 1 to kLargestSquareSide.
@@ -53,16 +45,9 @@ IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
 
 // One size from a picture made for it by hand (pexor-ico's --size-file):
 // decoded for that side alone, made ready as `use` says and scaled only
-// where its size differs. When there is no size, `fault` says why: the
-// decoder's fault or the damage refused (`damage` holds it too, as in
-// IconPicture), or, when `pictureMade`, that its square could not be made.
-struct HandMadeSize {
-    IconSize size;
-    std::optional<Fault> fault;
-    std::optional<Fault> damage;
-    bool pictureMade = false;
-};
-HandMadeSize handMadeSize(std::span<const std::uint8_t> bytes, int side,
-                          const ScaleOptions& scale = {}, PictureUse use = {});
+// where its size differs; or the fault when the bytes give no picture or no
+// square.
+Result<IconSize> handMadeSize(std::span<const std::uint8_t> bytes, int side,
+                              const ScaleOptions& scale = {}, PictureUse use = {});
 
 }  // namespace pexor

@@ -98,7 +98,7 @@ bool sniffAvif(std::span<const std::uint8_t> bytes) {
 PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!sniffAvif(bytes)) return Fault{FaultKind::NotAPicture, "signature missing"};
     const AvifLibrary& library = avifLibrary();
-    PEXOR_TRY_CHECK(library.fault);
+    PEXOR_TRY(library.fault);
     const AvifFunctions& avif = library.functions;
     struct Decoder {
         const AvifFunctions& avif;
@@ -128,13 +128,13 @@ PictureResult decodeAvif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     const avifImage& header = *decoder->image;
     const std::int64_t width = header.width;
     const std::int64_t height = header.height;
-    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
+    PEXOR_TRY(pictureSizeFault(width, height));
     const bool hasAlpha = decoder->alphaPresent != 0;
     const int factor = reductionFactor(width, height, hint);
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
-    PEXOR_TRY_CHECK(decodeMemoryFault(bytes.size(),
-                                      pixels * decoderBytesPerPixel(header, hasAlpha) + pixels * 4 +
-                                          rowsDestinationBytes(width, height, factor)));
+    PEXOR_TRY(decodeMemoryFault(bytes.size(), pixels * decoderBytesPerPixel(header, hasAlpha) +
+                                                  pixels * 4 +
+                                                  rowsDestinationBytes(width, height, factor)));
 
     result = avif.avifDecoderNextImage(decoder);
     if (result != AVIF_RESULT_OK && boxesCutShort(bytes)) {

@@ -29,7 +29,7 @@ struct AvifFunctions {
 // ("pictures need libavif.so.15, which could not be loaded: ...").
 struct AvifLibrary {
     AvifFunctions functions;
-    FaultCheck fault;
+    Check fault;
 };
 
 // Opens the library and binds every function.

@@ -30,7 +30,7 @@ struct Layout {
 
 // Reads the headers and the palette from `bytes`, the file's first bytes
 // (of `fileSize` in all), up to the pixels.
-FaultCheck readLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSize, Layout& layout) {
+Result<Layout> readLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSize) {
     ByteReader in(bytes);
     if (in.u8() != 'B' || in.u8() != 'M') {
         return Fault{FaultKind::NotAPicture, "signature missing"};
@@ -39,9 +39,10 @@ FaultCheck readLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSiz
     const std::uint32_t pixelOffset = in.le32();
     if (!in.ok()) return Fault{FaultKind::Truncated, "file header cut short"};
 
-    DibHeader& h = layout.h;
-    PEXOR_TRY_CHECK(readDibHeader(in, h));
-    PEXOR_TRY_CHECK(pictureSizeFault(h.width, h.height));
+    Layout layout;
+    layout.h = PEXOR_TRY(readDibHeader(in));
+    const DibHeader& h = layout.h;
+    PEXOR_TRY(pictureSizeFault(h.width, h.height));
 
     // The palette sits between the headers and the pixels; the pixel offset
     // bounds how many entries there really are (OS/2 files often give fewer
@@ -65,7 +66,7 @@ FaultCheck readLayout(std::span<const std::uint8_t> bytes, std::uint64_t fileSiz
             std::min<std::uint64_t>({h.declaredPaletteEntries(), room, layout.palette.size()}));
         layout.palette = readPalette(in, entries, h.paletteEntryBytes());
     }
-    return std::nullopt;
+    return layout;
 }
 
 // Whether a 32-bit picture's fourth bytes may be alpha: no colour mask uses
@@ -117,8 +118,8 @@ struct StoredRows {
 // The stored rows `from` to `to` - 1, read a part at a time into a buffer
 // of their own and given to `reducer`. Several runs may be read at once:
 // each read says where it starts.
-FaultCheck reduceStoredRows(const StoredRows& rows, std::int64_t from, std::int64_t to,
-                            RowReducer& reducer) {
+Check reduceStoredRows(const StoredRows& rows, std::int64_t from, std::int64_t to,
+                       RowReducer& reducer) {
     const DibHeader& h = rows.layout.h;
     const std::int64_t rowsAtOnce =
         std::max<std::int64_t>(1, std::int64_t(kStreamedReadBytes / rows.rowBytes));
@@ -139,7 +140,7 @@ FaultCheck reduceStoredRows(const StoredRows& rows, std::int64_t from, std::int6
         if (!got || *got < wanted) return Fault{FaultKind::Truncated, "pixel data cut short"};
         reduceRows(rows.layout, {buffer.data(), wanted}, first, count, rows.rowBytes, reducer);
     }
-    return std::nullopt;
+    return {};
 }
 
 // The stored row from which a second thread takes the rows of a picture
@@ -158,12 +159,11 @@ std::int64_t splitRow(const DibHeader& h, int factor, std::uint64_t rowBytes, in
 }  // namespace
 
 PictureResult decodeBmp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
-    Layout layout;
-    PEXOR_TRY_CHECK(readLayout(bytes, bytes.size(), layout));
+    const Layout layout = PEXOR_TRY(readLayout(bytes, bytes.size()));
     const DibHeader& h = layout.h;
     const auto data = bytes.subspan(layout.pixelStart);
     std::uint64_t rowBytes = 0;
-    if (!h.runLength()) PEXOR_TRY_CHECK(rowDataFault(h, data.size(), &rowBytes));
+    if (!h.runLength()) PEXOR_TRY(rowDataFault(h, data.size(), &rowBytes));
     if (h.runLength() &&
         !dataCouldFill(std::uint64_t(h.width) * std::uint64_t(h.height),
                        runLengthDrawingBytes(h, data), kMostRunLengthPixelsPerByte)) {
@@ -201,40 +201,41 @@ std::optional<PictureResult> decodeBmpStreamed(ByteSource& source,
                                                std::span<const std::uint8_t> head,
                                                DecodeHint hint) {
     const std::uint64_t fileSize = source.size();
-    Layout layout;
-    if (FaultCheck fault = readLayout(head, fileSize, layout)) {
+    Result<Layout> read = readLayout(head, fileSize);
+    if (!read.ok()) {
         // A header cut short by the head, not by the file, is read whole.
         if (head.size() < fileSize) return std::nullopt;
-        return PictureResult(std::move(*fault));
+        return PictureResult(std::move(read).fault());
     }
+    const Layout& layout = read.value();
     const DibHeader& h = layout.h;
     const int factor = reductionFactor(h.width, h.height, hint);
     if (h.runLength() || mayHaveAlpha(h, hint) || factor <= 1 || layout.pixelStart > head.size()) {
         return std::nullopt;
     }
     std::uint64_t rowBytes = 0;
-    PEXOR_TRY_CHECK(rowDataFault(h, std::size_t(fileSize - layout.pixelStart), &rowBytes));
+    PEXOR_TRY(rowDataFault(h, std::size_t(fileSize - layout.pixelStart), &rowBytes));
     const StoredRows rows{source, layout, rowBytes,
                           *checkedRowBytes(std::uint64_t(h.width), h.bitCount, 1)};
     RowReducer reducer(int(h.width), int(h.height), factor);
     const std::int64_t split = splitRow(h, factor, rowBytes, hint.threads);
     if (split == 0) {
-        PEXOR_TRY_CHECK(reduceStoredRows(rows, 0, h.height, reducer));
+        PEXOR_TRY(reduceStoredRows(rows, 0, h.height, reducer));
         return pictureDone(reducer.finish());
     }
     // Two runs of whole bands, the later on a thread of its own, each read
     // into its own buffer and summed by its own reducer into the rows of the
     // picture that are its own.
     RowReducer laterReducer = reducer.sharing();
-    FaultCheck fault;
-    FaultCheck laterFault;
+    Check fault;
+    Check laterFault;
     runTwoHalves([&] { fault = reduceStoredRows(rows, 0, split, reducer); },
                  [&] {
                      laterFault = reduceStoredRows(rows, split, h.height, laterReducer);
                      laterReducer.finish();
                  });
-    if (fault) return std::move(*fault);
-    if (laterFault) return std::move(*laterFault);
+    if (!fault.ok()) return std::move(fault).fault();
+    if (!laterFault.ok()) return std::move(laterFault).fault();
     return pictureDone(reducer.finish());
 }
 

@@ -5,7 +5,7 @@
 
 namespace pexor {
 
-FaultCheck pictureSizeFault(std::int64_t width, std::int64_t height) {
+Check pictureSizeFault(std::int64_t width, std::int64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width <= 0 || height <= 0) {
         return Fault{FaultKind::Corrupt, "picture has no pixels (" + size + ")"};
@@ -19,14 +19,14 @@ FaultCheck pictureSizeFault(std::int64_t width, std::int64_t height) {
                                               std::to_string(kMaxPicturePixels / 1'000'000) +
                                               " megapixels"};
     }
-    return std::nullopt;
+    return {};
 }
 
-FaultCheck pictureMemoryFault(std::uint64_t heldBytes, std::int64_t width, std::int64_t height) {
+Check pictureMemoryFault(std::uint64_t heldBytes, std::int64_t width, std::int64_t height) {
     return decodeMemoryFault(heldBytes, std::uint64_t(width) * std::uint64_t(height) * 4);
 }
 
-FaultCheck decodeMemoryFault(std::uint64_t heldBytes, std::uint64_t workingBytes) {
+Check decodeMemoryFault(std::uint64_t heldBytes, std::uint64_t workingBytes) {
     if (heldBytes <= kMostDecodeBytes && workingBytes <= kMostDecodeBytes - heldBytes) return {};
     return Fault{FaultKind::TooLarge, "picture needs more memory than a picture may take"};
 }

@@ -23,7 +23,7 @@ inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
 // not (TooLarge, or Corrupt for a side of no pixels). Decoders call it right
 // after reading the header, before allocating anything the size of the
 // picture.
-FaultCheck pictureSizeFault(std::int64_t width, std::int64_t height);
+Check pictureSizeFault(std::int64_t width, std::int64_t height);
 
 // What one decode may hold at once: the file's bytes, the picture and any
 // working buffers. With the process's own few megabytes it keeps every
@@ -35,11 +35,11 @@ inline constexpr std::uint64_t kMostDecodeBytes = std::uint64_t(448) << 20;
 
 // Empty when `heldBytes` of input and a whole picture of this size fit in
 // kMostDecodeBytes together, else a TooLarge fault.
-FaultCheck pictureMemoryFault(std::uint64_t heldBytes, std::int64_t width, std::int64_t height);
+Check pictureMemoryFault(std::uint64_t heldBytes, std::int64_t width, std::int64_t height);
 
 // The same for `workingBytes` of canvas and buffers of any kind: every
 // decoder checks what it will hold, with the file's bytes, before making it.
-FaultCheck decodeMemoryFault(std::uint64_t heldBytes, std::uint64_t workingBytes);
+Check decodeMemoryFault(std::uint64_t heldBytes, std::uint64_t workingBytes);
 
 // The bytes a row-by-row decoder's destination holds (PictureRows, or the
 // alpha reducer an interlaced PNG is read into): the whole canvas at

@@ -39,11 +39,11 @@ namespace {
 // The decoder's result with its fault and damage named after the row's
 // format: a cursor's says CUR, though the icon decoder read it.
 PictureResult ofFormat(PictureResult result, PictureFormat format) {
-    if (!result.ok()) result.fault.format = format;
+    if (!result.ok()) result.fault().format = format;
     // The decoder has just made the picture, as a Picture of its own, and
     // nothing else holds it yet.
-    if (result.ok() && result.picture->damage) {
-        std::const_pointer_cast<Picture>(result.picture)->damage->format = format;
+    if (result.ok() && result.value()->damage) {
+        std::const_pointer_cast<Picture>(result.value())->damage->format = format;
     }
     return result;
 }

@@ -21,7 +21,7 @@ constexpr std::uint64_t kRefused = 0;
 constexpr std::uint64_t kUnknown = kMostDecodeBytes;
 
 bool sizeAccepted(std::int64_t width, std::int64_t height) {
-    return !pictureSizeFault(width, height).has_value();
+    return pictureSizeFault(width, height).ok();
 }
 
 // A whole picture of 0xAARRGGBB pixels.
@@ -48,8 +48,9 @@ std::int64_t scaledSide(std::int64_t side, int eighths) {
 
 std::uint64_t bmpDecodingBytes(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     ByteReader in(bytes, 14);  // past the file header
-    DibHeader h;
-    if (readDibHeader(in, h)) return kRefused;
+    const Result<DibHeader> read = readDibHeader(in);
+    if (!read.ok()) return kRefused;
+    const DibHeader& h = read.value();
     // Run-length rows, and 32-bit rows that may carry alpha, are decoded
     // whole; uncompressed opaque rows are shrunk as they come.
     const bool reduces = !h.runLength() && !(hint.keepAlpha && h.bitCount == 32);

@@ -32,7 +32,7 @@ bool isOs2Version2(std::uint32_t headerSize) {
 }
 
 // Works out how the pixels are stored from the bit count and compression.
-FaultCheck chooseEncoding(DibHeader& h) {
+Check chooseEncoding(DibHeader& h) {
     const bool os2v2 = isOs2Version2(h.headerSize);
     switch (h.compression) {
         case kCompressionNone:
@@ -42,10 +42,10 @@ FaultCheck chooseEncoding(DibHeader& h) {
                 case 4:
                 case 8:
                     h.encoding = Encoding::Indexed;
-                    return std::nullopt;
+                    return {};
                 case 24:
                     h.encoding = Encoding::Bgr24;
-                    return std::nullopt;
+                    return {};
                 case 16:
                     h.masks = {0x7C00, 0x03E0, 0x001F};
                     break;
@@ -56,17 +56,17 @@ FaultCheck chooseEncoding(DibHeader& h) {
                     return Fault{FaultKind::Unsupported, "bit count not supported"};
             }
             h.encoding = Encoding::Bitfields;
-            return std::nullopt;
+            return {};
         case kCompressionRle8:
             if (h.bitCount != 8)
                 return Fault{FaultKind::Unsupported, "8-bit run lengths need 8 bits per pixel"};
             h.encoding = Encoding::Rle8;
-            return std::nullopt;
+            return {};
         case kCompressionRle4:
             if (h.bitCount != 4)
                 return Fault{FaultKind::Unsupported, "4-bit run lengths need 4 bits per pixel"};
             h.encoding = Encoding::Rle4;
-            return std::nullopt;
+            return {};
         case kCompressionBitfields:
         case kCompressionAlphaBitfields:
             if (os2v2) {
@@ -78,14 +78,14 @@ FaultCheck chooseEncoding(DibHeader& h) {
                 return Fault{FaultKind::Unsupported, "bit fields need 16 or 32 bits"};
             }
             h.encoding = Encoding::Bitfields;
-            return std::nullopt;
+            return {};
         case kCompressionJpegOrRle24:
             if (!os2v2)
                 return Fault{FaultKind::Unsupported, "with embedded JPEG data not supported"};
             if (h.bitCount != 24)
                 return Fault{FaultKind::Unsupported, "24-bit run lengths need 24 bits per pixel"};
             h.encoding = Encoding::Rle24;
-            return std::nullopt;
+            return {};
         case kCompressionPng:
             return Fault{FaultKind::Unsupported, "with embedded PNG data not supported"};
         default:
@@ -116,7 +116,8 @@ struct Channel {
 
 // Reads the info header at the reader's position, and the colour masks that
 // follow a 40-byte header, leaving the reader at the palette.
-FaultCheck readDibHeader(ByteReader& in, DibHeader& h) {
+Result<DibHeader> readDibHeader(ByteReader& in) {
+    DibHeader h;
     const std::size_t start = in.position();
     h.headerSize = in.le32();
     if (!in.ok()) return Fault{FaultKind::Truncated, "info header cut short"};
@@ -153,7 +154,7 @@ FaultCheck readDibHeader(ByteReader& in, DibHeader& h) {
     if (height == 0) return Fault{FaultKind::Corrupt, "height is zero"};
     h.topDown = height < 0;
     h.height = height < 0 ? -height : height;
-    PEXOR_TRY_CHECK(chooseEncoding(h));
+    PEXOR_TRY(chooseEncoding(h));
 
     // A 40-byte header keeps its masks after it, with a fourth for alpha.
     if (h.headerSize == 40 &&
@@ -165,7 +166,7 @@ FaultCheck readDibHeader(ByteReader& in, DibHeader& h) {
     if (h.runLength() && h.topDown) {
         return Fault{FaultKind::Corrupt, "run-length data cannot be stored top-down"};
     }
-    return std::nullopt;
+    return h;
 }
 
 // An index past the palette the file gives shows black.
@@ -186,7 +187,7 @@ Palette readPalette(ByteReader& in, std::size_t entries, std::size_t entryBytes)
 // Whether `available` bytes hold every uncompressed row, each padded to four
 // bytes. The padding of the last row may be missing: some writers leave it
 // out. Checked before the picture is allocated.
-FaultCheck rowDataFault(const DibHeader& h, std::size_t available, std::uint64_t* rowBytes) {
+Check rowDataFault(const DibHeader& h, std::size_t available, std::uint64_t* rowBytes) {
     const auto padded = checkedRowBytes(std::uint64_t(h.width), h.bitCount, 4);
     const auto usedInLastRow = checkedRowBytes(std::uint64_t(h.width), h.bitCount, 1);
     if (!padded || !usedInLastRow) return Fault{FaultKind::TooLarge, "row size overflows"};
@@ -195,7 +196,7 @@ FaultCheck rowDataFault(const DibHeader& h, std::size_t available, std::uint64_t
     if (!needed) return Fault{FaultKind::TooLarge, "pixel data size overflows"};
     if (*needed > available) return Fault{FaultKind::Truncated, "pixel data cut short"};
     *rowBytes = *padded;
-    return std::nullopt;
+    return {};
 }
 
 // Whether any pixel of 32-bit rows, after rowDataFault has passed them,

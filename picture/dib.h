@@ -62,7 +62,7 @@ struct DibHeader {
 
 // Reads the info header at the reader's position, and the colour masks that
 // follow a 40-byte header, leaving the reader at the palette.
-FaultCheck readDibHeader(ByteReader& in, DibHeader& h);
+Result<DibHeader> readDibHeader(ByteReader& in);
 
 // `entries` palette entries of `entryBytes` each; an index past them is black.
 Palette readPalette(ByteReader& in, std::size_t entries, std::size_t entryBytes);
@@ -98,7 +98,7 @@ struct ReducingTarget {
 
 // Whether `available` bytes hold every uncompressed row; sets the bytes of a
 // padded row.
-FaultCheck rowDataFault(const DibHeader& h, std::size_t available, std::uint64_t* rowBytes);
+Check rowDataFault(const DibHeader& h, std::size_t available, std::uint64_t* rowBytes);
 
 // Whether any 32-bit pixel has a fourth byte other than zero.
 bool anyFourthByteSet(const DibHeader& h, std::span<const std::uint8_t> data,

@@ -338,15 +338,15 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // A screen of no size (which some writers leave, and other readers take
     // as the first frame's) is given the first frame's size, once it is read.
     const bool screenEmpty = screenWidth == 0 || screenHeight == 0;
-    const auto screenFault = [&]() -> FaultCheck {
-        PEXOR_TRY_CHECK(pictureSizeFault(screenWidth, screenHeight));
+    const auto screenFault = [&]() -> Check {
+        PEXOR_TRY(pictureSizeFault(screenWidth, screenHeight));
         if (!dataCouldFill(std::uint64_t(screenWidth) * std::uint64_t(screenHeight),
                            firstImageDataBytes(bytes), kMostPixelsPerByte)) {
             return Fault{FaultKind::Truncated, "data far too short for the screen size"};
         }
-        return std::nullopt;
+        return {};
     };
-    if (!screenEmpty) PEXOR_TRY_CHECK(screenFault());
+    if (!screenEmpty) PEXOR_TRY(screenFault());
 
     // Walk the records up to the first image.
     int transparent = -1;
@@ -376,7 +376,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         screenHeight = frame.Height;
         frame.Left = 0;
         frame.Top = 0;
-        PEXOR_TRY_CHECK(screenFault());
+        PEXOR_TRY(screenFault());
     }
     // Every row of a frame is decoded at its full width, whatever part of it
     // the screen shows, so a frame is held to the same cap as a screen.
@@ -418,7 +418,7 @@ PictureResult decodeGif(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 
     // The whole screen is held with the file's bytes (comments and padding
     // too), so both count against the one budget.
-    PEXOR_TRY_CHECK(pictureMemoryFault(bytes.size(), screenWidth, screenHeight));
+    PEXOR_TRY(pictureMemoryFault(bytes.size(), screenWidth, screenHeight));
     // The canvas is made once the first row has decoded, so that a file
     // whose data is broken from the start costs no canvas.
     std::shared_ptr<Picture> picture;

@@ -80,10 +80,10 @@ PictureResult decodePngEntry(std::span<const std::uint8_t> data) {
     PictureResult result = decodeIconPng(data);
     const std::string png = std::string(pictureFormatName(PictureFormat::Png)) + " ";
     if (!result.ok()) {
-        result.fault.message.insert(0, png);
-    } else if (result.picture->damage) {
+        result.fault().message.insert(0, png);
+    } else if (result.value()->damage) {
         // The PNG decoder has just made the picture; nothing else holds it.
-        std::const_pointer_cast<Picture>(result.picture)->damage->message.insert(0, png);
+        std::const_pointer_cast<Picture>(result.value())->damage->message.insert(0, png);
     }
     return result;
 }
@@ -142,17 +142,17 @@ void addOtherSizes(Picture& shown, std::span<const std::uint8_t> bytes,
         if (!stated) continue;
         const auto total = checkedAdd(pixels, *stated);
         if (!total || *total > std::uint64_t(kMaxPicturePixels) ||
-            decodeMemoryFault(bytes.size(), *total * sizeof(std::uint32_t))) {
+            !decodeMemoryFault(bytes.size(), *total * sizeof(std::uint32_t)).ok()) {
             continue;
         }
         PictureResult other = decodeEntry(data);
         // A damaged image is left out too: only the one shown carries its
         // damage to the caller, who may refuse it.
-        if (!other.ok() || other.picture->damage) continue;
+        if (!other.ok() || other.value()->damage) continue;
         // The header is the image's own, so a decoder holds to it; should
         // one not, the count still holds.
-        pixels += std::max(*stated, pixelsOf(*other.picture));
-        shown.otherSizes.push_back(std::move(other.picture));
+        pixels += std::max(*stated, pixelsOf(*other.value()));
+        shown.otherSizes.push_back(other.take());
     }
 }
 
@@ -203,7 +203,7 @@ PictureResult decodeIco(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     // from the file's images; the window shows the one chosen alone.
     if (!shown.ok() || !hint.keepAlpha || entries.size() == 1) return shown;
     // The entry's decoder has just made the picture; nothing else holds it.
-    addOtherSizes(*std::const_pointer_cast<Picture>(shown.picture), bytes, entries, chosenIndex);
+    addOtherSizes(*std::const_pointer_cast<Picture>(shown.value()), bytes, entries, chosenIndex);
     return shown;
 }
 

@@ -13,23 +13,23 @@ namespace {
 
 // The bitmap core's faults are the image's: "image info header cut short",
 // which the icon's format then begins.
-FaultCheck inImage(FaultCheck fault) {
-    if (fault) fault->message.insert(0, "image ");
-    return fault;
+template <class T>
+Result<T> inImage(Result<T> read) {
+    if (!read.ok()) read.fault().message.insert(0, "image ");
+    return read;
 }
 
 }  // namespace
 
 IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
     ByteReader in(dib);
-    DibHeader h;
-    PEXOR_TRY_CHECK(inImage(readDibHeader(in, h)));
+    DibHeader h = PEXOR_TRY(inImage(readDibHeader(in)));
     if (h.topDown) return Fault{FaultKind::Unsupported, "image stored top-down"};
     // The height counts the colour rows and the mask rows.
     const std::int64_t height = h.height / 2;
-    PEXOR_TRY_CHECK(pictureSizeFault(h.width, height));
+    PEXOR_TRY(pictureSizeFault(h.width, height));
     // The image is made whole, with its mask, while the file is held.
-    PEXOR_TRY_CHECK(pictureMemoryFault(dib.size(), h.width, height));
+    PEXOR_TRY(pictureMemoryFault(dib.size(), h.width, height));
     h.height = height;
 
     // Unlike a BMP file, nothing says where the pixels start: right after the
@@ -65,7 +65,7 @@ IconBitmap decodeIconBitmap(std::span<const std::uint8_t> dib) {
         return result;
     }
     std::uint64_t rowBytes = 0;
-    PEXOR_TRY_CHECK(inImage(rowDataFault(h, data.size(), &rowBytes)));
+    PEXOR_TRY(inImage(rowDataFault(h, data.size(), &rowBytes)));
     IconBitmap result;
     result.picture = makePicture(int(h.width), int(height), kOpaqueBlack);
     decodeRows(h, palette, data, rowBytes, h.bitCount == 32, Target{*result.picture, false},

@@ -576,7 +576,7 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     }
     // The full size is checked, not the scaled one: libjpeg's working memory
     // for a progressive file grows with the full size.
-    PEXOR_TRY_CHECK(pictureSizeFault(s.info.image_width, s.info.image_height));
+    PEXOR_TRY(pictureSizeFault(s.info.image_width, s.info.image_height));
     if (!scansCouldFill(s.info, bytes)) {
         return Fault{FaultKind::Truncated, "data far too short for the picture size"};
     }

@@ -38,7 +38,8 @@ struct PcxHeader {
     std::array<std::uint32_t, 16> palette{};  // the header's 16 colours
 };
 
-FaultCheck readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
+Result<PcxHeader> readHeader(std::span<const std::uint8_t> bytes) {
+    PcxHeader h;
     ByteReader in(bytes);
     if (in.u8() != 0x0A) return Fault{FaultKind::NotAPicture, "signature missing"};
     h.version = in.u8();
@@ -67,7 +68,7 @@ FaultCheck readHeader(std::span<const std::uint8_t> bytes, PcxHeader& h) {
     if (!eightBits && !bitPlanes) {
         return Fault{FaultKind::Unsupported, "kind not supported (bits per pixel and planes)"};
     }
-    return std::nullopt;
+    return h;
 }
 
 // Decodes runs one scanline at a time: a byte with its two top bits set
@@ -127,9 +128,8 @@ bool sniffPcx(std::span<const std::uint8_t> bytes) {
 }
 
 PictureResult decodePcx(std::span<const std::uint8_t> bytes, DecodeHint hint) {
-    PcxHeader h;
-    PEXOR_TRY_CHECK(readHeader(bytes, h));
-    PEXOR_TRY_CHECK(pictureSizeFault(h.width, h.height));
+    const PcxHeader h = PEXOR_TRY(readHeader(bytes));
+    PEXOR_TRY(pictureSizeFault(h.width, h.height));
     const auto usedBytes = checkedRowBytes(std::uint64_t(h.width), h.bitsPerPixel, 1);
     if (!usedBytes || h.bytesPerLine < *usedBytes)
         return Fault{FaultKind::Corrupt, "line shorter than its width"};

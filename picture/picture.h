@@ -19,7 +19,13 @@ enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx, Png, Tiff, Webp,
 const char* faultKindName(FaultKind kind);
 
 struct Picture;
-struct PictureResult;
+
+// Either a picture, or the fault that kept it from being made (base/result.h).
+// A decoder returns a Fault where it refuses; what it checks or reads on the
+// way returns a Check or a Result of its own, passed on with PEXOR_TRY:
+//     const PcxHeader h = PEXOR_TRY(readHeader(bytes));
+//     PEXOR_TRY(pictureSizeFault(h.width, h.height));
+using PictureResult = Result<std::shared_ptr<const Picture>>;
 
 // A picture that can be drawn afresh at any size (a vector drawing), so that
 // each size of an icon is drawn at that size instead of scaled from one.
@@ -99,19 +105,6 @@ struct DecodeHint {
 // picture.
 inline constexpr int kSourcePixelsPerTarget = 4;
 
-// Empty when the check passed, else the fault it found.
-using FaultCheck = std::optional<Fault>;
-
-// Returns a check's fault from the function it is used in, which returns a
-// PictureResult, a FaultCheck or anything else a Fault converts to:
-//     PEXOR_TRY_CHECK(readHeader(bytes, h));
-#define PEXOR_TRY_CHECK(check)                           \
-    do {                                                 \
-        if (::pexor::FaultCheck pexorFault_ = (check)) { \
-            return std::move(*pexorFault_);              \
-        }                                                \
-    } while (false)
-
 // What people read: the format's name from the format table, then the
 // message ("PNG image data cut short"); the message alone for a fault of no
 // format.
@@ -121,17 +114,5 @@ std::string faultText(const Fault& fault);
 // logs, pexor-ico and test failures.
 std::ostream& operator<<(std::ostream& out, FaultKind kind);
 std::ostream& operator<<(std::ostream& out, const Fault& fault);
-
-// Either a picture, or the fault that kept it from being made. A decoder
-// returns a Fault where it refuses.
-struct PictureResult {
-    std::shared_ptr<const Picture> picture;
-    Fault fault;  // meaningful only when there is no picture
-    bool ok() const { return picture != nullptr; }
-
-    PictureResult() = default;
-    PictureResult(std::shared_ptr<const Picture> made) : picture(std::move(made)) {}
-    PictureResult(Fault refusal) : fault(std::move(refusal)) {}
-};
 
 }  // namespace pexor

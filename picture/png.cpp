@@ -79,7 +79,8 @@ std::uint64_t sampleBytes(const Layout& layout) {
 // image data that claims more bytes than are left is refused here, before
 // libpng would allocate what it claims; image data cut short is let through
 // (the rows it holds are shown), and nothing after the image data is read.
-FaultCheck readLayout(std::span<const std::uint8_t> bytes, Layout& layout) {
+Result<Layout> readLayout(std::span<const std::uint8_t> bytes) {
+    Layout layout;
     ByteReader in(bytes, kSignatureBytes);
     const std::uint32_t headerLength = in.be32();
     const std::uint32_t headerType = in.be32();
@@ -110,7 +111,7 @@ FaultCheck readLayout(std::span<const std::uint8_t> bytes, Layout& layout) {
         in.skip(std::min<std::size_t>(std::size_t(length) + 4, in.remaining()));
     }
     if (!inImageData) return Fault{FaultKind::Truncated, "image data missing"};
-    return std::nullopt;
+    return layout;
 }
 
 struct Source {
@@ -298,9 +299,8 @@ Fault libpngFault(const Session& s) {
 
 PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, bool iconImage) {
     if (!sniffPng(bytes)) return Fault{FaultKind::NotAPicture, "signature missing"};
-    Layout layout;
-    PEXOR_TRY_CHECK(readLayout(bytes, layout));
-    PEXOR_TRY_CHECK(pictureSizeFault(layout.width, layout.height));
+    const Layout layout = PEXOR_TRY(readLayout(bytes));
+    PEXOR_TRY(pictureSizeFault(layout.width, layout.height));
     const std::uint64_t pixels = std::uint64_t(layout.width) * layout.height;
     if (!dataCouldFill(pixels, layout.imageDataBytes, kMostPixelsPerByte)) {
         return Fault{FaultKind::Truncated, "image data far too short for the picture size"};
@@ -314,7 +314,7 @@ PictureResult decodePngAs(std::span<const std::uint8_t> bytes, DecodeHint hint, 
                                               " MB of samples"};
     }
     const int factor = reductionFactor(int(layout.width), int(layout.height), hint);
-    PEXOR_TRY_CHECK(
+    PEXOR_TRY(
         decodeMemoryFault(bytes.size(), rowsDestinationBytes(layout.width, layout.height, factor)));
 
     Session s{};

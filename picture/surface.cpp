@@ -31,8 +31,8 @@ void Surface::setBackgroundPicture(ByteBuffer bytes) {
     // Decoded once here, at most at the surface's size, so that every later
     // clear only draws it.
     if (!backgroundBytes_.empty()) {
-        backgroundPicture_ =
-            decodePicture(backgroundBytes_.span(), DecodeHint{width_, height_}).picture;
+        PictureResult decoded = decodePicture(backgroundBytes_.span(), DecodeHint{width_, height_});
+        if (decoded.ok()) backgroundPicture_ = decoded.take();
     }
     clear();
 }

@@ -76,7 +76,7 @@ std::size_t count(std::string_view text, std::string_view what) {
 // them: an entity from another file (never read), a parameter entity, or
 // one built of other entities (the "billion laughs") is refused, and so is
 // a document whose entities expand to more than kMostEntityText characters.
-FaultCheck entityFault(std::string_view text) {
+Check entityFault(std::string_view text) {
     const std::size_t svgAt = text.find("<svg");
     const std::string_view prolog = text.substr(0, svgAt);
     std::uint64_t expanded = 0;
@@ -113,7 +113,7 @@ FaultCheck entityFault(std::string_view text) {
                                                   " MB of text"};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // The most elements a document may draw through a filter. librsvg cannot
@@ -185,7 +185,7 @@ struct Handle {
 
 // The document loaded by librsvg, with no base file: every reference to
 // another file or a URL then fails to load (drawn as missing).
-FaultCheck loadDocument(Bytes bytes, Handle& out) {
+Check loadDocument(Bytes bytes, Handle& out) {
     const SvgFunctions& svg = out.svg;
     GInputStream* stream =
         svg.g_memory_input_stream_new_from_data(bytes.data(), gssize(bytes.size()), nullptr);
@@ -197,12 +197,12 @@ FaultCheck loadDocument(Bytes bytes, Handle& out) {
         return Fault{FaultKind::Corrupt, "document unreadable: " + error.text()};
     }
     svg.rsvg_handle_set_dpi(out.handle, 96.0);
-    return std::nullopt;
+    return {};
 }
 
 // The size the document states, in pixels: its width and height, or its
 // viewBox's size where they are relative (percentages) or missing.
-FaultCheck statedSize(const SvgFunctions& svg, RsvgHandle* handle, double& width, double& height) {
+Check statedSize(const SvgFunctions& svg, RsvgHandle* handle, double& width, double& height) {
     if (!svg.rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
         gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
         RsvgLength w{}, h{};
@@ -223,7 +223,7 @@ FaultCheck statedSize(const SvgFunctions& svg, RsvgHandle* handle, double& width
         return pictureSizeFault(std::int64_t(std::min(width, 1e12)),
                                 std::int64_t(std::min(height, 1e12)));
     }
-    return std::nullopt;
+    return {};
 }
 
 // Colours times alpha back to straight colours, rounded to the nearest.
@@ -247,19 +247,19 @@ void unpremultiply(std::vector<std::uint32_t>& pixels) {
 // width x height scaled by scaleX and scaleY.
 PictureResult render(const SvgFunctions& svg, Bytes bytes, double statedWidth, double statedHeight,
                      int width, int height, double scaleX, double scaleY) {
-    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
+    PEXOR_TRY(pictureSizeFault(width, height));
     if (width > kLargestCairoSide || height > kLargestCairoSide) {
         return Fault{FaultKind::TooLarge, "drawing too large: " + std::to_string(width) + " x " +
                                               std::to_string(height) + " pixels, more than " +
                                               std::to_string(kLargestCairoSide) + " on a side"};
     }
-    PEXOR_TRY_CHECK(decodeMemoryFault(
-        bytes.size(), std::uint64_t(width) * std::uint64_t(height) * 4 * kCanvasesHeld));
+    PEXOR_TRY(decodeMemoryFault(bytes.size(),
+                                std::uint64_t(width) * std::uint64_t(height) * 4 * kCanvasesHeld));
     if (svg.cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != width * 4) {
         return Fault{FaultKind::Unsupported, "canvas rows of another layout"};
     }
     Handle document(svg);
-    PEXOR_TRY_CHECK(loadDocument(bytes, document));
+    PEXOR_TRY(loadDocument(bytes, document));
 
     auto picture = makePicture(width, height, 0u);
     cairo_surface_t* surface = svg.cairo_image_surface_create_for_data(
@@ -335,10 +335,10 @@ bool sniffSvg(Bytes bytes) {
 PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
     if (!sniffSvg(bytes)) return Fault{FaultKind::NotAPicture, "no <svg> element"};
     const SvgLibrary& library = svgLibrary();
-    PEXOR_TRY_CHECK(library.fault);
+    PEXOR_TRY(library.fault);
     const SvgFunctions& svg = library.functions;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    PEXOR_TRY_CHECK(entityFault(text));
+    PEXOR_TRY(entityFault(text));
     if (elements(text) > kMostElements) {
         return Fault{FaultKind::TooLarge,
                      "drawing holds more than " + std::to_string(kMostElements) + " elements"};
@@ -355,12 +355,12 @@ PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
                                               std::to_string(kMostFilterUses) + " elements"};
     }
     Handle document(svg);
-    PEXOR_TRY_CHECK(loadDocument(bytes, document));
+    PEXOR_TRY(loadDocument(bytes, document));
     double statedWidth = 0, statedHeight = 0;
-    PEXOR_TRY_CHECK(statedSize(svg, document.handle, statedWidth, statedHeight));
+    PEXOR_TRY(statedSize(svg, document.handle, statedWidth, statedHeight));
     const int fullWidth = std::max(1, int(std::lround(statedWidth)));
     const int fullHeight = std::max(1, int(std::lround(statedHeight)));
-    PEXOR_TRY_CHECK(pictureSizeFault(fullWidth, fullHeight));
+    PEXOR_TRY(pictureSizeFault(fullWidth, fullHeight));
 
     // The largest size inside the hint's bound, aspect kept: the longer
     // side (relative to the bound) fills it, the other is rounded up so that
@@ -388,7 +388,7 @@ PictureResult decodeSvg(Bytes bytes, DecodeHint hint) {
         render(svg, bytes, statedWidth, statedHeight, width, height,
                shrink * fullWidth / statedWidth, shrink * fullHeight / statedHeight);
     if (!result.ok()) return result;
-    auto picture = std::const_pointer_cast<Picture>(result.picture);
+    auto picture = std::const_pointer_cast<Picture>(result.take());
     if (width != fullWidth || height != fullHeight) {
         picture->fullWidth = fullWidth;
         picture->fullHeight = fullHeight;

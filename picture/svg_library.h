@@ -56,7 +56,7 @@ struct SvgFunctions {
 // ("pictures need librsvg-2.so.2, which could not be loaded: ...").
 struct SvgLibrary {
     SvgFunctions functions;
-    FaultCheck fault;
+    Check fault;
 };
 
 // Opens the libraries and binds every function.

@@ -461,7 +461,7 @@ bool readDeepScanlines(TIFF* tiff, const DeepLayout& layout, int width, int heig
 
 // The kinds that are refused by name: JPEG-compressed samples of other
 // than 8 bits, which the JPEG library libtiff is built with can't decode.
-FaultCheck refusedKind(TIFF* tiff) {
+Check refusedKind(TIFF* tiff) {
     std::uint16_t compression = COMPRESSION_NONE, bits = 0, photometric = 0;
     lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
@@ -477,7 +477,7 @@ FaultCheck refusedKind(TIFF* tiff) {
         return Fault{FaultKind::Unsupported,
                      std::to_string(bits) + "-bit" + colour + " JPEG-compressed TIFF is not read"};
     }
-    return std::nullopt;
+    return {};
 }
 
 // The turn that stands the picture upright once Placer has flipped its rows:
@@ -733,7 +733,7 @@ bool sniffTiff(std::span<const std::uint8_t> bytes) {
 
 PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!sniffTiff(bytes)) return Fault{FaultKind::NotAPicture, "signature missing"};
-    PEXOR_TRY_CHECK(tiffLibrary().fault);
+    PEXOR_TRY(tiffLibrary().fault);
     MemoryFile file{bytes};
     Messages messages;
 
@@ -758,7 +758,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     std::uint32_t width = 0, height = 0;
     lib().TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     lib().TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
+    PEXOR_TRY(pictureSizeFault(width, height));
     // A compression this libtiff can't decode would fail every strip, and
     // its RGBA interface would go on converting the empty rows of all of
     // them.
@@ -789,14 +789,14 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
                                               std::to_string(mostSampleBytes / 1000000) + " MB"};
     }
 
-    PEXOR_TRY_CHECK(refusedKind(tiff));
+    PEXOR_TRY(refusedKind(tiff));
     if (const auto deep = deepLayout(tiff)) {
         const int w = int(width), h = int(height);
         const int factor = reductionFactor(width, height, hint);
         const std::uint64_t working = rowsDestinationBytes(w, h, factor) +
                                       std::uint64_t(lib().TIFFScanlineSize64(tiff)) +
                                       deep->palette.size() * sizeof(std::uint32_t);
-        PEXOR_TRY_CHECK(decodeMemoryFault(bytes.size(), working));
+        PEXOR_TRY(decodeMemoryFault(bytes.size(), working));
         std::uint16_t orientation = ORIENTATION_TOPLEFT;
         lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
         PictureRows rows(w, h, false, factor);
@@ -848,7 +848,7 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         std::uint64_t(std::min<std::uint32_t>(band, height)) * w * 8 +
         std::uint64_t(lib().TIFFIsTiled(tiff) ? lib().TIFFTileSize64(tiff) : 0) +
         std::uint64_t(wholeStrips ? lib().TIFFStripSize64(tiff) : 0);
-    PEXOR_TRY_CHECK(decodeMemoryFault(bytes.size(), working));
+    PEXOR_TRY(decodeMemoryFault(bytes.size(), working));
     PictureRows rows(w, h, hasAlpha, factor);
     Placer placer(rgba.image.orientation, w, h, rows);
     bool read = false;

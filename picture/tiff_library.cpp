@@ -54,7 +54,7 @@ TiffLibrary loadTiffLibrary(const std::string& name) {
 const TiffLibrary& tiffLibrary() {
     static const TiffLibrary library = [] {
         TiffLibrary loaded = loadTiffLibrary(builtTiffLibraryName());
-        if (!loaded.fault) {
+        if (loaded.fault.ok()) {
             loaded.functions.TIFFSetErrorHandler(nullptr);
             loaded.functions.TIFFSetWarningHandler(nullptr);
         }

@@ -53,7 +53,7 @@ struct TiffFunctions {
 // ("pictures need libtiff.so.6, which could not be loaded: ...").
 struct TiffLibrary {
     TiffFunctions functions;
-    FaultCheck fault;
+    Check fault;
 };
 
 // Opens the library and binds every function.

@@ -67,10 +67,10 @@ PictureResult decodeFirstFrame(const WebpFunctions& webp, std::span<const std::u
     }
     const std::int64_t width = webp.WebPDemuxGetI(demux.demux, WEBP_FF_CANVAS_WIDTH);
     const std::int64_t height = webp.WebPDemuxGetI(demux.demux, WEBP_FF_CANVAS_HEIGHT);
-    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
+    PEXOR_TRY(pictureSizeFault(width, height));
     const int factor = reductionFactor(width, height, hint);
     const std::uint64_t canvases = std::uint64_t(width) * std::uint64_t(height) * 8;
-    PEXOR_TRY_CHECK(
+    PEXOR_TRY(
         decodeMemoryFault(bytes.size(), canvases + rowsDestinationBytes(width, height, factor)));
     if (state != WEBP_DEMUX_DONE) return Fault{FaultKind::Truncated, "animation cut short"};
 
@@ -111,7 +111,7 @@ bool sniffWebp(std::span<const std::uint8_t> bytes) {
 PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (!sniffWebp(bytes)) return Fault{FaultKind::NotAPicture, "signature missing"};
     const WebpLibrary& library = webpLibrary();
-    PEXOR_TRY_CHECK(library.fault);
+    PEXOR_TRY(library.fault);
     const WebpFunctions& webp = library.functions;
     WebPBitstreamFeatures features;
     const VP8StatusCode header = webp.WebPGetFeaturesInternal(bytes.data(), bytes.size(), &features,
@@ -121,13 +121,13 @@ PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
 
     const std::int64_t width = features.width;
     const std::int64_t height = features.height;
-    PEXOR_TRY_CHECK(pictureSizeFault(width, height));
+    PEXOR_TRY(pictureSizeFault(width, height));
     const int factor = reductionFactor(width, height, hint);
     const int outWidth = int((width + factor - 1) / factor);
     const int outHeight = int((height + factor - 1) / factor);
     const auto working = checkedMul(std::uint64_t(width), kWorkingBytesPerColumn);
-    PEXOR_TRY_CHECK(decodeMemoryFault(
-        bytes.size(), std::uint64_t(outWidth) * std::uint64_t(outHeight) * 4 + *working));
+    PEXOR_TRY(decodeMemoryFault(bytes.size(),
+                                std::uint64_t(outWidth) * std::uint64_t(outHeight) * 4 + *working));
 
     const bool hasAlpha = features.has_alpha != 0;
     auto picture = makePicture(outWidth, outHeight, hasAlpha ? 0u : kOpaqueBlack);

@@ -39,7 +39,7 @@ struct WebpFunctions {
 // ("pictures need libwebp.so.7, which could not be loaded: ...").
 struct WebpLibrary {
     WebpFunctions functions;
-    FaultCheck fault;
+    Check fault;
 };
 
 // Opens the libraries and binds every function.

@@ -248,11 +248,11 @@ std::vector<std::vector<std::uint32_t>> drawnImages(const Picture& picture,
     for (int side : sides) {
         const Placement at = placeOnSquare(fullWidth, fullHeight, side);
         const PictureResult drawn = picture.drawing->draw(at.width, at.height);
-        if (!drawn.ok() || drawn.picture->width != at.width || drawn.picture->height != at.height ||
-            drawn.picture->pixels.size() != std::size_t(at.width) * std::size_t(at.height)) {
+        if (!drawn.ok() || drawn.value()->width != at.width || drawn.value()->height != at.height ||
+            drawn.value()->pixels.size() != std::size_t(at.width) * std::size_t(at.height)) {
             return {};
         }
-        images.push_back(placed(drawn.picture->pixels, at, side));
+        images.push_back(placed(drawn.value()->pixels, at, side));
     }
     return images;
 }

@@ -294,7 +294,7 @@ TEST(PexorIco, KeepsTheAlphaOfEachFormat) {
             decodePicture(test::readData("pictures/" + std::string(c.file)).span());
         ASSERT_TRUE(window.ok());
         bool allOpaque = true;
-        for (std::uint32_t p : window.picture->pixels) allOpaque = allOpaque && (p >> 24) == 255;
+        for (std::uint32_t p : window.value()->pixels) allOpaque = allOpaque && (p >> 24) == 255;
         EXPECT_EQ(allOpaque, c.windowOpaque);
     }
 }

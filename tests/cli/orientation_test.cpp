@@ -87,7 +87,7 @@ std::shared_ptr<const Picture> iconOf(const std::string& picture, bool keep) {
     hint.keepAlpha = true;
     const PictureResult read = decodePicture(made.value().files.at(0).bytes.span(), hint);
     EXPECT_TRUE(read.ok());
-    return read.picture;
+    return read.value();
 }
 
 bool isBlack(std::uint32_t p) {

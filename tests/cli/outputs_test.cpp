@@ -179,7 +179,7 @@ TEST(PexorIcoSizeFile, PutsTheHandMadePictureInExactlyItsEntry) {
     const PictureResult decoded20 = decodePicture(hand20Bytes.span());
     ASSERT_TRUE(decoded20.ok());
     const int sixteen[] = {16};
-    const std::vector<std::uint32_t> scaled20 = squareImages(*decoded20.picture, sixteen).at(0);
+    const std::vector<std::uint32_t> scaled20 = squareImages(*decoded20.value(), sixteen).at(0);
 
     ASSERT_EQ(run({picture, "--sizes", "16,32", "-o", dir + "/plain.ico"}).status, 0);
     const auto plain = entriesByQt(readFile(dir + "/plain.ico"));

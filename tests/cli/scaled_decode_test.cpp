@@ -52,12 +52,12 @@ TEST(ScaledDecode, ProgressiveJpegAtScaleGivesTheIconOfTheWholePicture) {
     const auto progressive = test::transcodeJpeg(baseline, test::JpegLayout::Progressive);
     const PictureResult whole = decodePicture(baseline);
     const PictureResult scaled = decodePicture(progressive, modernDecodeHint(sides));
-    ASSERT_TRUE(whole.ok()) << whole.fault;
-    ASSERT_TRUE(scaled.ok()) << scaled.fault;
-    EXPECT_EQ(scaled.picture->width, 512);  // 2/8: 128 x 4 pixels across
-    EXPECT_FALSE(scaled.picture->damage.has_value());
-    const auto expected = squareImages(*whole.picture, sides);
-    const auto got = squareImages(*scaled.picture, sides);
+    ASSERT_TRUE(whole.ok()) << whole.fault();
+    ASSERT_TRUE(scaled.ok()) << scaled.fault();
+    EXPECT_EQ(scaled.value()->width, 512);  // 2/8: 128 x 4 pixels across
+    EXPECT_FALSE(scaled.value()->damage.has_value());
+    const auto expected = squareImages(*whole.value(), sides);
+    const auto got = squareImages(*scaled.value(), sides);
     ASSERT_EQ(got.size(), 2u);
     ASSERT_EQ(expected.size(), 2u);
     for (std::size_t i = 0; i < sides.size(); ++i) {
@@ -79,9 +79,9 @@ TEST(ScaledDecode, BmpReadRowByRowGivesTheIconOfTheWholeFile) {
     const Result<Made> made = makeIcon(path, options);
     ASSERT_TRUE(made.ok()) << made.fault().message;
     const PictureResult whole = decodePicture(bmp.span(), modernDecodeHint(options.sides));
-    ASSERT_TRUE(whole.ok()) << whole.fault;
-    EXPECT_EQ(whole.picture->width, 1050);  // shrunk by 2
-    const Result<Made> fromWhole = iconOfPicture(whole.picture, options);
+    ASSERT_TRUE(whole.ok()) << whole.fault();
+    EXPECT_EQ(whole.value()->width, 1050);  // shrunk by 2
+    const Result<Made> fromWhole = iconOfPicture(whole.value(), options);
     ASSERT_TRUE(fromWhole.ok()) << fromWhole.fault().message;
     EXPECT_EQ(made->files.at(0).bytes, fromWhole->files.at(0).bytes);
 

@@ -102,22 +102,23 @@ TEST(IconEdits, ImportingAPictureForASizeScalesItOnlyWhenItsSizeDiffers) {
     PictureResult decoded = decodePicture(png.span());
     ASSERT_TRUE(decoded.ok());
 
-    const HandMadeSize same = handMadeSize(png.span(), 32);
-    ASSERT_FALSE(same.fault);
-    EXPECT_EQ(same.size.pixels, decoded.picture->pixels);
+    const Result<IconSize> same = handMadeSize(png.span(), 32);
+    ASSERT_TRUE(same.ok()) << same.fault();
+    EXPECT_EQ(same.value().pixels, decoded.value()->pixels);
 
-    const HandMadeSize smaller = handMadeSize(png.span(), 16);
-    ASSERT_FALSE(smaller.fault);
+    const Result<IconSize> smaller = handMadeSize(png.span(), 16);
+    ASSERT_TRUE(smaller.ok()) << smaller.fault();
     const int sixteen[] = {16};
-    EXPECT_EQ(smaller.size.pixels, squareImages(*decoded.picture, sixteen)[0]);
+    EXPECT_EQ(smaller.value().pixels, squareImages(*decoded.value(), sixteen)[0]);
 
-    applyEdit(icon, replaceEdit(icon, smaller.size), EditDirection::Forward);
-    EXPECT_EQ(icon.model.find(16)->pixels, smaller.size.pixels);
+    applyEdit(icon, replaceEdit(icon, smaller.value()), EditDirection::Forward);
+    EXPECT_EQ(icon.model.find(16)->pixels, smaller.value().pixels);
     EXPECT_EQ(regenerateEdit(icon, 16).changes.size(), 0u);
 
-    const HandMadeSize refused = handMadeSize(ByteBuffer{1, 2, 3}.span(), 16);
-    EXPECT_TRUE(refused.fault);
-    EXPECT_FALSE(refused.size.valid());
+    // A refusal holds no size at all, only why.
+    const Result<IconSize> refused = handMadeSize(ByteBuffer{1, 2, 3}.span(), 16);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.fault().kind, FaultKind::NotAPicture);
 }
 
 }  // namespace

@@ -198,11 +198,11 @@ TEST(IcoWriter, Writes256AsAPngEntryReadersGiveBack) {
     const std::uint32_t offset = le32(file, 6 + 12);
     const ByteBuffer png = file.mid(offset + 1, bytes);
     const PictureResult decoded = decodePicture(png.span());
-    ASSERT_TRUE(decoded.ok()) << decoded.fault;
-    ASSERT_EQ(decoded.picture->width, 256);
+    ASSERT_TRUE(decoded.ok()) << decoded.fault();
+    ASSERT_EQ(decoded.value()->width, 256);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         // Our reader keeps alpha straight; the colour of alpha 0 is kept too.
-        ASSERT_EQ(decoded.picture->pixels[i], image.pixels[i]) << i;
+        ASSERT_EQ(decoded.value()->pixels[i], image.pixels[i]) << i;
     }
 
     QByteArray data(reinterpret_cast<const char*>(file.data()), int(file.size()));

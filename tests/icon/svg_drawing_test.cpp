@@ -41,15 +41,15 @@ TEST(SvgIcon, EachSideIsDrawnFromTheVectorOntoItsBand) {
         "<rect width='100' height='50' fill='#2060a0'/><circle cx='50' cy='25' r='20' "
         "fill='#ffffff'/>");
     const PictureResult decoded = decodePicture(bytesOf(svg), modernDecodeHint(kSides));
-    ASSERT_TRUE(decoded.ok()) << decoded.fault;
-    ASSERT_TRUE(decoded.picture->drawing);
-    const auto images = squareImages(*decoded.picture, kSides);
+    ASSERT_TRUE(decoded.ok()) << decoded.fault();
+    ASSERT_TRUE(decoded.value()->drawing);
+    const auto images = squareImages(*decoded.value(), kSides);
     ASSERT_EQ(images.size(), std::size(kSides));
     for (std::size_t i = 0; i < images.size(); ++i) {
         const int side = kSides[i];
         SCOPED_TRACE(side);
         const Placement at = placeOnSquare(100, 50, side);
-        const PictureResult drawn = decoded.picture->drawing->draw(at.width, at.height);
+        const PictureResult drawn = decoded.value()->drawing->draw(at.width, at.height);
         ASSERT_TRUE(drawn.ok());
         ASSERT_EQ(images[i].size(), std::size_t(side) * std::size_t(side));
         for (int y = 0; y < side; ++y) {
@@ -57,7 +57,7 @@ TEST(SvgIcon, EachSideIsDrawnFromTheVectorOntoItsBand) {
                 const bool inBand =
                     x >= at.x && x < at.x + at.width && y >= at.y && y < at.y + at.height;
                 const std::uint32_t want =
-                    inBand ? drawn.picture->pixels[std::size_t((y - at.y) * at.width + x - at.x)]
+                    inBand ? drawn.value()->pixels[std::size_t((y - at.y) * at.width + x - at.x)]
                            : 0u;
                 ASSERT_EQ(images[i][std::size_t(y * side + x)], want) << x << ", " << y;
                 if (inBand) ASSERT_EQ(want >> 24, 255u);
@@ -189,16 +189,16 @@ TEST(SvgIcon, HostileDocumentsEndWithinTheBounds) {
         const double start = cpuSeconds();
         const PictureResult decoded = decodePicture(bytesOf(c.svg), modernDecodeHint(kSides));
         std::size_t images = 0;
-        if (decoded.ok()) images = squareImages(*decoded.picture, kSides).size();
+        if (decoded.ok()) images = squareImages(*decoded.value(), kSides).size();
         const double seconds = cpuSeconds() - start;
         std::cout << "[ hostile  ] " << c.name << ": "
                   << (decoded.ok() ? "drawn, " + std::to_string(images) + " sizes"
-                                   : "refused (" + faultText(decoded.fault) + ")")
+                                   : "refused (" + faultText(decoded.fault()) + ")")
                   << ", " << seconds << " s CPU, peak " << peakMegabytes() << " MB\n";
         EXPECT_LT(seconds, kSanitized ? 12.0 : 3.0);
         EXPECT_EQ(decoded.ok(), c.drawn);
         if (!kSanitized) EXPECT_LT(peakMegabytes(), 512);
-        if (!decoded.ok()) EXPECT_FALSE(decoded.fault.message.empty());
+        if (!decoded.ok()) EXPECT_FALSE(decoded.fault().message.empty());
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 // The library the build found loads, with every function, once.
 TEST(AvifLibrary, TheBuiltLibraryLoadsWithEveryFunction) {
     const AvifLibrary& library = avifLibrary();
-    ASSERT_FALSE(library.fault) << *library.fault;
+    ASSERT_TRUE(library.fault.ok()) << library.fault.fault();
     EXPECT_NE(library.functions.avifDecoderCreate, nullptr);
     EXPECT_NE(library.functions.avifImageYUVToRGB, nullptr);
     EXPECT_STREQ(library.functions.avifResultToString(AVIF_RESULT_OK), "OK");
@@ -33,9 +33,9 @@ TEST(AvifLibrary, WhatIsMissingIsNamed) {
     };
     for (const auto& c : cases) {
         const AvifLibrary library = loadAvifLibrary(c.library);
-        ASSERT_TRUE(library.fault) << c.name;
-        EXPECT_EQ(library.fault->kind, FaultKind::Unsupported) << c.name;
-        EXPECT_EQ(library.fault->message.substr(0, c.message.size()), c.message) << c.name;
+        ASSERT_FALSE(library.fault.ok()) << c.name;
+        EXPECT_EQ(library.fault.fault().kind, FaultKind::Unsupported) << c.name;
+        EXPECT_EQ(library.fault.fault().message.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(library.functions.avifDecoderCreate, nullptr) << c.name;
     }
 }

@@ -90,11 +90,11 @@ TEST(AvifDecoder, LosslessPicturesComeBackExactlyWithAlpha) {
         ASSERT_FALSE(file.empty()) << "libavif has no encoder";
         ASSERT_EQ(sniffPicture(file), PictureFormat::Avif);
         const PictureResult result = decodePicture(file);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_EQ(result.picture->width, 40);
-        EXPECT_EQ(result.picture->height, 24);
-        EXPECT_EQ(result.picture->hasTransparency, alpha);
-        expectSamePixels(result.picture->pixels, pixels);
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->width, 40);
+        EXPECT_EQ(result.value()->height, 24);
+        EXPECT_EQ(result.value()->hasTransparency, alpha);
+        expectSamePixels(result.value()->pixels, pixels);
     }
 }
 
@@ -104,8 +104,8 @@ TEST(AvifDecoder, ASequenceShowsItsFirstFrame) {
     const Bytes file = encodeAvif({first, second}, 16, 16);
     ASSERT_FALSE(file.empty());
     const PictureResult result = decodePicture(file);
-    ASSERT_TRUE(result.ok()) << result.fault;
-    EXPECT_EQ(result.picture->pixels, first);
+    ASSERT_TRUE(result.ok()) << result.fault();
+    EXPECT_EQ(result.value()->pixels, first);
 }
 
 // Decoded whole, then averaged over blocks of 4 (a 320 x 200 picture drawn
@@ -119,8 +119,8 @@ TEST(AvifDecoder, AHintShrinksThePictureAfterDecoding) {
         DecodeHint hint{20, 20};
         hint.keepAspect = true;
         const PictureResult result = decodePicture(encodeAvif({pixels}, 320, 200), hint);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        const Picture& p = *result.picture;
+        ASSERT_TRUE(result.ok()) << result.fault();
+        const Picture& p = *result.value();
         EXPECT_EQ(p.width, 80);
         EXPECT_EQ(p.height, 50);
         EXPECT_EQ(p.fullWidth, 320);
@@ -145,9 +145,9 @@ TEST(AvifDecoder, RotationAndMirrorBecomeTheOrientation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.turns) + ", " + std::to_string(c.mirror));
         const PictureResult result = decodePicture(encodeAvif({pixels}, 8, 8, c.turns, c.mirror));
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_EQ(result.picture->orientation, c.orientation);
-        EXPECT_EQ(result.picture->pixels, pixels);
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->orientation, c.orientation);
+        EXPECT_EQ(result.value()->pixels, pixels);
     }
 }
 
@@ -158,8 +158,8 @@ TEST(AvifDecoder, AFileCutShortIsRefused) {
         SCOPED_TRACE(keep);
         const PictureResult result = decodePicture(Bytes(file.begin(), file.begin() + keep));
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.fault.format, PictureFormat::Avif);
-        EXPECT_EQ(result.fault.kind, FaultKind::Truncated) << result.fault;
+        EXPECT_EQ(result.fault().format, PictureFormat::Avif);
+        EXPECT_EQ(result.fault().kind, FaultKind::Truncated) << result.fault();
     }
 }
 

@@ -127,15 +127,15 @@ TEST(BmpStreamed, GivesThePictureOfTheWholeFile) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> file = noiseBmp(c.width, c.height, c.bits, c.topDown);
         const PictureResult whole = decodePicture(file, c.hint);
-        ASSERT_TRUE(whole.ok()) << whole.fault;
+        ASSERT_TRUE(whole.ok()) << whole.fault();
         MemorySource source(file);
         const std::optional<PictureResult> parts = streamed(source, file, c.hint);
         ASSERT_TRUE(parts.has_value());
-        ASSERT_TRUE(parts->ok()) << parts->fault;
-        EXPECT_EQ(parts->picture->width, whole.picture->width);
-        EXPECT_EQ(parts->picture->fullWidth, c.width);
-        EXPECT_EQ(parts->picture->fullHeight, c.height);
-        EXPECT_EQ(parts->picture->pixels, whole.picture->pixels);
+        ASSERT_TRUE(parts->ok()) << parts->fault();
+        EXPECT_EQ(parts->value()->width, whole.value()->width);
+        EXPECT_EQ(parts->value()->fullWidth, c.width);
+        EXPECT_EQ(parts->value()->fullHeight, c.height);
+        EXPECT_EQ(parts->value()->pixels, whole.value()->pixels);
         EXPECT_LE(source.largestRead,
                   std::max<std::size_t>(std::size_t(c.width) * 3 + 3, 256 << 10));
         EXPECT_LT(source.bytesRead, file.size()) << "the rows are read once, the head aside";
@@ -151,16 +151,16 @@ TEST(BmpStreamed, RowsCutShortAreRefused) {
     const std::optional<PictureResult> before = streamed(cutBefore, shorter, {64, 64});
     ASSERT_TRUE(before.has_value());
     ASSERT_FALSE(before->ok());
-    EXPECT_EQ(before->fault.kind, FaultKind::Truncated);
-    EXPECT_EQ(before->fault.format, PictureFormat::Bmp);
-    EXPECT_EQ(before->fault.kind, decodePicture(shorter, {64, 64}).fault.kind);
+    EXPECT_EQ(before->fault().kind, FaultKind::Truncated);
+    EXPECT_EQ(before->fault().format, PictureFormat::Bmp);
+    EXPECT_EQ(before->fault().kind, decodePicture(shorter, {64, 64}).fault().kind);
 
     MemorySource cutWhileRead(file, file.size() / 2);
     const std::optional<PictureResult> during = streamed(cutWhileRead, file, {64, 64});
     ASSERT_TRUE(during.has_value());
     ASSERT_FALSE(during->ok());
-    EXPECT_EQ(during->fault.kind, FaultKind::Truncated);
-    EXPECT_EQ(during->fault.message, "pixel data cut short");
+    EXPECT_EQ(during->fault().kind, FaultKind::Truncated);
+    EXPECT_EQ(during->fault().message, "pixel data cut short");
 }
 
 // Allowed a second thread, a picture of a few megabytes is read in two runs
@@ -194,11 +194,11 @@ TEST(BmpStreamed, TwoThreadsGiveThePictureOfOne) {
         MemorySource twoSource(file);
         const std::optional<PictureResult> split = streamed(twoSource, file, two);
         ASSERT_TRUE(split.has_value());
-        ASSERT_TRUE(split->ok()) << split->fault;
+        ASSERT_TRUE(split->ok()) << split->fault();
         EXPECT_EQ(twoSource.readers.size(), c.readers);
-        EXPECT_EQ(split->picture->width, one->picture->width);
-        EXPECT_EQ(split->picture->height, one->picture->height);
-        EXPECT_EQ(split->picture->pixels, one->picture->pixels);
+        EXPECT_EQ(split->value()->width, one->value()->width);
+        EXPECT_EQ(split->value()->height, one->value()->height);
+        EXPECT_EQ(split->value()->pixels, one->value()->pixels);
         EXPECT_EQ(twoSource.bytesRead, oneSource.bytesRead) << "each row is read once";
     }
 }
@@ -219,9 +219,9 @@ TEST(BmpStreamed, TwoThreadsRefuseRowsCutShortAsOneDoes) {
         ASSERT_FALSE(one->ok());
         ASSERT_FALSE(split->ok());
         EXPECT_EQ(twoSource.readers.size(), 2u);
-        EXPECT_EQ(split->fault.kind, one->fault.kind);
-        EXPECT_EQ(split->fault.format, PictureFormat::Bmp);
-        EXPECT_EQ(split->fault.message, one->fault.message);
+        EXPECT_EQ(split->fault().kind, one->fault().kind);
+        EXPECT_EQ(split->fault().format, PictureFormat::Bmp);
+        EXPECT_EQ(split->fault().message, one->fault().message);
     }
 }
 

@@ -16,12 +16,12 @@ void expectMatches(const ReferenceCase& c) {
     SCOPED_TRACE(c.file);
     const PictureResult result =
         decodeBmp(test::readPicture(std::string("bmpsuite/") + c.file).span());
-    ASSERT_TRUE(result.ok()) << result.fault;
-    EXPECT_FALSE(result.picture->hasTransparency);
+    ASSERT_TRUE(result.ok()) << result.fault();
+    EXPECT_FALSE(result.value()->hasTransparency);
     EXPECT_TRUE(test::matchesReference(
-        *result.picture, test::readReference(std::string("bmpsuite/html/") + c.reference),
+        *result.value(), test::readReference(std::string("bmpsuite/html/") + c.reference),
         {.tolerance = c.tolerance}));
-    for (const std::uint32_t pixel : result.picture->pixels) {
+    for (const std::uint32_t pixel : result.value()->pixels) {
         ASSERT_EQ(pixel >> 24, 0xFFu) << "BMPs are shown opaque";
     }
 }

@@ -42,23 +42,22 @@ TEST(PictureCorpus, EveryFileDecodesOrIsRefused) {
         const std::string folder = fs::path(relative).parent_path().generic_string();
         if (result.ok()) {
             ++tally[folder].decoded;
-            const Picture& p = *result.picture;
+            const Picture& p = *result.value();
             EXPECT_GT(p.width, 0) << relative;
             EXPECT_GT(p.height, 0) << relative;
             EXPECT_EQ(p.pixels.size(), std::size_t(p.width) * std::size_t(p.height)) << relative;
-            EXPECT_TRUE(result.fault.message.empty()) << relative;
         } else {
             ++tally[folder].refused;
-            EXPECT_FALSE(result.fault.message.empty()) << relative;
+            EXPECT_FALSE(result.fault().message.empty()) << relative;
         }
         if (logging) {
             std::cout << relative << ": "
-                      << (result.ok() ? std::to_string(result.picture->width) + " x " +
-                                            std::to_string(result.picture->height)
-                                      : faultKindName(result.fault.kind) + std::string(": ") +
-                                            result.fault.message);
-            if (result.ok() && result.picture->damage) {
-                std::cout << ", damaged: " << *result.picture->damage;
+                      << (result.ok() ? std::to_string(result.value()->width) + " x " +
+                                            std::to_string(result.value()->height)
+                                      : faultKindName(result.fault().kind) + std::string(": ") +
+                                            result.fault().message);
+            if (result.ok() && result.value()->damage) {
+                std::cout << ", damaged: " << *result.value()->damage;
             }
             std::cout << "\n";
         }
@@ -87,7 +86,7 @@ TEST(PictureCorpus, KnownFilesHaveTheirOutcome) {
                              ext == ".html" || ext == ".dcx";
         if (!good && !foreign) continue;
         const PictureResult result = decodePicture(test::readPicture(relative).span());
-        EXPECT_EQ(result.ok(), good) << relative << ": " << result.fault;
+        EXPECT_EQ(result.ok(), good) << relative << ": " << result.fault();
         ++checked;
     }
     EXPECT_GT(checked, 100);

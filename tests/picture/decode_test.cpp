@@ -110,8 +110,8 @@ TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
         for (const DecodeHint hint : hints) {
             SCOPED_TRACE(hint.maxWidth);
             const PictureResult whole = decodePicture(c.file, hint);
-            ASSERT_TRUE(whole.ok()) << whole.fault;
-            EXPECT_FALSE(whole.picture->damage) << *whole.picture->damage;
+            ASSERT_TRUE(whole.ok()) << whole.fault();
+            EXPECT_FALSE(whole.value()->damage) << *whole.value()->damage;
             for (const double part : {0.3, 0.6, 0.9, 0.97}) {
                 SCOPED_TRACE(part);
                 const std::vector<std::uint8_t> cut(
@@ -122,11 +122,11 @@ TEST(DecodePicture, FilesCutShortAreRefusedOrSayTheyAreDamaged) {
                 // Reduced, a decoder may not need the part cut off (libjpeg's
                 // 1/8 scale reads no further than the DC scans): then the
                 // picture is the whole file's.
-                if (!result.picture->damage) {
-                    EXPECT_EQ(result.picture->pixels, whole.picture->pixels) << "shown as if whole";
+                if (!result.value()->damage) {
+                    EXPECT_EQ(result.value()->pixels, whole.value()->pixels) << "shown as if whole";
                     continue;
                 }
-                const Fault& damage = *result.picture->damage;
+                const Fault& damage = *result.value()->damage;
                 EXPECT_EQ(damage.kind, FaultKind::Truncated) << damage;
                 EXPECT_EQ(damage.format, c.format) << damage;
                 EXPECT_TRUE(damage.message.starts_with(c.says) ||
@@ -159,8 +159,8 @@ TEST(DecodePicture, FilesMissingOnlyTheirEndAreWhole) {
         SCOPED_TRACE(name);
         for (const DecodeHint hint : {DecodeHint{}, DecodeHint{4, 4}}) {
             const PictureResult result = decodePicture(file, hint);
-            ASSERT_TRUE(result.ok()) << result.fault;
-            EXPECT_FALSE(result.picture->damage) << *result.picture->damage;
+            ASSERT_TRUE(result.ok()) << result.fault();
+            EXPECT_FALSE(result.value()->damage) << *result.value()->damage;
         }
     }
 }
@@ -182,9 +182,9 @@ TEST(DecodePicture, BrokenDataThatIsShownSaysItIsCorrupt) {
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
         const PictureResult result = decodePicture(file);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        ASSERT_TRUE(result.picture->damage) << "shown as if sound";
-        EXPECT_EQ(result.picture->damage->kind, FaultKind::Corrupt) << *result.picture->damage;
+        ASSERT_TRUE(result.ok()) << result.fault();
+        ASSERT_TRUE(result.value()->damage) << "shown as if sound";
+        EXPECT_EQ(result.value()->damage->kind, FaultKind::Corrupt) << *result.value()->damage;
     }
 }
 

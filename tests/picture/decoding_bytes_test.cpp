@@ -32,7 +32,7 @@ TEST(DecodingBytes, CoverEveryDecodedPictureOfTheCorpus) {
             const PictureResult result = decodePicture(bytes.span(), hint);
             if (!result.ok()) continue;
             ++decoded;
-            const std::uint64_t held = std::uint64_t(result.picture->pixels.size()) * 4;
+            const std::uint64_t held = std::uint64_t(result.value()->pixels.size()) * 4;
             EXPECT_GE(decodingBytes(bytes.span(), hint), held)
                 << relative << " at " << hint.maxWidth << " x " << hint.maxHeight;
         }

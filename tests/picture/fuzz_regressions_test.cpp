@@ -43,10 +43,10 @@ std::vector<fs::path> regressionFiles() {
 
 void expectSound(const PictureResult& result, const std::string& what) {
     if (!result.ok()) {
-        EXPECT_FALSE(result.fault.message.empty()) << what << ": a refusal names its fault";
+        EXPECT_FALSE(result.fault().message.empty()) << what << ": a refusal names its fault";
         return;
     }
-    const Picture& p = *result.picture;
+    const Picture& p = *result.value();
     EXPECT_GT(p.width, 0) << what;
     EXPECT_GT(p.height, 0) << what;
     EXPECT_LE(std::int64_t(p.width) * p.height, kMaxPicturePixels) << what;
@@ -66,7 +66,7 @@ TEST(FuzzRegressions, EveryKeptInputIsRefusedOrShownSoundly) {
         const PictureResult whole = decodePicture(span);
         expectSound(whole, "decodePicture");
         if (name.starts_with("refused-")) EXPECT_FALSE(whole.ok()) << "shown, should be refused";
-        if (name.starts_with("shown-")) EXPECT_TRUE(whole.ok()) << whole.fault;
+        if (name.starts_with("shown-")) EXPECT_TRUE(whole.ok()) << whole.fault();
         const PictureResult reduced = decodePicture(span, DecodeHint{84, 84});
         expectSound(reduced, "decodePicture at 84x84");
 

@@ -13,8 +13,8 @@ namespace {
 
 std::shared_ptr<const Picture> decodeFile(const std::string& file) {
     const PictureResult result = decodeGif(test::readPicture(file).span());
-    EXPECT_TRUE(result.ok()) << file << ": " << result.fault;
-    return result.picture;
+    EXPECT_TRUE(result.ok()) << file << ": " << result.fault();
+    return result.value();
 }
 
 void expectOpaque(const Picture& picture) {
@@ -176,12 +176,12 @@ TEST(GifDecoder, ClipsTheFrameToTheScreen) {
     Frame frame{2, 1, 3, 2, false, {1, 2, 3, 3, 3, 3}};
     const auto gif = makeGif(4, 2, 0, {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF}, frame);
     const PictureResult result = decodeGif(gif);
-    ASSERT_TRUE(result.ok()) << result.fault;
-    EXPECT_EQ(result.picture->width, 4);
-    EXPECT_EQ(result.picture->height, 2);
+    ASSERT_TRUE(result.ok()) << result.fault();
+    EXPECT_EQ(result.value()->width, 4);
+    EXPECT_EQ(result.value()->height, 2);
     const std::vector<std::uint32_t> expected = {kWhite, kWhite, kWhite, kWhite,
                                                  kWhite, kWhite, kRed,   kGreen};
-    EXPECT_EQ(result.picture->pixels, expected);
+    EXPECT_EQ(result.value()->pixels, expected);
 }
 
 TEST(GifDecoder, PutsInterlacedRowsInPlace) {
@@ -189,10 +189,10 @@ TEST(GifDecoder, PutsInterlacedRowsInPlace) {
     Frame frame{0, 0, 1, 10, true, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1}};
     const auto gif = makeGif(1, 10, 0, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}, frame);
     const PictureResult result = decodeGif(gif);
-    ASSERT_TRUE(result.ok()) << result.fault;
+    ASSERT_TRUE(result.ok()) << result.fault();
     const std::vector<std::uint32_t> expected = {kBlack, kRed,   kGreen, kBlue,  kBlack,
                                                  kRed,   kGreen, kBlue,  kBlack, kRed};
-    EXPECT_EQ(result.picture->pixels, expected);
+    EXPECT_EQ(result.value()->pixels, expected);
 }
 
 TEST(GifDecoder, TakesColoursFromTheRightTable) {
@@ -210,8 +210,8 @@ TEST(GifDecoder, TakesColoursFromTheRightTable) {
     for (const auto& c : cases) {
         const auto gif = makeGif(2, 1, 0, c.global, frame, c.local);
         const PictureResult result = decodeGif(gif);
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault;
-        EXPECT_EQ(result.picture->pixels, c.expected) << c.name;
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault();
+        EXPECT_EQ(result.value()->pixels, c.expected) << c.name;
     }
 }
 
@@ -221,13 +221,13 @@ TEST(GifDecoder, TruncatedFileKeepsWhatDecoded) {
     const PictureResult full = decodeGif(whole.span());
     const PictureResult cut = decodeGif(whole.span().first(whole.size() / 2));
     ASSERT_TRUE(full.ok());
-    ASSERT_TRUE(cut.ok()) << cut.fault;
-    const std::size_t width = std::size_t(full.picture->width);
+    ASSERT_TRUE(cut.ok()) << cut.fault();
+    const std::size_t width = std::size_t(full.value()->width);
     const std::size_t rowsKept = 32;
-    EXPECT_TRUE(std::equal(full.picture->pixels.begin(),
-                           full.picture->pixels.begin() + rowsKept * width,
-                           cut.picture->pixels.begin()));
-    EXPECT_NE(full.picture->pixels.back(), cut.picture->pixels.back());
+    EXPECT_TRUE(std::equal(full.value()->pixels.begin(),
+                           full.value()->pixels.begin() + rowsKept * width,
+                           cut.value()->pixels.begin()));
+    EXPECT_NE(full.value()->pixels.back(), cut.value()->pixels.back());
 
     // Files that end right after their last pixel codes, without the empty
     // block and trailer that close them, lose nothing.
@@ -235,8 +235,8 @@ TEST(GifDecoder, TruncatedFileKeepsWhatDecoded) {
         const ByteBuffer bytes = test::readPicture(file);
         const PictureResult complete = decodeGif(bytes.span());
         const PictureResult open = decodeGif(bytes.span().first(bytes.size() - 2));
-        ASSERT_TRUE(open.ok()) << file << ": " << open.fault;
-        EXPECT_EQ(open.picture->pixels, complete.picture->pixels) << file;
+        ASSERT_TRUE(open.ok()) << file << ": " << open.fault();
+        EXPECT_EQ(open.value()->pixels, complete.value()->pixels) << file;
     }
 }
 
@@ -262,8 +262,8 @@ TEST(GifDecoder, CountsTheFileAgainstTheMemoryOfAnInterlacedScreen) {
     gif.push_back(0x3B);
     const PictureResult result = decodePicture(gif);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.fault.kind, FaultKind::TooLarge) << result.fault;
-    EXPECT_EQ(faultText(result.fault), "GIF picture needs more memory than a picture may take");
+    EXPECT_EQ(result.fault().kind, FaultKind::TooLarge) << result.fault();
+    EXPECT_EQ(faultText(result.fault()), "GIF picture needs more memory than a picture may take");
 }
 
 // The file with its global colour table taken out, so that it has none
@@ -313,10 +313,10 @@ TEST(GifDecoder, ReadsFilesWithoutATableOrAScreenSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureResult result = decodePicture(c.file);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_EQ(result.picture->width, c.width);
-        EXPECT_EQ(result.picture->pixels, c.pixels);
-        EXPECT_FALSE(result.picture->damage.has_value());
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->width, c.width);
+        EXPECT_EQ(result.value()->pixels, c.pixels);
+        EXPECT_FALSE(result.value()->damage.has_value());
     }
 }
 
@@ -329,18 +329,18 @@ TEST(GifDecoder, ReadsFilesWithoutATableOrAScreenSize) {
 TEST(GifDecoder, ACodePastTheTableIsDamage) {
     for (const DecodeHint hint : {DecodeHint{}, DecodeHint{1, 1}}) {
         const PictureResult result = decodePicture(gifWithCodePastTable(), hint);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        ASSERT_TRUE(result.picture->damage.has_value());
-        EXPECT_EQ(result.picture->damage->kind, FaultKind::Corrupt) << *result.picture->damage;
-        EXPECT_EQ(result.picture->damage->message,
+        ASSERT_TRUE(result.ok()) << result.fault();
+        ASSERT_TRUE(result.value()->damage.has_value());
+        EXPECT_EQ(result.value()->damage->kind, FaultKind::Corrupt) << *result.value()->damage;
+        EXPECT_EQ(result.value()->damage->message,
                   "image data holds LZW codes past its string table");
     }
     const auto run = makeGif(64, 64, 0, {0xFF0000, 0x00FF00},
                              {0, 0, 64, 64, false, std::vector<std::uint8_t>(64 * 64, 1)});
     const PictureResult runResult = decodePicture(run);
-    ASSERT_TRUE(runResult.ok()) << runResult.fault;
-    EXPECT_FALSE(runResult.picture->damage.has_value()) << *runResult.picture->damage;
-    EXPECT_EQ(runResult.picture->pixels.back(), kGreen);
+    ASSERT_TRUE(runResult.ok()) << runResult.fault();
+    EXPECT_FALSE(runResult.value()->damage.has_value()) << *runResult.value()->damage;
+    EXPECT_EQ(runResult.value()->pixels.back(), kGreen);
 }
 
 TEST(GifDecoder, RefusesWhatHoldsNoImage) {
@@ -354,8 +354,8 @@ TEST(GifDecoder, RefusesWhatHoldsNoImage) {
     for (const auto& [file, kind] : cases) {
         const PictureResult result = decodeGif(test::readPicture(file).span());
         EXPECT_FALSE(result.ok()) << file;
-        EXPECT_EQ(result.fault.kind, kind) << file << ": " << result.fault;
-        EXPECT_FALSE(result.fault.message.empty()) << file;
+        EXPECT_EQ(result.fault().kind, kind) << file << ": " << result.fault();
+        EXPECT_FALSE(result.fault().message.empty()) << file;
     }
 }
 

@@ -129,9 +129,9 @@ TEST(IcoDecoder, ChoosesTheFirst32PixelEntryWith16To255ColoursElseTheLast) {
             entries.push_back({c.entries[i].first, c.entries[i].second, solidBitmap(colours[i])});
         }
         const PictureResult result = decodeIco(iconFile(entries));
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault;
-        EXPECT_EQ(result.picture->pixels, std::vector<std::uint32_t>{colours[c.chosen]}) << c.name;
-        EXPECT_TRUE(result.picture->hasTransparency) << c.name;
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault();
+        EXPECT_EQ(result.value()->pixels, std::vector<std::uint32_t>{colours[c.chosen]}) << c.name;
+        EXPECT_TRUE(result.value()->hasTransparency) << c.name;
     }
 }
 
@@ -183,11 +183,11 @@ TEST(IcoDecoder, GivesTheOtherImagesWhenAlphaIsKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureResult result = decodePicture(c.file, c.hint);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_EQ(result.picture->width, c.shown);
-        ASSERT_EQ(result.picture->otherSizes.size(), c.others.size());
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->width, c.shown);
+        ASSERT_EQ(result.value()->otherSizes.size(), c.others.size());
         for (std::size_t i = 0; i < c.others.size(); ++i) {
-            const Picture& other = *result.picture->otherSizes[i];
+            const Picture& other = *result.value()->otherSizes[i];
             EXPECT_EQ(other.width, c.others[i].first);
             EXPECT_EQ(other.height, c.others[i].first);
             EXPECT_EQ(other.pixels.front(), c.others[i].second);
@@ -224,10 +224,10 @@ TEST(IcoDecoder, AndMaskMakesPixelsTransparent) {
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePicture(c.file);
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault;
-        EXPECT_EQ(result.picture->width, 3) << c.name;
-        EXPECT_EQ(result.picture->pixels, c.expected) << c.name;
-        EXPECT_TRUE(result.picture->hasTransparency) << c.name;
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault();
+        EXPECT_EQ(result.value()->width, 3) << c.name;
+        EXPECT_EQ(result.value()->pixels, c.expected) << c.name;
+        EXPECT_TRUE(result.value()->hasTransparency) << c.name;
     }
 }
 
@@ -246,11 +246,11 @@ TEST(IcoDecoder, ReadsPngEntries) {
     // A PNG entry among bitmaps: the first entry (16 wide) is passed over,
     // the last (width byte 0: 256) is chosen.
     const PictureResult result = decodeIco(iconFile({{16, 16, solidBitmap(kRed)}, {0, 0, data}}));
-    ASSERT_TRUE(result.ok()) << result.fault;
-    EXPECT_TRUE(result.picture->hasTransparency);
+    ASSERT_TRUE(result.ok()) << result.fault();
+    EXPECT_TRUE(result.value()->hasTransparency);
     const std::vector<std::uint32_t> expected = {0xFFFF0000u, 0x00000000u, 0x800000FFu,
                                                  0xFF00FF00u};
-    EXPECT_EQ(result.picture->pixels, expected);
+    EXPECT_EQ(result.value()->pixels, expected);
 
     // A PNG whose header claims 100000 x 100000 pixels is refused before Qt
     // reads it.
@@ -261,7 +261,7 @@ TEST(IcoDecoder, ReadsPngEntries) {
     }
     const PictureResult refused = decodeIco(iconFile({{0, 0, huge}}));
     EXPECT_FALSE(refused.ok());
-    EXPECT_EQ(refused.fault.kind, FaultKind::TooLarge) << refused.fault;
+    EXPECT_EQ(refused.fault().kind, FaultKind::TooLarge) << refused.fault();
 }
 
 TEST(IcoDecoder, RefusesBrokenDirectories) {
@@ -291,8 +291,8 @@ TEST(IcoDecoder, RefusesBrokenDirectories) {
     for (const auto& c : cases) {
         const PictureResult result = decodeIco(c.file);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
-        EXPECT_EQ(result.fault.message, c.message) << c.name;
+        EXPECT_EQ(result.fault().kind, c.kind) << c.name << ": " << result.fault();
+        EXPECT_EQ(result.fault().message, c.message) << c.name;
     }
 }
 
@@ -322,7 +322,7 @@ TEST(IcoDecoder, FaultsReadWithTheirRowsFormatName) {
         const PictureResult result = decodePicture(c.file);
         ASSERT_FALSE(result.ok()) << c.name;
         std::ostringstream printed;
-        printed << result.fault;
+        printed << result.fault();
         EXPECT_EQ(printed.str(), c.printed) << c.name;
     }
 }
@@ -337,8 +337,8 @@ TEST(IcoDecoder, ReadsRunLengthBitmapsWithTheirMask) {
         SCOPED_TRACE(name);
         const ByteBuffer bmp = test::readPicture(name);
         const PictureResult reference = decodeBmp(bmp.span());
-        ASSERT_TRUE(reference.ok()) << reference.fault;
-        const Picture& want = *reference.picture;
+        ASSERT_TRUE(reference.ok()) << reference.fault();
+        const Picture& want = *reference.value();
         std::vector<std::uint8_t> dib(bmp.span().begin() + 14, bmp.span().end());
         const std::uint32_t height = std::uint32_t(want.height) * 2;
         for (int i = 0; i < 4; ++i) dib[8 + std::size_t(i)] = std::uint8_t(height >> (8 * i));
@@ -347,16 +347,16 @@ TEST(IcoDecoder, ReadsRunLengthBitmapsWithTheirMask) {
             dib.insert(dib.end(), maskRowBytes, y < 16 ? 0xFF : 0x00);
         }
         const PictureResult icon = decodeIco(iconFile({{32, 0, dib}}));
-        ASSERT_TRUE(icon.ok()) << icon.fault;
-        ASSERT_EQ(icon.picture->width, want.width);
-        ASSERT_EQ(icon.picture->height, want.height);
+        ASSERT_TRUE(icon.ok()) << icon.fault();
+        ASSERT_EQ(icon.value()->width, want.width);
+        ASSERT_EQ(icon.value()->height, want.height);
         int differing = 0;
         for (int y = 0; y < want.height; ++y) {
             for (int x = 0; x < want.width; ++x) {
                 const std::size_t i = std::size_t(y) * std::size_t(want.width) + std::size_t(x);
                 const std::uint32_t colour = want.pixels[i] & 0x00FFFFFFu;
                 const std::uint32_t alpha = y >= want.height - 16 ? 0u : 0xFF000000u;
-                differing += icon.picture->pixels[i] != (colour | alpha);
+                differing += icon.value()->pixels[i] != (colour | alpha);
             }
         }
         EXPECT_EQ(differing, 0);
@@ -371,7 +371,7 @@ TEST(IcoDecoder, ReadsRunLengthBitmapsWithTheirMask) {
     jumps.u8(0), jumps.u8(1);
     const PictureResult refused = decodeIco(iconFile({{0, 0, jumps.v}}));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.fault.kind, FaultKind::Truncated) << refused.fault;
+    EXPECT_EQ(refused.fault().kind, FaultKind::Truncated) << refused.fault();
 }
 
 // Upstream renderings, compared with alpha; the colour under fully
@@ -401,9 +401,9 @@ TEST(IcoDecoder, CorpusIconsMatchTheirReferences) {
         SCOPED_TRACE(file);
         const PictureResult result =
             decodePicture(test::readPicture(std::string("ico/") + file).span());
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_TRUE(result.picture->hasTransparency);
-        EXPECT_TRUE(test::matchesReference(*result.picture,
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_TRUE(result.value()->hasTransparency);
+        EXPECT_TRUE(test::matchesReference(*result.value(),
                                            test::readReference(std::string("ico/") + reference),
                                            {.alpha = true}));
     }
@@ -412,7 +412,7 @@ TEST(IcoDecoder, CorpusIconsMatchTheirReferences) {
     const PictureResult conflicting =
         decodeIco(test::readPicture("ico/image-rs/bmp-32bpp-conflicting-and-mask.ico").span());
     ASSERT_TRUE(conflicting.ok());
-    for (const std::uint32_t pixel : conflicting.picture->pixels) ASSERT_EQ(pixel >> 24, 128u);
+    for (const std::uint32_t pixel : conflicting.value()->pixels) ASSERT_EQ(pixel >> 24, 128u);
 }
 
 }  // namespace

@@ -43,13 +43,13 @@ TEST(IconHints, KeptAspectReducesByTheLongerSide) {
 TEST(IconHints, KeptAspectLetsJpegDecodeSmaller) {
     const std::vector<std::uint8_t> jpeg = test::encodeFlatJpeg(6000, 4000, false, false);
     const PictureResult kept = decodePicture(jpeg, aspectKept(256));
-    ASSERT_TRUE(kept.ok()) << kept.fault;
-    EXPECT_EQ(kept.picture->width, 1500);
-    EXPECT_EQ(kept.picture->height, 1000);
+    ASSERT_TRUE(kept.ok()) << kept.fault();
+    EXPECT_EQ(kept.value()->width, 1500);
+    EXPECT_EQ(kept.value()->height, 1000);
     const PictureResult square = decodePicture(jpeg, DecodeHint{256, 256});
-    ASSERT_TRUE(square.ok()) << square.fault;
-    EXPECT_EQ(square.picture->width, 2250);  // 3/8: the 4000 rows must keep 1024
-    EXPECT_EQ(square.picture->height, 1500);
+    ASSERT_TRUE(square.ok()) << square.fault();
+    EXPECT_EQ(square.value()->width, 2250);  // 3/8: the 4000 rows must keep 1024
+    EXPECT_EQ(square.value()->height, 1500);
 }
 
 struct AlphaCount {
@@ -89,18 +89,18 @@ TEST(IconHints, KeptAlphaComesFromGifAndBmpOnlyWhenAsked) {
             asked.keepAlpha = true;
             const PictureResult with = decodePicture(bytes.span(), asked);
             const PictureResult without = decodePicture(bytes.span(), DecodeHint{bound, bound});
-            ASSERT_TRUE(with.ok()) << with.fault;
-            ASSERT_TRUE(without.ok()) << without.fault;
-            const AlphaCount w = countAlpha(*with.picture);
-            EXPECT_EQ(countAlpha(*without.picture).opaque, int(without.picture->pixels.size()));
+            ASSERT_TRUE(with.ok()) << with.fault();
+            ASSERT_TRUE(without.ok()) << without.fault();
+            const AlphaCount w = countAlpha(*with.value());
+            EXPECT_EQ(countAlpha(*without.value()).opaque, int(without.value()->pixels.size()));
             if (c.hasAlpha) {
                 EXPECT_GT(w.clear + w.partial, 0) << bound;
                 EXPECT_GT(w.opaque, 0) << bound;
-                EXPECT_TRUE(with.picture->hasTransparency);
+                EXPECT_TRUE(with.value()->hasTransparency);
             } else {
-                EXPECT_EQ(w.opaque, int(with.picture->pixels.size())) << bound;
+                EXPECT_EQ(w.opaque, int(with.value()->pixels.size())) << bound;
                 // The same pixels as the window's, shrunk the same way.
-                EXPECT_EQ(with.picture->pixels, without.picture->pixels) << bound;
+                EXPECT_EQ(with.value()->pixels, without.value()->pixels) << bound;
             }
         }
     }

@@ -20,8 +20,8 @@ namespace {
 
 std::shared_ptr<const Picture> decodeFile(const std::string& file, DecodeHint hint = {}) {
     const PictureResult result = decodeJpeg(test::readPicture(file).span(), hint);
-    EXPECT_TRUE(result.ok()) << file << ": " << result.fault;
-    return result.picture;
+    EXPECT_TRUE(result.ok()) << file << ": " << result.fault();
+    return result.value();
 }
 
 QImage greyOf(const QImage& image) {
@@ -122,12 +122,12 @@ TEST(JpegDecoder, ReadsTheOrientationOfItsExifSegment) {
         SCOPED_TRACE(c.name);
         const PictureResult result =
             decodePicture(test::encodeRgbJpeg(kWidth, kHeight, pixels, c.segment));
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_EQ(result.picture->orientation, c.orientation);
-        EXPECT_LT(test::meanDifference(*result.picture, scene), 4);
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->orientation, c.orientation);
+        EXPECT_LT(test::meanDifference(*result.value(), scene), 4);
         const QImage upright =
             c.orientation == 6 ? scene.transformed(QTransform().rotate(90)) : scene;
-        EXPECT_LT(test::meanDifference(uprightPicture(*result.picture), upright), 4);
+        EXPECT_LT(test::meanDifference(uprightPicture(*result.value()), upright), 4);
     }
 }
 
@@ -141,9 +141,9 @@ TEST(JpegDecoder, ScaleForASquareBoundIgnoresWhichSideIsLonger) {
         SCOPED_TRACE(hint.maxWidth);
         const PictureResult w = decodeJpeg(wide, hint), t = decodeJpeg(tall, hint);
         ASSERT_TRUE(w.ok() && t.ok());
-        EXPECT_LT(w.picture->width, 256) << "decoded reduced";
-        EXPECT_EQ(w.picture->spanDenominator, t.picture->spanDenominator);
-        EXPECT_EQ(w.picture->width, t.picture->height);
+        EXPECT_LT(w.value()->width, 256) << "decoded reduced";
+        EXPECT_EQ(w.value()->spanDenominator, t.value()->spanDenominator);
+        EXPECT_EQ(w.value()->width, t.value()->height);
     }
 }
 
@@ -153,24 +153,24 @@ TEST(JpegDecoder, TruncatedFileShowsWhatDecoded) {
     const auto full = decodeJpeg(whole.span());
     ASSERT_TRUE(full.ok());
     const PictureResult half = decodeJpeg(whole.span().first(whole.size() / 2));
-    ASSERT_TRUE(half.ok()) << half.fault;
-    ASSERT_EQ(half.picture->width, full.picture->width);
-    ASSERT_EQ(half.picture->height, full.picture->height);
+    ASSERT_TRUE(half.ok()) << half.fault();
+    ASSERT_EQ(half.value()->width, full.value()->width);
+    ASSERT_EQ(half.value()->height, full.value()->height);
     const std::size_t rowsKept = 48;  // the cut falls well below this row
-    const std::size_t width = std::size_t(full.picture->width);
-    EXPECT_TRUE(std::equal(full.picture->pixels.begin(),
-                           full.picture->pixels.begin() + rowsKept * width,
-                           half.picture->pixels.begin()));
-    EXPECT_NE(full.picture->pixels.back(), half.picture->pixels.back());
+    const std::size_t width = std::size_t(full.value()->width);
+    EXPECT_TRUE(std::equal(full.value()->pixels.begin(),
+                           full.value()->pixels.begin() + rowsKept * width,
+                           half.value()->pixels.begin()));
+    EXPECT_NE(full.value()->pixels.back(), half.value()->pixels.back());
 
     // A progressive file cut late still shows the whole scene, blurred.
     const ByteBuffer cat = test::readPicture("jpeg/image-rs/progressive_cat.jpg");
     const auto catFull = decodeJpeg(cat.span());
     const auto catCut = decodeJpeg(cat.span().first(cat.size() * 7 / 10));
     ASSERT_TRUE(catFull.ok());
-    ASSERT_TRUE(catCut.ok()) << catCut.fault;
-    EXPECT_LT(test::meanDifference(*catCut.picture, test::imageOf(*catFull.picture)), 6);
-    EXPECT_NE(catCut.picture->pixels, catFull.picture->pixels);
+    ASSERT_TRUE(catCut.ok()) << catCut.fault();
+    EXPECT_LT(test::meanDifference(*catCut.value(), test::imageOf(*catFull.value())), 6);
+    EXPECT_NE(catCut.value()->pixels, catFull.value()->pixels);
 
     // The corpus's own truncated progressive file and a file that ends inside
     // its tables.
@@ -178,8 +178,8 @@ TEST(JpegDecoder, TruncatedFileShowsWhatDecoded) {
     const PictureResult noImage =
         decodePicture(test::readPicture("jpeg/sail/truncated.jpg").span());
     EXPECT_FALSE(noImage.ok());
-    EXPECT_EQ(noImage.fault.kind, FaultKind::Truncated) << noImage.fault;
-    EXPECT_TRUE(faultText(noImage.fault).starts_with("JPEG ")) << noImage.fault;
+    EXPECT_EQ(noImage.fault().kind, FaultKind::Truncated) << noImage.fault();
+    EXPECT_TRUE(faultText(noImage.fault()).starts_with("JPEG ")) << noImage.fault();
 }
 
 struct HintCase {
@@ -221,7 +221,7 @@ TEST(JpegDecoder, HintPicksTheSmallestScaleFourTimesTheHint) {
     const ByteBuffer cat = test::readPicture("jpeg/image-rs/progressive_cat.jpg");
     const PictureResult viaEntry = decodePicture(cat.span(), {16, 16});
     ASSERT_TRUE(viaEntry.ok());
-    EXPECT_EQ(viaEntry.picture->width, 120);
+    EXPECT_EQ(viaEntry.value()->width, 120);
 }
 
 // Scan scripts and how each must end, at full size and at 1/8 (hinted down
@@ -274,15 +274,16 @@ TEST(JpegLimits, ScansAreBoundedByTheirWork) {
         const auto file = test::synthesizeJpeg({c.side, c.side, c.components, true, c.scans});
         const PictureResult full = decodeJpeg(file);
         const PictureResult eighth = decodeJpeg(file, {16, 16});
-        EXPECT_EQ(full.ok(), c.shownFull) << full.fault;
-        EXPECT_EQ(eighth.ok(), c.shownEighth) << eighth.fault;
+        EXPECT_EQ(full.ok(), c.shownFull) << full.fault();
+        EXPECT_EQ(eighth.ok(), c.shownEighth) << eighth.fault();
         for (const PictureResult* r : {&full, &eighth}) {
-            if (!r->ok()) EXPECT_EQ(r->fault.kind, FaultKind::Corrupt) << r->fault;
-            if (!r->ok()) EXPECT_NE(r->fault.message.find("scans"), std::string::npos) << r->fault;
+            if (!r->ok()) EXPECT_EQ(r->fault().kind, FaultKind::Corrupt) << r->fault();
+            if (!r->ok())
+                EXPECT_NE(r->fault().message.find("scans"), std::string::npos) << r->fault();
         }
-        if (eighth.ok()) EXPECT_EQ(eighth.picture->width, c.side / 8);
+        if (eighth.ok()) EXPECT_EQ(eighth.value()->width, c.side / 8);
         if (eighth.ok() && c.components == 1) {
-            EXPECT_EQ(eighth.picture->pixels.front(), 0xFF808080u) << "mid grey";
+            EXPECT_EQ(eighth.value()->pixels.front(), 0xFF808080u) << "mid grey";
         }
     }
 }
@@ -321,13 +322,13 @@ TEST(JpegDecoder, ProgressiveFilesOfOrdinaryWorkAreRead) {
         const auto file = test::encodeScriptedJpeg(c.width, c.height, c.scans, c.arithmetic);
         const auto plain = test::encodeScriptedJpeg(c.width, c.height, {}, false);
         const PictureResult got = decodeJpeg(file);
-        ASSERT_TRUE(got.ok()) << got.fault;
-        EXPECT_FALSE(got.picture->damage.has_value());
+        ASSERT_TRUE(got.ok()) << got.fault();
+        EXPECT_FALSE(got.value()->damage.has_value());
         const PictureResult want = decodeJpeg(plain);
-        ASSERT_TRUE(want.ok()) << want.fault;
-        EXPECT_EQ(got.picture->width, c.width);
-        EXPECT_EQ(got.picture->height, c.height);
-        EXPECT_TRUE(got.picture->pixels == want.picture->pixels);
+        ASSERT_TRUE(want.ok()) << want.fault();
+        EXPECT_EQ(got.value()->width, c.width);
+        EXPECT_EQ(got.value()->height, c.height);
+        EXPECT_TRUE(got.value()->pixels == want.value()->pixels);
     }
 }
 
@@ -361,8 +362,8 @@ TEST(JpegLimits, ScanDataMustBeAbleToFillThePicture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.file.size()) + " bytes");
         const PictureResult result = decodeJpeg(c.file, {16, 16});
-        EXPECT_EQ(result.ok(), c.shown) << result.fault;
-        if (!c.shown) EXPECT_EQ(result.fault.kind, FaultKind::Truncated) << result.fault;
+        EXPECT_EQ(result.ok(), c.shown) << result.fault();
+        if (!c.shown) EXPECT_EQ(result.fault().kind, FaultKind::Truncated) << result.fault();
     }
 }
 
@@ -421,7 +422,7 @@ TEST(JpegLimits, HugeCanvasesStayWithinMemory) {
         }
         const PictureResult full = decodeJpeg(file);
         ASSERT_FALSE(full.ok());
-        EXPECT_NE(full.fault.message.find(c.refusal), std::string::npos) << full.fault;
+        EXPECT_NE(full.fault().message.find(c.refusal), std::string::npos) << full.fault();
 
         const ChildDecode eighth = decodeInChild(file, {84, 84});
         EXPECT_EQ(eighth.shown, c.shownEighth);
@@ -467,13 +468,13 @@ TEST(JpegDecoder, DcScansGiveTheOneEighthPicture) {
         ASSERT_GT(test::scanStarts(scans).size(), 1u);
         const PictureResult expected = decodeJpeg(baseline, {16, 16});
         const PictureResult got = decodeJpeg(scans, {16, 16});
-        ASSERT_TRUE(expected.ok()) << expected.fault;
-        ASSERT_TRUE(got.ok()) << got.fault;
-        EXPECT_EQ(got.picture->width, 128);
-        EXPECT_EQ(got.picture->height, 96);
-        const QImage reference = test::imageOf(*expected.picture);
-        EXPECT_LE(test::meanDifference(*got.picture, reference), c.mostMean);
-        EXPECT_TRUE(test::matchesReference(*got.picture, reference, {c.mostAny}));
+        ASSERT_TRUE(expected.ok()) << expected.fault();
+        ASSERT_TRUE(got.ok()) << got.fault();
+        EXPECT_EQ(got.value()->width, 128);
+        EXPECT_EQ(got.value()->height, 96);
+        const QImage reference = test::imageOf(*expected.value());
+        EXPECT_LE(test::meanDifference(*got.value(), reference), c.mostMean);
+        EXPECT_TRUE(test::matchesReference(*got.value(), reference, {c.mostAny}));
     }
 }
 
@@ -487,21 +488,21 @@ TEST(JpegDecoder, CutShortProgressiveShowsItsDcs) {
     ASSERT_EQ(starts.size(), 10u);
     const PictureResult whole = decodeJpeg(file, {16, 16});
     ASSERT_TRUE(whole.ok());
-    const QImage wholeImage = test::imageOf(*whole.picture);
+    const QImage wholeImage = test::imageOf(*whole.value());
 
     const std::vector<std::uint8_t> inFirst(file.begin(),
                                             file.begin() + (starts[0] + starts[1]) / 2);
     const PictureResult cutEarly = decodeJpeg(inFirst, {16, 16});
-    ASSERT_TRUE(cutEarly.ok()) << cutEarly.fault;
-    const QImage early = test::imageOf(*cutEarly.picture);
+    ASSERT_TRUE(cutEarly.ok()) << cutEarly.fault();
+    const QImage early = test::imageOf(*cutEarly.value());
     EXPECT_LT(test::meanDifference(early.copy(0, 0, 128, 24), wholeImage.copy(0, 0, 128, 24)), 2);
-    EXPECT_EQ(cutEarly.picture->pixels.back(), 0xFF808080u);
+    EXPECT_EQ(cutEarly.value()->pixels.back(), 0xFF808080u);
 
     const std::vector<std::uint8_t> beforeLastBit(file.begin(), file.begin() + starts[6]);
     const PictureResult cutLate = decodeJpeg(beforeLastBit, {16, 16});
-    ASSERT_TRUE(cutLate.ok()) << cutLate.fault;
-    EXPECT_LT(test::meanDifference(*cutLate.picture, wholeImage), 2);
-    EXPECT_NE(cutLate.picture->pixels, whole.picture->pixels);
+    ASSERT_TRUE(cutLate.ok()) << cutLate.fault();
+    EXPECT_LT(test::meanDifference(*cutLate.value(), wholeImage), 2);
+    EXPECT_NE(cutLate.value()->pixels, whole.value()->pixels);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST(LargePictureMemory, PngAndTiffShrinkWithoutTheFullSizePicture) {
         const int status = inChild([&] {
             const PictureResult r = decodePicture(file, kPreviewHint);
             if (!r.ok()) return 1;
-            const Picture& p = *r.picture;
+            const Picture& p = *r.value();
             if (p.fullWidth != kWidth || p.width != (kWidth + 10) / 11) return 2;
             return p.hasTransparency == c.hasAlpha ? 0 : 3;
         });

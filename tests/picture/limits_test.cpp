@@ -26,14 +26,15 @@ TEST(PictureLimits, CapsSidesAndPixelCount) {
         {10, -1, false},
     };
     for (const auto& c : cases) {
-        const auto fault = pictureSizeFault(c.width, c.height);
-        EXPECT_EQ(!fault, c.allowed) << c.width << " x " << c.height;
-        if (!fault) continue;
+        const Check check = pictureSizeFault(c.width, c.height);
+        EXPECT_EQ(check.ok(), c.allowed) << c.width << " x " << c.height;
+        if (check.ok()) continue;
+        const Fault& fault = check.fault();
         const bool empty = c.width <= 0 || c.height <= 0;
-        EXPECT_EQ(fault->kind, empty ? FaultKind::Corrupt : FaultKind::TooLarge) << *fault;
+        EXPECT_EQ(fault.kind, empty ? FaultKind::Corrupt : FaultKind::TooLarge) << fault;
         // The message names the size it refused.
         const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
-        EXPECT_NE(fault->message.find(size), std::string::npos) << *fault;
+        EXPECT_NE(fault.message.find(size), std::string::npos) << fault;
     }
 }
 
@@ -198,9 +199,9 @@ TEST(PictureLimits, AValidFlatGifIsNeverTooShort) {
     const auto gif = flatGif(4000, 4000);
     ASSERT_LT(gif.size(), 16'000'000u / 1024) << "denser than a guessed bound would allow";
     const PictureResult result = decodePicture(gif, DecodeHint{84, 84});
-    ASSERT_TRUE(result.ok()) << result.fault;
+    ASSERT_TRUE(result.ok()) << result.fault();
     // Shrunk while decoded, as a picture drawn that small is.
-    const Picture& p = *result.picture;
+    const Picture& p = *result.value();
     EXPECT_EQ(p.fullWidth, 4000);
     EXPECT_EQ(p.fullHeight, 4000);
     EXPECT_EQ(std::count(p.pixels.begin(), p.pixels.end(), 0xFFC81E1Eu),
@@ -216,20 +217,20 @@ TEST(PictureLimits, AFrameLargerThanTheCapIsRefusedOnASmallScreen) {
     putLe16(gif, descriptor + 5, 65535), putLe16(gif, descriptor + 7, 65535);
     const PictureResult result = decodePicture(gif);
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.fault.kind, FaultKind::TooLarge) << result.fault;
-    EXPECT_NE(result.fault.message.find("frame"), std::string::npos) << result.fault;
+    EXPECT_EQ(result.fault().kind, FaultKind::TooLarge) << result.fault();
+    EXPECT_NE(result.fault().message.find("frame"), std::string::npos) << result.fault();
 }
 
 // The picture and the bytes held while it is made share one budget.
 TEST(PictureLimits, DecodeBudgetCountsTheHeldBytesAndThePicture) {
     const std::uint64_t budget = kMostDecodeBytes;
-    EXPECT_FALSE(pictureMemoryFault(0, 10000, 10000)) << "400 MB alone fits";
-    EXPECT_FALSE(pictureMemoryFault(budget - 400'000'000, 10000, 10000)) << "exactly full";
-    EXPECT_TRUE(pictureMemoryFault(budget - 400'000'000 + 1, 10000, 10000));
-    EXPECT_TRUE(pictureMemoryFault(budget + 1, 1, 1)) << "held bytes alone too many";
-    const auto fault = pictureMemoryFault(100'000'000, 10000, 10000);
-    ASSERT_TRUE(fault);
-    EXPECT_EQ(fault->kind, FaultKind::TooLarge);
+    EXPECT_TRUE(pictureMemoryFault(0, 10000, 10000).ok()) << "400 MB alone fits";
+    EXPECT_TRUE(pictureMemoryFault(budget - 400'000'000, 10000, 10000).ok()) << "exactly full";
+    EXPECT_FALSE(pictureMemoryFault(budget - 400'000'000 + 1, 10000, 10000).ok());
+    EXPECT_FALSE(pictureMemoryFault(budget + 1, 1, 1).ok()) << "held bytes alone too many";
+    const Check check = pictureMemoryFault(100'000'000, 10000, 10000);
+    ASSERT_FALSE(check.ok());
+    EXPECT_EQ(check.fault().kind, FaultKind::TooLarge);
 }
 
 // A 32-bit icon image at the cap would hold its 400 MB of rows and a 400 MB
@@ -242,7 +243,7 @@ TEST(PictureLimits, AnIconImageTooLargeToMakeWhileItsFileIsHeldIsRefused) {
     ico.resize(ico.size() + (std::size_t(80) << 20));          // 80 MB of rows
     const PictureResult result = decodePicture(ico, DecodeHint{84, 84});
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.fault.kind, FaultKind::TooLarge) << result.fault;
+    EXPECT_EQ(result.fault().kind, FaultKind::TooLarge) << result.fault();
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ TEST(PcxDecoder, CorpusFilesMatchTheirReferences) {
         SCOPED_TRACE(file);
         const PictureResult result =
             decodePcx(test::readPicture(std::string("pcx/") + file).span());
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_FALSE(result.picture->hasTransparency);
-        EXPECT_TRUE(test::matchesReference(*result.picture,
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_FALSE(result.value()->hasTransparency);
+        EXPECT_TRUE(test::matchesReference(*result.value(),
                                            test::readReference(std::string("pcx/") + reference),
                                            {.alpha = true}));
     }
@@ -37,10 +37,10 @@ TEST(PcxDecoder, CorpusFilesMatchTheirReferences) {
 TEST(PcxDecoder, OneBitFilesOfEveryVersionReachItThroughTheEntryPoint) {
     const ByteBuffer mono = test::readPicture("pcx/kimageformats/mono.pcx");  // version 5
     const PictureResult viaEntry = decodePicture(mono.span());
-    ASSERT_TRUE(viaEntry.ok()) << viaEntry.fault;
+    ASSERT_TRUE(viaEntry.ok()) << viaEntry.fault();
     const PictureResult direct = decodePcx(mono.span());
-    ASSERT_TRUE(direct.ok()) << direct.fault;
-    EXPECT_EQ(viaEntry.picture->pixels, direct.picture->pixels);
+    ASSERT_TRUE(direct.ok()) << direct.fault();
+    EXPECT_EQ(viaEntry.value()->pixels, direct.value()->pixels);
 }
 
 struct Bytes {
@@ -158,9 +158,9 @@ TEST(PcxDecoder, DecodesHandMadeFiles) {
     };
     for (const auto& c : cases) {
         const PictureResult result = decodePicture(c.file);
-        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault;
-        EXPECT_EQ(result.picture->width, c.width) << c.name;
-        EXPECT_EQ(result.picture->pixels, c.pixels) << c.name;
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.fault();
+        EXPECT_EQ(result.value()->width, c.width) << c.name;
+        EXPECT_EQ(result.value()->pixels, c.pixels) << c.name;
     }
 }
 
@@ -187,8 +187,8 @@ TEST(PcxDecoder, RefusesWhatItCannotShow) {
     for (const auto& c : cases) {
         const PictureResult result = decodePcx(c.file);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
-        EXPECT_EQ(result.fault.message, c.message) << c.name;
+        EXPECT_EQ(result.fault().kind, c.kind) << c.name << ": " << result.fault();
+        EXPECT_EQ(result.fault().message, c.message) << c.name;
     }
 }
 

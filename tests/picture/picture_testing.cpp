@@ -108,12 +108,12 @@ void expectRefusals(std::span<const RefusalCase> cases, const char* messageStart
     for (const auto& c : cases) {
         const PictureResult result = decodePicture(c.file);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
+        EXPECT_EQ(result.fault().kind, c.kind) << c.name << ": " << result.fault();
         if (messageStart != nullptr) {
             // The name comes from the format table, once: the decoder's own
             // message leaves it out.
-            EXPECT_TRUE(faultText(result.fault).starts_with(messageStart)) << result.fault;
-            EXPECT_FALSE(result.fault.message.starts_with(messageStart)) << result.fault;
+            EXPECT_TRUE(faultText(result.fault()).starts_with(messageStart)) << result.fault();
+            EXPECT_FALSE(result.fault().message.starts_with(messageStart)) << result.fault();
         }
     }
 }

@@ -48,18 +48,18 @@ TEST(PngDecoder, PngSuiteMatchesQtsReader) {
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         const PictureResult result = decodeSuite(name);
-        ASSERT_TRUE(result.ok()) << result.fault;
+        ASSERT_TRUE(result.ok()) << result.fault();
         const bool sixteen = name.find("16") != std::string::npos;
         const bool keyedSixteen = sixteen && name.find("ft") != std::string::npos;
         const QImage qt(QString::fromStdString(test::dataPath("pictures/png/pngsuite/" + name)));
-        EXPECT_EQ(result.picture->hasTransparency, qt.hasAlphaChannel() || keyedSixteen);
+        EXPECT_EQ(result.value()->hasTransparency, qt.hasAlphaChannel() || keyedSixteen);
         if (!keyedSixteen) {
-            EXPECT_TRUE(test::matchesReference(*result.picture,
+            EXPECT_TRUE(test::matchesReference(*result.value(),
                                                test::readReference("png/pngsuite/" + name),
                                                {.tolerance = sixteen ? 1 : 0, .alpha = true}));
             continue;
         }
-        for (const std::uint32_t pixel : result.picture->pixels) {
+        for (const std::uint32_t pixel : result.value()->pixels) {
             ASSERT_EQ(pixel >> 24, (pixel & 0xFFFFFF) == 0xFFFFFF ? 0u : 255u);
         }
     }
@@ -75,8 +75,8 @@ TEST(PngDecoder, InterlacedFilesEqualTheirTwins) {
             const PictureResult interlaced = decodeSuite(name, hint);
             const PictureResult plain = decodeSuite(name.substr(1), hint);
             ASSERT_TRUE(interlaced.ok() && plain.ok());
-            EXPECT_EQ(interlaced.picture->width, plain.picture->width);
-            EXPECT_EQ(interlaced.picture->pixels, plain.picture->pixels);
+            EXPECT_EQ(interlaced.value()->width, plain.value()->width);
+            EXPECT_EQ(interlaced.value()->pixels, plain.value()->pixels);
         }
         ++twins;
     }
@@ -89,9 +89,9 @@ TEST(PngDecoder, ShrinksOpaquePicturesRowByRow) {
     const PictureResult full = decodeSuite("basn2c08.png");
     const PictureResult reduced = decodeSuite("basn2c08.png", {2, 2});
     ASSERT_TRUE(full.ok() && reduced.ok());
-    EXPECT_EQ(reduced.picture->width, 8);
-    EXPECT_EQ(reduced.picture->fullWidth, 32);
-    EXPECT_EQ(reduced.picture->pixels, reducePicture(*full.picture, 4)->pixels);
+    EXPECT_EQ(reduced.value()->width, 8);
+    EXPECT_EQ(reduced.value()->fullWidth, 32);
+    EXPECT_EQ(reduced.value()->pixels, reducePicture(*full.value(), 4)->pixels);
 }
 
 // A picture with alpha is shrunk too, and drawn over a surface it gives
@@ -105,15 +105,15 @@ TEST(PngDecoder, ShrunkPicturesWithAlphaDrawAsTheWholeOnes) {
         const PictureResult full = decodeSuite(file);
         const PictureResult reduced = decodeSuite(file, {2, 2});
         ASSERT_TRUE(full.ok() && reduced.ok());
-        EXPECT_TRUE(reduced.picture->hasTransparency);
-        EXPECT_EQ(reduced.picture->width, 8);
+        EXPECT_TRUE(reduced.value()->hasTransparency);
+        EXPECT_EQ(reduced.value()->width, 8);
         for (const int side : {2, 8}) {
             const auto drawn = [side](const Picture& picture) {
                 std::vector<std::uint32_t> pixels(std::size_t(side * side), 0xFF2080C0u);
                 stretchHalftone(picture, {pixels, side, side}, {0, 0, side, side});
                 return pixels;
             };
-            const auto whole = drawn(*full.picture), shrunk = drawn(*reduced.picture);
+            const auto whole = drawn(*full.value()), shrunk = drawn(*reduced.value());
             for (std::size_t i = 0; i < whole.size(); ++i) {
                 for (int shift = 0; shift < 24; shift += 8) {
                     ASSERT_LE(
@@ -146,9 +146,9 @@ TEST(PngDecoder, FileCutShortShowsTheRowsDecoded) {
     const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + whole.size() * 3 / 4);
     const PictureResult full = decodePng(whole);
     const PictureResult cut = decodePng(part);
-    ASSERT_TRUE(full.ok() && cut.ok()) << cut.fault;
-    const auto& p = cut.picture->pixels;
-    EXPECT_TRUE(std::equal(p.begin(), p.begin() + 64, full.picture->pixels.begin()));
+    ASSERT_TRUE(full.ok() && cut.ok()) << cut.fault();
+    const auto& p = cut.value()->pixels;
+    EXPECT_TRUE(std::equal(p.begin(), p.begin() + 64, full.value()->pixels.begin()));
     EXPECT_EQ(p.back(), 0xFF000000u);
 }
 
@@ -214,15 +214,15 @@ TEST(PngDecoder, StopsAtTheLastRow) {
     png.insert(png.end(), end.begin(), end.end());
 
     const PictureResult whole = decodePng(png);
-    ASSERT_TRUE(whole.ok()) << whole.fault;
-    EXPECT_TRUE(test::matchesReference(*whole.picture, noise));
+    ASSERT_TRUE(whole.ok()) << whole.fault();
+    EXPECT_TRUE(test::matchesReference(*whole.value(), noise));
     const PictureResult reduced = decodePng(png, {4, 4});
-    ASSERT_TRUE(reduced.ok()) << reduced.fault;
-    EXPECT_EQ(reduced.picture->pixels,
-              reducePicture(*whole.picture, reductionFactor(32, 32, {4, 4}))->pixels);
+    ASSERT_TRUE(reduced.ok()) << reduced.fault();
+    EXPECT_EQ(reduced.value()->pixels,
+              reducePicture(*whole.value(), reductionFactor(32, 32, {4, 4}))->pixels);
     const PictureResult icon = decodePicture(iconWith(png));
-    ASSERT_TRUE(icon.ok()) << icon.fault;
-    EXPECT_TRUE(test::matchesReference(*icon.picture, noise));
+    ASSERT_TRUE(icon.ok()) << icon.fault();
+    EXPECT_TRUE(test::matchesReference(*icon.value(), noise));
 }
 
 // A chunk of `type` holding `data`, with its CRC.
@@ -258,20 +258,20 @@ TEST(PngDecoder, ReadsTheOrientationOfItsExifChunk) {
         QImage upright;
     } cases[] = {
         {"8", withExif(test::exifOrientationBlock(8), true), 8,
-         test::imageOf(*stored.picture).transformed(QTransform().rotate(270))},
+         test::imageOf(*stored.value()).transformed(QTransform().rotate(270))},
         {"3, big-endian", withExif(test::exifOrientationBlock(3, true), true), 3,
-         test::imageOf(*stored.picture).mirrored(true, true)},
-        {"directory past the end", withExif(pastEnd, true), 1, test::imageOf(*stored.picture)},
+         test::imageOf(*stored.value()).mirrored(true, true)},
+        {"directory past the end", withExif(pastEnd, true), 1, test::imageOf(*stored.value())},
         {"after the image data", withExif(test::exifOrientationBlock(8), false), 1,
-         test::imageOf(*stored.picture)},
+         test::imageOf(*stored.value())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureResult result = decodePicture(c.file);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_EQ(result.picture->orientation, c.orientation);
-        EXPECT_EQ(result.picture->pixels, stored.picture->pixels);
-        EXPECT_TRUE(test::matchesReference(uprightPicture(*result.picture), c.upright));
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->orientation, c.orientation);
+        EXPECT_EQ(result.value()->pixels, stored.value()->pixels);
+        EXPECT_TRUE(test::matchesReference(uprightPicture(*result.value()), c.upright));
     }
 }
 
@@ -327,8 +327,8 @@ TEST(PngDecoder, RefusesWithTheFaultsKind) {
     test::expectRefusals(cases, "PNG ");
     // The same PNG inside an icon: the icon's decoder uses the same reader.
     const PictureResult icon = decodePicture(iconWith(bigText));
-    EXPECT_EQ(icon.fault.kind, FaultKind::Truncated) << icon.fault;
-    EXPECT_TRUE(faultText(icon.fault).starts_with("ICO PNG ")) << icon.fault;
+    EXPECT_EQ(icon.fault().kind, FaultKind::Truncated) << icon.fault();
+    EXPECT_TRUE(faultText(icon.fault()).starts_with("ICO PNG ")) << icon.fault();
 }
 
 // libpng's own hostile files: each is refused or shown soundly; those whose
@@ -342,13 +342,13 @@ TEST(PngDecoder, LibpngCrashersAreRefusedSoundly) {
         const PictureResult result =
             decodePicture(test::readPicture("png/libpng-crashers/" + name).span());
         if (result.ok()) {
-            EXPECT_EQ(result.picture->pixels.size(),
-                      std::size_t(result.picture->width) * std::size_t(result.picture->height));
+            EXPECT_EQ(result.value()->pixels.size(),
+                      std::size_t(result.value()->width) * std::size_t(result.value()->height));
         } else {
-            EXPECT_FALSE(result.fault.message.empty()) << name;
+            EXPECT_FALSE(result.fault().message.empty()) << name;
         }
         if (name.starts_with("huge_") && name != "huge_IDAT.png") {
-            EXPECT_EQ(result.fault.kind, FaultKind::Truncated) << name << ": " << result.fault;
+            EXPECT_EQ(result.fault().kind, FaultKind::Truncated) << name << ": " << result.fault();
             ++huge;
         }
     }

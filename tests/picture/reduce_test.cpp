@@ -44,8 +44,8 @@ TEST(RowReducer, BmpRowsBecomeBlockAveragesInEitherRowOrder) {
                                    bottomUp.mid(55 + (h - 1 - r) * rowBytes, rowBytes));
     for (const ByteBuffer* file : {&bottomUp, static_cast<const ByteBuffer*>(&topDown)}) {
         const PictureResult r = decodePicture(file->span(), DecodeHint{4, 4});  // factor 3
-        ASSERT_TRUE(r.ok()) << r.fault;
-        const Picture& p = *r.picture;
+        ASSERT_TRUE(r.ok()) << r.fault();
+        const Picture& p = *r.value();
         ASSERT_EQ(p.width, 24);
         ASSERT_EQ(p.height, 17);
         EXPECT_EQ(p.fullWidth, w);
@@ -219,7 +219,7 @@ TEST(RowReducer, GifAndPcxShrunkWhileDecodedEqualTheFullPictureShrunk) {
             for (const ByteBuffer& bytes : variants) {
                 const PictureResult full = decodePicture(bytes.span());
                 if (!full.ok()) continue;
-                const int w = full.picture->width, h = full.picture->height;
+                const int w = full.value()->width, h = full.value()->height;
                 for (const int wanted : {2, 3, kLargestReductionFactor}) {
                     // The hint that leaves `wanted` source pixels per four drawn.
                     const int side = std::max(1, std::min(w, h) / (4 * wanted));
@@ -229,16 +229,16 @@ TEST(RowReducer, GifAndPcxShrunkWhileDecodedEqualTheFullPictureShrunk) {
                     SCOPED_TRACE(relative + " of " + std::to_string(bytes.size()) +
                                  " bytes, factor " + std::to_string(factor));
                     const PictureResult small = decodePicture(bytes.span(), hint);
-                    ASSERT_TRUE(small.ok()) << small.fault;
-                    if (small.picture->width == w && small.picture->height == h) {
+                    ASSERT_TRUE(small.ok()) << small.fault();
+                    if (small.value()->width == w && small.value()->height == h) {
                         EXPECT_EQ(format, PictureFormat::Gif);
-                        EXPECT_EQ(small.picture->pixels, full.picture->pixels);
+                        EXPECT_EQ(small.value()->pixels, full.value()->pixels);
                         ++kept[format];
                         continue;
                     }
-                    EXPECT_EQ(small.picture->fullWidth, w);
-                    EXPECT_EQ(small.picture->fullHeight, h);
-                    EXPECT_EQ(small.picture->pixels, reducedWhole(*full.picture, factor));
+                    EXPECT_EQ(small.value()->fullWidth, w);
+                    EXPECT_EQ(small.value()->fullHeight, h);
+                    EXPECT_EQ(small.value()->pixels, reducedWhole(*full.value(), factor));
                     ++reduced[format];
                 }
             }

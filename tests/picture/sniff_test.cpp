@@ -127,7 +127,7 @@ TEST(SniffPicture, DecodingWhatIsNoPictureIsAnError) {
     const std::vector<std::uint8_t> dcx = {0xB1, 0x68, 0xDE, 0x3A, 0, 0, 0, 0};
     const PictureResult result = decodePicture(dcx);
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.fault.kind, FaultKind::NotAPicture) << result.fault;
+    EXPECT_EQ(result.fault().kind, FaultKind::NotAPicture) << result.fault();
 }
 
 // A decoder's fault reads with the name of the row that decoded it; bytes
@@ -145,7 +145,7 @@ TEST(SniffPicture, AFaultReadsWithItsRowsFormatName) {
         const PictureResult result = decodePicture(c.file);
         ASSERT_FALSE(result.ok()) << c.printed;
         std::ostringstream printed;
-        printed << result.fault;
+        printed << result.fault();
         EXPECT_EQ(printed.str(), c.printed);
     }
 }

@@ -11,7 +11,7 @@ namespace {
 // The libraries the build found load, with every function.
 TEST(SvgLibrary, TheBuiltLibrariesLoadWithEveryFunction) {
     const SvgLibrary& library = svgLibrary();
-    ASSERT_FALSE(library.fault) << *library.fault;
+    ASSERT_TRUE(library.fault.ok()) << library.fault.fault();
     const SvgFunctions& f = library.functions;
     EXPECT_NE(f.rsvg_handle_render_document, nullptr);
     EXPECT_NE(f.cairo_destroy, nullptr);
@@ -52,9 +52,9 @@ TEST(SvgLibrary, WhatIsMissingIsNamed) {
         SvgLibraryNames names = builtSvgLibraryNames();
         c.change(names);
         const SvgLibrary library = loadSvgLibrary(names);
-        ASSERT_TRUE(library.fault) << c.name;
-        EXPECT_EQ(library.fault->kind, FaultKind::Unsupported) << c.name;
-        EXPECT_EQ(library.fault->message.substr(0, c.message.size()), c.message) << c.name;
+        ASSERT_FALSE(library.fault.ok()) << c.name;
+        EXPECT_EQ(library.fault.fault().kind, FaultKind::Unsupported) << c.name;
+        EXPECT_EQ(library.fault.fault().message.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(library.functions.rsvg_handle_new_from_stream_sync, nullptr) << c.name;
         EXPECT_EQ(library.functions.xml.xmlReadMemory, nullptr) << c.name;
     }

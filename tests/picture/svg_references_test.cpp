@@ -14,7 +14,7 @@ namespace {
 // libxml2, loaded with the SVG libraries.
 const XmlFunctions& xml() {
     const SvgLibrary& library = svgLibrary();
-    if (library.fault) throw std::runtime_error(faultText(*library.fault));
+    if (!library.fault.ok()) throw std::runtime_error(faultText(library.fault.fault()));
     return library.functions.xml;
 }
 

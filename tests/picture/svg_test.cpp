@@ -51,8 +51,8 @@ TEST(SvgDecoder, ThePictureIsTheDrawingAtItsStatedSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureResult result = decodeText(c.svg, c.hint);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        const Picture& p = *result.picture;
+        ASSERT_TRUE(result.ok()) << result.fault();
+        const Picture& p = *result.value();
         EXPECT_EQ(p.width, c.width);
         EXPECT_EQ(p.height, c.height);
         EXPECT_EQ(p.fullWidth, c.fullWidth);
@@ -70,12 +70,12 @@ TEST(SvgDecoder, ThePictureIsTheDrawingAtItsStatedSize) {
 
 TEST(SvgDecoder, TheDrawingFillsExactlyTheSizeAskedFor) {
     const PictureResult result = decodeText(disc("48", "48"));
-    ASSERT_TRUE(result.ok()) << result.fault;
+    ASSERT_TRUE(result.ok()) << result.fault();
     for (const auto& [width, height] : {std::pair{16, 16}, {256, 256}, {256, 128}, {1, 1}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        const PictureResult drawn = result.picture->drawing->draw(width, height);
-        ASSERT_TRUE(drawn.ok()) << drawn.fault;
-        const Picture& p = *drawn.picture;
+        const PictureResult drawn = result.value()->drawing->draw(width, height);
+        ASSERT_TRUE(drawn.ok()) << drawn.fault();
+        const Picture& p = *drawn.value();
         ASSERT_EQ(p.width, width);
         ASSERT_EQ(p.height, height);
         ASSERT_EQ(p.pixels.size(), std::size_t(width) * std::size_t(height));
@@ -89,8 +89,8 @@ TEST(SvgDecoder, TheDrawingFillsExactlyTheSizeAskedFor) {
             EXPECT_EQ(p.pixels.front(), 0u);
         }
     }
-    EXPECT_FALSE(result.picture->drawing->draw(0, 16).ok());
-    EXPECT_EQ(result.picture->drawing->draw(70000, 16).fault.kind, FaultKind::TooLarge);
+    EXPECT_FALSE(result.value()->drawing->draw(0, 16).ok());
+    EXPECT_EQ(result.value()->drawing->draw(70000, 16).fault().kind, FaultKind::TooLarge);
 }
 
 // Cairo draws colour times alpha; the picture holds it straight again,
@@ -112,8 +112,8 @@ TEST(SvgDecoder, ColoursAreStraightAlpha) {
             std::string("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect "
                         "width='4' height='4' fill='") +
             c.fill + "' fill-opacity='" + c.opacity + "'/></svg>");
-        ASSERT_TRUE(result.ok()) << result.fault;
-        const std::uint32_t pixel = result.picture->pixels.front();
+        ASSERT_TRUE(result.ok()) << result.fault();
+        const std::uint32_t pixel = result.value()->pixels.front();
         EXPECT_NEAR(double(pixel >> 24), std::stod(c.opacity) * 255, 1.0);
         for (int shift : {0, 8, 16}) {
             // Exact where alpha leaves the colour exact; otherwise within
@@ -163,8 +163,8 @@ TEST(SvgDecoder, ReadsNoOtherFile) {
                                        "xmlns:xlink='http://www.w3.org/1999/xlink' width='8' "
                                        "height='8'><image width='8' height='8' ") +
                            attribute + "='" + c.href + "'/></svg>");
-            ASSERT_TRUE(result.ok()) << result.fault;
-            EXPECT_EQ(result.picture->pixels[27], c.drawn ? 0xFFFF0000u : 0u) << attribute;
+            ASSERT_TRUE(result.ok()) << result.fault();
+            EXPECT_EQ(result.value()->pixels[27], c.drawn ? 0xFFFF0000u : 0u) << attribute;
         }
     }
     // Text from another file, by XInclude or an external entity, never
@@ -179,7 +179,7 @@ TEST(SvgDecoder, ReadsNoOtherFile) {
             text + "</svg>";
         const PictureResult result = decodeText(svg);
         if (!result.ok()) continue;  // refusing the document is as good
-        for (const std::uint32_t p : result.picture->pixels) ASSERT_EQ(p, 0u) << text;
+        for (const std::uint32_t p : result.value()->pixels) ASSERT_EQ(p, 0u) << text;
     }
     fs::current_path(before);
     fs::remove_all(dir);
@@ -205,8 +205,8 @@ TEST(SvgDecoder, RefusesWhatIsNoDrawingOrTooLarge) {
         SCOPED_TRACE(c.name);
         const PictureResult result = decodeText(c.svg, DecodeHint{256, 256});
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.fault.kind, c.kind) << result.fault;
-        EXPECT_EQ(result.fault.format, PictureFormat::Svg);
+        EXPECT_EQ(result.fault().kind, c.kind) << result.fault();
+        EXPECT_EQ(result.fault().format, PictureFormat::Svg);
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 // The library the build found loads, with every function, once.
 TEST(TiffLibrary, TheBuiltLibraryLoadsWithEveryFunction) {
     const TiffLibrary& library = tiffLibrary();
-    ASSERT_FALSE(library.fault) << *library.fault;
+    ASSERT_TRUE(library.fault.ok()) << library.fault.fault();
     EXPECT_NE(library.functions.TIFFClientOpenExt, nullptr);
     EXPECT_NE(library.functions.TIFFGetFieldDefaulted, nullptr);
     EXPECT_NE(library.functions.TIFFRGBAImageEnd, nullptr);
@@ -34,9 +34,9 @@ TEST(TiffLibrary, WhatIsMissingIsNamed) {
     };
     for (const auto& c : cases) {
         const TiffLibrary library = loadTiffLibrary(c.library);
-        ASSERT_TRUE(library.fault) << c.name;
-        EXPECT_EQ(library.fault->kind, FaultKind::Unsupported) << c.name;
-        EXPECT_EQ(library.fault->message.substr(0, c.message.size()), c.message) << c.name;
+        ASSERT_FALSE(library.fault.ok()) << c.name;
+        EXPECT_EQ(library.fault.fault().kind, FaultKind::Unsupported) << c.name;
+        EXPECT_EQ(library.fault.fault().message.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(library.functions.TIFFOpenOptionsAlloc, nullptr) << c.name;
         EXPECT_EQ(library.functions.TIFFGetField, nullptr) << c.name;
     }

@@ -28,8 +28,8 @@ PictureResult decodeCorpus(const std::string& file, DecodeHint hint = {}) {
 
 Picture pngPicture(const std::string& name) {
     const PictureResult png = decodePng(test::readPicture("png/pngsuite/" + name).span());
-    EXPECT_TRUE(png.ok()) << png.fault;
-    return png.ok() ? *png.picture : Picture{};
+    EXPECT_TRUE(png.ok()) << png.fault();
+    return png.ok() ? *png.value() : Picture{};
 }
 
 // Each TIFF was made from a PngSuite picture; the two decoders must agree
@@ -48,14 +48,14 @@ TEST(TiffDecoder, CorpusMatchesThePngsItWasMadeFrom) {
         SCOPED_TRACE(tiff);
         const PictureResult result =
             decodePicture(test::readPicture(std::string("tiff/") + tiff).span());
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_FALSE(result.picture->hasTransparency);
-        EXPECT_TRUE(test::matchesReference(*result.picture, test::imageOf(pngPicture(png)),
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_FALSE(result.value()->hasTransparency);
+        EXPECT_TRUE(test::matchesReference(*result.value(), test::imageOf(pngPicture(png)),
                                            {.alpha = true}));
     }
     const PictureResult jpeg = decodeCorpus("rgb8-jpeg.tif");
-    ASSERT_TRUE(jpeg.ok()) << jpeg.fault;
-    EXPECT_LT(test::meanDifference(*jpeg.picture, test::imageOf(pngPicture("basn2c08.png"))), 4.5);
+    ASSERT_TRUE(jpeg.ok()) << jpeg.fault();
+    EXPECT_LT(test::meanDifference(*jpeg.value(), test::imageOf(pngPicture("basn2c08.png"))), 4.5);
 }
 
 // libtiff hands alpha premultiplied; the picture holds it straight, as the
@@ -63,12 +63,12 @@ TEST(TiffDecoder, CorpusMatchesThePngsItWasMadeFrom) {
 // of a colour value, so colours are compared where that is at most one.
 TEST(TiffDecoder, KeepsAlphaStraight) {
     const PictureResult result = decodeCorpus("rgba8-unassociated-lzw.tif");
-    ASSERT_TRUE(result.ok()) << result.fault;
-    EXPECT_TRUE(result.picture->hasTransparency);
+    ASSERT_TRUE(result.ok()) << result.fault();
+    EXPECT_TRUE(result.value()->hasTransparency);
     const Picture png = pngPicture("basn6a08.png");
-    ASSERT_EQ(result.picture->pixels.size(), png.pixels.size());
+    ASSERT_EQ(result.value()->pixels.size(), png.pixels.size());
     for (std::size_t i = 0; i < png.pixels.size(); ++i) {
-        const std::uint32_t got = result.picture->pixels[i], want = png.pixels[i];
+        const std::uint32_t got = result.value()->pixels[i], want = png.pixels[i];
         ASSERT_EQ(got >> 24, want >> 24) << i;
         if (want >> 24 < 128) continue;
         for (int shift = 0; shift < 24; shift += 8) {
@@ -109,17 +109,17 @@ TEST(TiffDecoder, RowsThroughTheRgbaInterfaceLandInPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const PictureResult result = decodeCorpus(c.file);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_TRUE(test::matchesReference(*result.picture, test::imageOf(c.expected),
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_TRUE(test::matchesReference(*result.value(), test::imageOf(c.expected),
                                            {.tolerance = c.tolerance, .alpha = true}));
         // Reduced, the rows land in the same places.
         const PictureResult reduced = decodeCorpus(c.file, {2, 2});
-        ASSERT_TRUE(reduced.ok()) << reduced.fault;
+        ASSERT_TRUE(reduced.ok()) << reduced.fault();
         const auto want = reducePicture(c.expected, 4)->pixels;
-        ASSERT_EQ(reduced.picture->pixels.size(), want.size());
+        ASSERT_EQ(reduced.value()->pixels.size(), want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
             for (int shift = 0; shift < 32; shift += 8) {
-                ASSERT_LE(std::abs(int(reduced.picture->pixels[i] >> shift & 0xFF) -
+                ASSERT_LE(std::abs(int(reduced.value()->pixels[i] >> shift & 0xFF) -
                                    int(want[i] >> shift & 0xFF)),
                           c.tolerance)
                     << i;
@@ -128,10 +128,10 @@ TEST(TiffDecoder, RowsThroughTheRgbaInterfaceLandInPlace) {
     }
     const PictureResult planar = decodeCorpus("rgba8-planar-lzw.tif");
     const PictureResult contiguous = decodeCorpus("rgba8-unassociated-lzw.tif");
-    ASSERT_TRUE(planar.ok()) << planar.fault;
-    ASSERT_TRUE(contiguous.ok()) << contiguous.fault;
-    EXPECT_TRUE(planar.picture->hasTransparency);
-    EXPECT_EQ(planar.picture->pixels, contiguous.picture->pixels);
+    ASSERT_TRUE(planar.ok()) << planar.fault();
+    ASSERT_TRUE(contiguous.ok()) << contiguous.fault();
+    EXPECT_TRUE(planar.value()->hasTransparency);
+    EXPECT_EQ(planar.value()->pixels, contiguous.value()->pixels);
 }
 
 // YCbCr with 4:2:0 subsampling, stored uncompressed (64 x 64, and 63 x 47,
@@ -144,14 +144,14 @@ TEST(TiffDecoder, ReadsSubsampledYCbCr) {
         SCOPED_TRACE(name);
         const std::string base = std::string("tiff/") + name;
         const PictureResult result = decodePicture(test::readPicture(base + ".tif").span());
-        ASSERT_TRUE(result.ok()) << result.fault;
+        ASSERT_TRUE(result.ok()) << result.fault();
         EXPECT_TRUE(
-            test::matchesReference(*result.picture, test::readReference(base + ".libtiff.png")));
-        EXPECT_LT(test::meanDifference(*result.picture, test::readReference(base + ".png")), 6.0);
+            test::matchesReference(*result.value(), test::readReference(base + ".libtiff.png")));
+        EXPECT_LT(test::meanDifference(*result.value(), test::readReference(base + ".png")), 6.0);
         const PictureResult reduced = decodeCorpus(std::string(name) + ".tif", {2, 2});
-        ASSERT_TRUE(reduced.ok()) << reduced.fault;
-        const int factor = reductionFactor(result.picture->width, result.picture->height, {2, 2});
-        EXPECT_EQ(reduced.picture->pixels, reducePicture(*result.picture, factor)->pixels);
+        ASSERT_TRUE(reduced.ok()) << reduced.fault();
+        const int factor = reductionFactor(result.value()->width, result.value()->height, {2, 2});
+        EXPECT_EQ(reduced.value()->pixels, reducePicture(*result.value(), factor)->pixels);
     }
 }
 
@@ -198,10 +198,10 @@ TEST(TiffDecoder, OrientationLeftAfterTheFlipsStandsThePictureUpright) {
         SCOPED_TRACE(orientation);
         file.orientation = orientation;
         const PictureResult result = decodePicture(test::writeTiff(file));
-        ASSERT_TRUE(result.ok()) << result.fault;
+        ASSERT_TRUE(result.ok()) << result.fault();
         // Only the flips' own kin stay flipped as stored: 1 to 4 need no more.
-        EXPECT_EQ(result.picture->orientation == 1, orientation <= 4);
-        EXPECT_TRUE(test::matchesReference(uprightPicture(*result.picture),
+        EXPECT_EQ(result.value()->orientation == 1, orientation <= 4);
+        EXPECT_TRUE(test::matchesReference(uprightPicture(*result.value()),
                                            uprightByQt(stored, orientation), {.alpha = true}));
     }
 }
@@ -267,19 +267,19 @@ TEST(TiffDecoder, ReadsStraightAlphaAsStored) {
     for (const auto& c : exact) {
         SCOPED_TRACE(c.name);
         const PictureResult result = decodePicture(c.file);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_TRUE(result.picture->hasTransparency);
-        EXPECT_EQ(result.picture->width, c.width);
-        EXPECT_EQ(result.picture->pixels, straightPixels(c.width, c.height));
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_TRUE(result.value()->hasTransparency);
+        EXPECT_EQ(result.value()->width, c.width);
+        EXPECT_EQ(result.value()->pixels, straightPixels(c.width, c.height));
     }
 
     const auto straight = straightPixels(16, 16);
     test::TiffPicture associated{16, 16, 4, EXTRASAMPLE_ASSOCALPHA};
     associated.data = samples(straight, true);
     const PictureResult result = decodePicture(test::writeTiff(associated));
-    ASSERT_TRUE(result.ok()) << result.fault;
+    ASSERT_TRUE(result.ok()) << result.fault();
     for (std::size_t i = 0; i < straight.size(); ++i) {
-        const std::uint32_t got = result.picture->pixels[i], want = straight[i];
+        const std::uint32_t got = result.value()->pixels[i], want = straight[i];
         const int a = int(want >> 24);
         ASSERT_EQ(int(got >> 24), a) << i;
         if (a == 0) continue;
@@ -314,10 +314,10 @@ TEST(TiffDecoder, ReadsBigTiff) {
         EXPECT_EQ(sniffPicture(big), PictureFormat::Tiff);
         const PictureResult got = decodePicture(big);
         const PictureResult want = decodePicture(classic);
-        ASSERT_TRUE(got.ok()) << got.fault;
-        ASSERT_TRUE(want.ok()) << want.fault;
-        EXPECT_EQ(got.picture->width, 40);
-        EXPECT_EQ(got.picture->pixels, want.picture->pixels);
+        ASSERT_TRUE(got.ok()) << got.fault();
+        ASSERT_TRUE(want.ok()) << want.fault();
+        EXPECT_EQ(got.value()->width, 40);
+        EXPECT_EQ(got.value()->pixels, want.value()->pixels);
     }
 }
 
@@ -417,9 +417,9 @@ TEST(TiffDecoder, ReadsSamplesTheRgbaInterfaceDoesNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureResult result = decodePicture(test::writeTiffSamples(c.file));
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_EQ(result.picture->pixels, c.pixels);
-        EXPECT_FALSE(result.picture->damage.has_value());
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->pixels, c.pixels);
+        EXPECT_FALSE(result.value()->damage.has_value());
     }
 }
 
@@ -469,8 +469,8 @@ TEST(TiffDecoder, RefusesDeepJpegCompressedSamplesByName) {
     for (const auto& [file, message] : cases) {
         const PictureResult result = decodePicture(file);
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.fault.kind, FaultKind::Unsupported) << result.fault;
-        EXPECT_EQ(result.fault.message, message);
+        EXPECT_EQ(result.fault().kind, FaultKind::Unsupported) << result.fault();
+        EXPECT_EQ(result.fault().message, message);
     }
 }
 
@@ -481,9 +481,9 @@ TEST(TiffDecoder, ShrinksStripsAndTilesRowByRow) {
     const auto expected = reducePicture(full, 4)->pixels;
     for (const char* file : {"rgb8-strips-of-3.tif", "rgb8-tiles16-deflate.tif"}) {
         const PictureResult reduced = decodeCorpus(file, {2, 2});
-        ASSERT_TRUE(reduced.ok()) << file << ": " << reduced.fault;
-        EXPECT_EQ(reduced.picture->fullWidth, 32) << file;
-        EXPECT_EQ(reduced.picture->pixels, expected) << file;
+        ASSERT_TRUE(reduced.ok()) << file << ": " << reduced.fault();
+        EXPECT_EQ(reduced.value()->fullWidth, 32) << file;
+        EXPECT_EQ(reduced.value()->pixels, expected) << file;
     }
 }
 
@@ -572,8 +572,8 @@ TEST(TiffDecoder, RefusesWithTheFaultsKind) {
         const PictureResult result = decodePicture(c.file);
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.fault.kind, c.kind) << c.name << ": " << result.fault;
-        EXPECT_TRUE(faultText(result.fault).starts_with("TIFF ")) << result.fault;
+        EXPECT_EQ(result.fault().kind, c.kind) << c.name << ": " << result.fault();
+        EXPECT_TRUE(faultText(result.fault()).starts_with("TIFF ")) << result.fault();
         EXPECT_EQ(printed, "") << c.name << ": libtiff's messages stay in the fault";
     }
 }

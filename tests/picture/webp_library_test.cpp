@@ -10,7 +10,7 @@ namespace {
 // The libraries the build found load, with every function, once.
 TEST(WebpLibrary, TheBuiltLibrariesLoadWithEveryFunction) {
     const WebpLibrary& library = webpLibrary();
-    ASSERT_FALSE(library.fault) << *library.fault;
+    ASSERT_TRUE(library.fault.ok()) << library.fault.fault();
     EXPECT_NE(library.functions.WebPIDecode, nullptr);
     EXPECT_NE(library.functions.WebPAnimDecoderDelete, nullptr);
     WebPDecoderConfig config;
@@ -47,9 +47,9 @@ TEST(WebpLibrary, WhatIsMissingIsNamed) {
     };
     for (const auto& c : cases) {
         const WebpLibrary library = loadWebpLibrary(c.libraries);
-        ASSERT_TRUE(library.fault) << c.name;
-        EXPECT_EQ(library.fault->kind, FaultKind::Unsupported) << c.name;
-        EXPECT_EQ(library.fault->message.substr(0, c.message.size()), c.message) << c.name;
+        ASSERT_FALSE(library.fault.ok()) << c.name;
+        EXPECT_EQ(library.fault.fault().kind, FaultKind::Unsupported) << c.name;
+        EXPECT_EQ(library.fault.fault().message.substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(library.functions.WebPGetFeaturesInternal, nullptr) << c.name;
         EXPECT_EQ(library.functions.WebPDemuxInternal, nullptr) << c.name;
     }

@@ -95,12 +95,12 @@ TEST(WebpDecoder, LosslessAlphaComesThroughExactly) {
     const Bytes file = lossless(pixels, 64, 48);
     ASSERT_FALSE(file.empty());
     const PictureResult result = decodePicture(file);
-    ASSERT_TRUE(result.ok()) << result.fault;
-    EXPECT_EQ(result.picture->width, 64);
-    EXPECT_EQ(result.picture->height, 48);
-    EXPECT_TRUE(result.picture->hasTransparency);
-    EXPECT_FALSE(result.picture->damage);
-    EXPECT_EQ(result.picture->pixels, pixels);
+    ASSERT_TRUE(result.ok()) << result.fault();
+    EXPECT_EQ(result.value()->width, 64);
+    EXPECT_EQ(result.value()->height, 48);
+    EXPECT_TRUE(result.value()->hasTransparency);
+    EXPECT_FALSE(result.value()->damage);
+    EXPECT_EQ(result.value()->pixels, pixels);
 }
 
 TEST(WebpDecoder, LossyPicturesComeThroughCloseAndAlphaKept) {
@@ -115,9 +115,9 @@ TEST(WebpDecoder, LossyPicturesComeThroughCloseAndAlphaKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureResult result = decodePicture(lossy(filled(32, 32, c.colour), 32, 32));
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_EQ(result.picture->hasTransparency, c.transparent);
-        for (const std::uint32_t p : result.picture->pixels) {
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->hasTransparency, c.transparent);
+        for (const std::uint32_t p : result.value()->pixels) {
             ASSERT_EQ(p >> 24, c.colour >> 24);
             for (int shift : {0, 8, 16}) {
                 ASSERT_NEAR(int(p >> shift & 0xFF), int(c.colour >> shift & 0xFF), 4);
@@ -139,8 +139,8 @@ TEST(WebpDecoder, AHintScalesWhileDecoding) {
     DecodeHint hint{25, 25};
     hint.keepAspect = true;
     const PictureResult result = decodePicture(lossless(pixels, width, height), hint);
-    ASSERT_TRUE(result.ok()) << result.fault;
-    const Picture& p = *result.picture;
+    ASSERT_TRUE(result.ok()) << result.fault();
+    const Picture& p = *result.value();
     EXPECT_EQ(p.width, 100);
     EXPECT_EQ(p.height, 75);
     EXPECT_EQ(p.fullWidth, width);
@@ -188,11 +188,11 @@ TEST(WebpDecoder, AnAnimationShowsItsFirstFrame) {
     ASSERT_FALSE(file.empty());
     for (const DecodeHint hint : {DecodeHint{}, DecodeHint{2, 2}}) {
         const PictureResult result = decodePicture(file, hint);
-        ASSERT_TRUE(result.ok()) << result.fault;
-        EXPECT_EQ(result.picture->fullWidth > 0 ? result.picture->fullWidth : result.picture->width,
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->fullWidth > 0 ? result.value()->fullWidth : result.value()->width,
                   20);
-        EXPECT_EQ(result.picture->pixels,
-                  filled(result.picture->width, result.picture->height, 0xFFFF0000u));
+        EXPECT_EQ(result.value()->pixels,
+                  filled(result.value()->width, result.value()->height, 0xFFFF0000u));
     }
 }
 
@@ -218,16 +218,16 @@ TEST(WebpDecoder, AFileCutShortIsDamagedOrRefused) {
         const PictureResult result = decodePicture(c.file);
         if (!c.shown) {
             ASSERT_FALSE(result.ok());
-            EXPECT_EQ(result.fault.kind, FaultKind::Truncated) << result.fault;
+            EXPECT_EQ(result.fault().kind, FaultKind::Truncated) << result.fault();
             continue;
         }
-        ASSERT_TRUE(result.ok()) << result.fault;
-        ASSERT_TRUE(result.picture->damage);
-        EXPECT_EQ(result.picture->damage->kind, FaultKind::Truncated);
-        EXPECT_EQ(result.picture->damage->format, PictureFormat::Webp);
-        EXPECT_NE(result.picture->damage->message.find("rows"), std::string::npos);
+        ASSERT_TRUE(result.ok()) << result.fault();
+        ASSERT_TRUE(result.value()->damage);
+        EXPECT_EQ(result.value()->damage->kind, FaultKind::Truncated);
+        EXPECT_EQ(result.value()->damage->format, PictureFormat::Webp);
+        EXPECT_NE(result.value()->damage->message.find("rows"), std::string::npos);
         // The rows not decoded are opaque black.
-        EXPECT_EQ(result.picture->pixels.back(), 0xFF000000u);
+        EXPECT_EQ(result.value()->pixels.back(), 0xFF000000u);
     }
 }
 
@@ -271,7 +271,7 @@ TEST(WebpDecoder, HugeStatedSizesAreRefusedQuickly) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.fault.kind, c.kind) << result.fault;
+        EXPECT_EQ(result.fault().kind, c.kind) << result.fault();
         EXPECT_LT(seconds, 1.0);
     }
 }

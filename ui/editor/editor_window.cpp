@@ -179,8 +179,8 @@ void EditorWindow::initEditorWindow() {
             c.preview->setBackgroundPicture(icon);
         } else {
             const PictureResult picture = decodePicture(icon.span());
-            c.preview->surface().drawPicture(picture.picture.get(), 0, 0, size, size,
-                                             StretchMode::Halftone);
+            c.preview->surface().drawPicture(picture.ok() ? picture.value().get() : nullptr, 0, 0,
+                                             size, size, StretchMode::Halftone);
             c.preview->update();
         }
     }

@@ -289,13 +289,13 @@ void MultiSizeEditor::importSelected() {
                             "Pexor");
         return;
     }
-    HandMadeSize made = handMadeSize(read->span(), side);
-    if (made.fault) {
-        prompts_.messageBox("这个文件不是可用的图片：" + faultText(*made.fault),
+    Result<IconSize> made = handMadeSize(read->span(), side);
+    if (!made.ok()) {
+        prompts_.messageBox("这个文件不是可用的图片：" + faultText(made.fault()),
                             box::kIconExclamation, "Pexor");
         return;
     }
-    pushEdit(replaceEdit(icon_, made.size), import_->text());
+    pushEdit(replaceEdit(icon_, made.take()), import_->text());
 }
 
 void MultiSizeEditor::askToCancel() {

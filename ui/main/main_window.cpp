@@ -102,7 +102,7 @@ SurfaceWidget* makeSurface(QWidget* parent, int x, int y, int w, int h) {
 QIcon mainWindowIcon() {
     const PictureResult decoded = decodePicture(windowIcon().span());
     if (!decoded.ok()) return {};
-    const Picture& p = *decoded.picture;
+    const Picture& p = *decoded.value();
     QImage image(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height, p.width * 4,
                  QImage::Format_ARGB32);
     return QIcon(QPixmap::fromImage(image.copy()));
@@ -301,18 +301,19 @@ void MainWindow::extractMultiSize() {
         view.label->hide();
     }
     const std::span<const int> sides = formatSizes(IconFormat::MultiSize);
-    IconPicture picture = iconPictureOf(chosen.span(), sides);
-    IconModel model = picture.ok() ? iconModelOf(*picture.picture, sides) : IconModel{};
+    PictureResult picture = iconPictureOf(chosen.span(), sides);
+    IconModel model = picture.ok() ? iconModelOf(*picture.value(), sides) : IconModel{};
     Result<ByteBuffer> icon = modernIcon(model);
     if (!icon.ok()) {
-        const std::string why = picture.fault ? faultText(*picture.fault) : icon.fault().message;
+        const std::string why = !picture.ok() ? faultText(picture.fault()) : icon.fault().message;
         std::fprintf(stderr, "pexor: %s\n", why.c_str());
         prompts_.messageBox("无法从这个文件提取图标：" + why, box::kIconExclamation,
                             kCaptionWarning);
         return;
     }
     takeMultiSizeIcon(model, icon.take());
-    document_.multiSize = EditedIcon::made(std::move(model), std::move(picture.picture));
+    document_.multiSize =
+        EditedIcon::made(std::move(model), picture.ok() ? picture.take() : nullptr);
     showMultiSizeIcon();
 }
 

@@ -31,9 +31,9 @@ using test::ScriptedPrompts;
 // The multi-size icon of a small picture with alpha.
 EditedIcon pictureIcon() {
     const ByteBuffer png = test::readData("pictures/png/pngsuite/basn6a08.png");
-    IconPicture picture = iconPictureOf(png.span(), kMultiSizes);
-    IconModel model = iconModelOf(*picture.picture, kMultiSizes);
-    return EditedIcon::made(std::move(model), std::move(picture.picture));
+    PictureResult picture = iconPictureOf(png.span(), kMultiSizes);
+    IconModel model = iconModelOf(*picture.value(), kMultiSizes);
+    return EditedIcon::made(std::move(model), picture.take());
 }
 
 // The step of painting one pixel of a size, as a stroke of the pencil makes it.
@@ -214,18 +214,18 @@ TEST_F(MultiSizeEditorTest, ImportPutsAPictureInTheSelectedSize) {
         EXPECT_NE(s.filter.find("*.jpeg;*.jpe;*.jfif;"), std::string::npos);
     });
     button("导入此尺寸…")->click();
-    const HandMadeSize expected =
+    const Result<IconSize> expected =
         handMadeSize(test::readData("pictures/png/pngsuite/basn2c08.png").span(), 24);
-    ASSERT_TRUE(expected.size.valid());
-    EXPECT_NE(expected.size.pixels, original.model.find(24)->pixels);
-    EXPECT_EQ(editor.icon().model.find(24)->pixels, expected.size.pixels);
+    ASSERT_TRUE(expected.ok() && expected.value().valid());
+    EXPECT_NE(expected.value().pixels, original.model.find(24)->pixels);
+    EXPECT_EQ(editor.icon().model.find(24)->pixels, expected.value().pixels);
     EXPECT_EQ(editor.history().count(), 1);
 
     const std::string bad = test::writeTempFile("bad.png", ByteBuffer{1, 2, 3, 4, 5, 6, 7, 8});
     prompts.expectFileDialog(bad);
     prompts.expectMessage(
         "这个文件不是可用的图片：" +
-            faultText(*handMadeSize(ByteBuffer{1, 2, 3, 4, 5, 6, 7, 8}.span(), 24).fault),
+            faultText(handMadeSize(ByteBuffer{1, 2, 3, 4, 5, 6, 7, 8}.span(), 24).fault()),
         box::kIconExclamation, "Pexor");
     button("导入此尺寸…")->click();
     EXPECT_EQ(editor.history().count(), 1);

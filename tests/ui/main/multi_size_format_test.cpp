@@ -107,10 +107,10 @@ TEST_F(MultiSizeFormatTest, TheIconViewsShowTheSixteenAndThirtyTwo) {
 TEST_F(MultiSizeFormatTest, APictureThatCannotBeReadIsRefusedWithItsReason) {
     const ByteBuffer bytes = bytesOf("hello world");
     const std::string path = test::writeTempFile("not-a-picture.png", bytes);
-    const IconPicture refused = iconPictureOf(bytes.span(), kMultiSizes);
-    ASSERT_TRUE(refused.fault);
+    const PictureResult refused = iconPictureOf(bytes.span(), kMultiSizes);
+    ASSERT_FALSE(refused.ok());
     prompts.expectFileDialog(path).expectMessage(
-        "无法从这个文件提取图标：" + faultText(*refused.fault), box::kIconExclamation, "警告");
+        "无法从这个文件提取图标：" + faultText(refused.fault()), box::kIconExclamation, "警告");
     window.selectPictures();
     window.extractIcon();
     EXPECT_TRUE(prompts.done());
