@@ -16,10 +16,9 @@ namespace pexor::cli {
 std::string printedFault(const Fault& fault);
 
 // What becomes of a picture the decoder made from damaged data (rows cut
-// short or corrupt, filled in; `damage` is the picture's damage, as
-// IconPicture gives it): without --allow-truncated it is refused and
-// `refusal` says what is missing; with it the icon is made and `warning`
-// says the same. Both are empty for a whole picture.
+// short or corrupt, filled in; `damage` is the picture's damage): without --allow-truncated it is
+// refused and `refusal` says what is missing; with it the icon is made and `warning` says the same.
+// Both are empty for a whole picture.
 struct DamageVerdict {
     std::string refusal;
     std::string warning;
