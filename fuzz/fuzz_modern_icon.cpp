@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pexor::decodePicture(bytes, pexor::modernDecodeHint(sides));
         pexor::fuzz::checkResult(decoded);
         if (!decoded.ok()) continue;
-        const pexor::ByteBuffer icon = pexor::modernIcon(*decoded.value(), sides).bytes;
+        const pexor::Result<pexor::ByteBuffer> made = pexor::modernIcon(*decoded.value(), sides);
+        pexor::fuzz::require(made.ok());
+        const pexor::ByteBuffer& icon = made.value();
         pexor::fuzz::require(!icon.empty() && icon.readLe16(5) == sides.size());
         for (std::size_t i = 0; i < sides.size(); ++i) {
             pexor::fuzz::require(icon.at(6 + 16 * i + 1) == (sides[i] & 0xFF));
