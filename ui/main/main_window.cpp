@@ -342,33 +342,33 @@ void MainWindow::saveIcon() {
     fileDialog_.filter = kIconFilter;
     fileDialog_.fileName.clear();
     fileDialog_.defaultExtension = "ico";
+    // A cancelled dialog changes nothing: the icon and its edits stay.
+    if (!prompts_.runFileDialog(fileDialog_, this)) return;
+    const std::string fileName = fileDialog_.fileName;
     bool keepIcon = false;
-    if (prompts_.runFileDialog(fileDialog_, this)) {
-        const std::string fileName = fileDialog_.fileName;
-        firstPicture_->setBackgroundPicture({});
-        secondPicture_->setBackgroundPicture({});
-        document_.multiSize = {};
-        smallIcon_->clear();
-        largeIcon_->clear();
-        document_.dropPixelBlocks();
-        smallIconLabel_->hide();
-        largeIconLabel_->hide();
-        if (fileName.empty()) {
-            prompts_.messageBox("文件名称不能为空！", box::kIconExclamation, kCaptionWarning);
-        } else if (const CheckedWrite saved = writeCheckedIcon(fileName); saved.mismatch) {
-            // The file read back is not the icon: the earlier file stays,
-            // and so does the icon, so that it can be saved again.
-            std::fprintf(stderr, "pexor: %s: the saved icon reads back wrong: %s\n",
-                         fileName.c_str(), saved.mismatch->message.c_str());
-            prompts_.messageBox(kSavedIconMismatch, box::kIconExclamation, kCaptionWarning);
-            keepIcon = true;
-        } else if (!saved.written.ok()) {
-            logWriteFailure(fileName, saved.written.fault());
-            // The icon stays so that it can be saved elsewhere.
-            prompts_.messageBox("图标文件无法写入，请选择其他位置重新保存。", box::kIconExclamation,
-                                kCaptionWarning);
-            keepIcon = true;
-        }
+    firstPicture_->setBackgroundPicture({});
+    secondPicture_->setBackgroundPicture({});
+    document_.multiSize = {};
+    smallIcon_->clear();
+    largeIcon_->clear();
+    document_.dropPixelBlocks();
+    smallIconLabel_->hide();
+    largeIconLabel_->hide();
+    if (fileName.empty()) {
+        prompts_.messageBox("文件名称不能为空！", box::kIconExclamation, kCaptionWarning);
+    } else if (const CheckedWrite saved = writeCheckedIcon(fileName); saved.mismatch) {
+        // The file read back is not the icon: the earlier file stays,
+        // and so does the icon, so that it can be saved again.
+        std::fprintf(stderr, "pexor: %s: the saved icon reads back wrong: %s\n", fileName.c_str(),
+                     saved.mismatch->message.c_str());
+        prompts_.messageBox(kSavedIconMismatch, box::kIconExclamation, kCaptionWarning);
+        keepIcon = true;
+    } else if (!saved.written.ok()) {
+        logWriteFailure(fileName, saved.written.fault());
+        // The icon stays so that it can be saved elsewhere.
+        prompts_.messageBox("图标文件无法写入，请选择其他位置重新保存。", box::kIconExclamation,
+                            kCaptionWarning);
+        keepIcon = true;
     }
     if (!keepIcon) document_.dropIcon();
 }

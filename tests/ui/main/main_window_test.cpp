@@ -340,25 +340,34 @@ TEST_F(MainWindowTest, BytesThatAreNoPictureAreDroppedAtTheNextRepaint) {
     window.extractIcon();
 }
 
-TEST_F(MainWindowTest, CancelledSaveDiscardsTheIconButKeepsTheWindow) {
+// Cancelling the save dialog loses nothing: the icon, its pixels for the
+// editor and the pictures stay, and the next Save offers the dialog again.
+TEST_F(MainWindowTest, CancelledSaveChangesNothing) {
     load(picture64x32());
     window.extractIcon();
-    prompts.expectFileDialog(std::nullopt, [](const FileDialogSettings& s) {
-        EXPECT_EQ(s.type, FileDialogSettings::Save);
-        EXPECT_EQ(s.filter, "图标文件|*.ico");
-        EXPECT_EQ(s.fileName, "");
-        EXPECT_EQ(s.defaultExtension, "ico");
-    });
+    const ByteBuffer icon = document.outputIcon;
+    const ByteBuffer pixels = document.pixels16();
+    ASSERT_FALSE(icon.empty());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        prompts.expectFileDialog(std::nullopt, [](const FileDialogSettings& s) {
+            EXPECT_EQ(s.type, FileDialogSettings::Save);
+            EXPECT_EQ(s.filter, "图标文件|*.ico");
+            EXPECT_EQ(s.fileName, "");
+            EXPECT_EQ(s.defaultExtension, "ico");
+        });
+        window.saveIcon();
+        EXPECT_EQ(document.outputIcon, icon);
+        EXPECT_EQ(document.pixels16(), pixels);
+        EXPECT_FALSE(control<SurfaceWidget>(window, mainWindowNames::firstPicture)
+                         ->surface()
+                         .backgroundPicture()
+                         .empty());
+        EXPECT_TRUE(control<QLabel>(window, mainWindowNames::smallIconLabel)->isVisibleTo(&window));
+    }
+    const std::string target = test::tempFolder() + "/after-cancel.ico";
+    prompts.expectFileDialog(target);
     window.saveIcon();
-    EXPECT_TRUE(document.outputIcon.empty());
-    EXPECT_EQ(document.pixels16().size(), 768u);
-    EXPECT_FALSE(control<SurfaceWidget>(window, mainWindowNames::firstPicture)
-                     ->surface()
-                     .backgroundPicture()
-                     .empty());
-    EXPECT_TRUE(control<QLabel>(window, mainWindowNames::smallIconLabel)->isVisibleTo(&window));
-    prompts.expectMessage("输出图标为空，不能被保存！", kFlagsWarning, "警告");
-    window.saveIcon();
+    EXPECT_EQ(readWholeFileOrFault(target).value(), icon);
 }
 
 TEST_F(MainWindowTest, ConfirmedSaveWritesTheIconAndResetsTheWindow) {

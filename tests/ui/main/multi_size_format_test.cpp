@@ -66,7 +66,8 @@ struct SavedCase {
     std::string picture;  // a path
 };
 
-// Save of the multi-size format writes what `pexor-ico PICTURE -o FILE` writes.
+// Save of the multi-size format writes what `pexor-ico PICTURE -o FILE` writes,
+// also after a cancelled save dialog.
 TEST_F(MultiSizeFormatTest, SaveWritesThePexorIcoIconByteForByte) {
     const SavedCase cases[] = {
         {"PNG with alpha", test::dataPath("pictures/png/pngsuite/basn6a08.png")},
@@ -82,6 +83,12 @@ TEST_F(MultiSizeFormatTest, SaveWritesThePexorIcoIconByteForByte) {
         EXPECT_TRUE(control<QLabel>(window, mainWindowNames::largeIconLabel)->isVisibleTo(&window));
         ASSERT_EQ(document.multiSize.model.sides(),
                   std::vector<int>(kMultiSizes.begin(), kMultiSizes.end()));
+        // A cancelled dialog first: the icon and the edited sizes stay.
+        const ByteBuffer icon = document.outputIcon;
+        prompts.expectFileDialog(std::nullopt);
+        window.saveIcon();
+        EXPECT_EQ(document.outputIcon, icon);
+        EXPECT_EQ(document.multiSize.model.sides().size(), kMultiSizes.size());
         const std::string saved = test::tempFolder() + "/window.ico";
         prompts.expectFileDialog(saved);
         window.saveIcon();
