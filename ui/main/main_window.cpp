@@ -307,6 +307,10 @@ void MainWindow::extractMultiSize() {
     if (!icon.ok()) {
         const std::string why = !picture.ok() ? faultText(picture.fault()) : icon.fault().message;
         std::fprintf(stderr, "pexor: %s\n", why.c_str());
+        // The views are empty now: the icon of the picture before is no
+        // longer the one shown, so it can't be saved or edited either.
+        document_.dropIcon();
+        document_.multiSize = {};
         prompts_.messageBox("无法从这个文件提取图标：" + why, box::kIconExclamation,
                             kCaptionWarning);
         return;

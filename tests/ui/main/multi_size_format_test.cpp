@@ -110,8 +110,12 @@ TEST_F(MultiSizeFormatTest, TheIconViewsShowTheSixteenAndThirtyTwo) {
     }
 }
 
-// A file the decoders refuse gives a message, and no icon to save.
+// A file the decoders refuse gives a message, and no icon to save or edit:
+// not even the icon of the picture extracted before it, which is no longer
+// shown.
 TEST_F(MultiSizeFormatTest, APictureThatCannotBeReadIsRefusedWithItsReason) {
+    extract(test::dataPath("pictures/png/pngsuite/basn6a08.png"));
+    ASSERT_FALSE(document.outputIcon.empty());
     const ByteBuffer bytes = bytesOf("hello world");
     const std::string path = test::writeTempFile("not-a-picture.png", bytes);
     const PictureResult refused = iconPictureOf(bytes.span(), kMultiSizes);
@@ -122,8 +126,12 @@ TEST_F(MultiSizeFormatTest, APictureThatCannotBeReadIsRefusedWithItsReason) {
     window.extractIcon();
     EXPECT_TRUE(prompts.done());
     EXPECT_TRUE(document.outputIcon.empty());
+    EXPECT_TRUE(document.multiSize.empty());
     prompts.expectMessage("您还未进行提取！", box::kIconExclamation, "Pexor");
     window.openIconEditor();
+    prompts.expectMessage("输出图标为空，不能被保存！", box::kIconExclamation, "警告");
+    window.saveIcon();
+    EXPECT_TRUE(prompts.done());
 }
 
 }  // namespace
