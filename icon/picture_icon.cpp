@@ -36,9 +36,9 @@ IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
 }
 
 Result<IconSize> handMadeSize(std::span<const std::uint8_t> bytes, int side,
-                              const ScaleOptions& scale, PictureUse use) {
+                              const ScaleOptions& scale) {
     const int sides[] = {side};
-    const std::shared_ptr<const Picture> picture = PEXOR_TRY(iconPictureOf(bytes, sides, use));
+    const std::shared_ptr<const Picture> picture = PEXOR_TRY(iconPictureOf(bytes, sides));
     IconModel model = iconModelOf(*picture, sides, scale);
     if (model.sizes.size() != 1 || !model.sizes[0].valid())
         return Fault{FaultKind::Unsupported, "its square could not be made"};

@@ -43,11 +43,11 @@ PictureResult iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const
 IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
                       const ScaleOptions& scale = {});
 
-// One size from a picture made for it by hand (pexor-ico's --size-file):
-// decoded for that side alone, made ready as `use` says and scaled only
-// where its size differs; or the fault when the bytes give no picture or no
-// square.
+// One size from a picture made for it by hand (the editor's import):
+// decoded for that side alone, made ready as the window makes a picture
+// (damage refused, turned upright) and scaled only where its size differs;
+// or the fault when the bytes give no picture or no square.
 Result<IconSize> handMadeSize(std::span<const std::uint8_t> bytes, int side,
-                              const ScaleOptions& scale = {}, PictureUse use = {});
+                              const ScaleOptions& scale = {});
 
 }  // namespace pexor
