@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -348,10 +349,11 @@ private:
 };
 
 // Samples libtiff's RGBA interface does not convert, which are read here a
-// scanline at a time: 12-bit, 32-bit integer and 32-bit floating-point grey
-// or RGB, and 16-bit palettes, in strips of one plane. Integers are scaled
-// from their whole range to 0..255 (signed ones from 0 up, below 0 black);
-// floats from 0..1, clamped (NaN is 0).
+// scanline (or band of tiles) at a time: 12-bit, 32-bit integer and 16-,
+// 32- and 64-bit floating-point grey or RGB, and 16-bit palettes, in strips
+// or tiles of one plane. Integers are scaled from their whole range to
+// 0..255 (signed ones from 0 up, below 0 black); floats from 0..1, clamped
+// (NaN is 0).
 struct DeepLayout {
     std::uint16_t bits = 0;
     std::uint16_t samples = 0;  // 1 grey or palette, 3 RGB
@@ -371,9 +373,7 @@ std::optional<DeepLayout> deepLayout(TIFF* tiff) {
     lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
     lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraKinds);
     if (!lib().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return std::nullopt;
-    if (lib().TIFFIsTiled(tiff) || extra != 0 || (samples > 1 && planar != PLANARCONFIG_CONTIG)) {
-        return std::nullopt;
-    }
+    if (extra != 0 || (samples > 1 && planar != PLANARCONFIG_CONTIG)) return std::nullopt;
     DeepLayout layout;
     layout.bits = bits;
     layout.samples = samples;
@@ -393,14 +393,47 @@ std::optional<DeepLayout> deepLayout(TIFF* tiff) {
     const bool rgb = samples == 3 && photometric == PHOTOMETRIC_RGB;
     if (!grey && !rgb) return std::nullopt;
     layout.inverted = photometric == PHOTOMETRIC_MINISWHITE;
-    if (bits == 12 && format == SAMPLEFORMAT_UINT) return layout;
-    if (bits == 32 && (format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_INT ||
-                       format == SAMPLEFORMAT_IEEEFP)) {
-        layout.isFloat = format == SAMPLEFORMAT_IEEEFP;
+    // 12-bit samples are read from strips only: a tile's columns may start
+    // inside a byte.
+    if (bits == 12 && format == SAMPLEFORMAT_UINT && !lib().TIFFIsTiled(tiff)) return layout;
+    if (bits == 32 && (format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_INT)) {
         layout.isSigned = format == SAMPLEFORMAT_INT;
         return layout;
     }
+    if ((bits == 16 || bits == 32 || bits == 64) && format == SAMPLEFORMAT_IEEEFP) {
+        layout.isFloat = true;
+        return layout;
+    }
     return std::nullopt;
+}
+
+// An IEEE half (1 sign, 5 exponent and 10 fraction bits) as a double.
+double halfValue(std::uint16_t half) {
+    const int exponent = (half >> 10) & 0x1F;
+    const int fraction = half & 0x3FF;
+    double value = exponent == 0    ? std::ldexp(fraction, -24)
+                   : exponent == 31 ? (fraction == 0 ? HUGE_VAL : NAN)
+                                    : std::ldexp(fraction | 0x400, exponent - 25);
+    return (half & 0x8000) != 0 ? -value : value;
+}
+
+// A floating-point sample of `bits` at `at` as 0..255: 0..1 clamped, NaN 0.
+std::uint32_t floatSample(std::uint16_t bits, const std::uint8_t* at) {
+    double value = 0;
+    if (bits == 16) {
+        std::uint16_t half = 0;
+        std::memcpy(&half, at, 2);
+        value = halfValue(half);
+    } else if (bits == 32) {
+        float single = 0;
+        std::memcpy(&single, at, 4);
+        value = single;
+    } else {
+        std::memcpy(&value, at, 8);
+    }
+    if (!(value > 0)) return 0;  // NaN too
+    if (value >= 1) return 255;
+    return std::uint32_t(value * 255 + 0.5);
 }
 
 // Sample `i` of a scanline as 0..255.
@@ -412,16 +445,12 @@ std::uint32_t deepSample(const DeepLayout& layout, const std::uint8_t* line, std
         const std::uint32_t value = bit % 8 == 0 ? pair >> 4 : pair & 0x0FFF;
         return (value * 255 + 2047) / 4095;
     }
-    // libtiff gives 32-bit samples in the machine's byte order.
+    // libtiff gives 16-, 32- and 64-bit samples in the machine's byte order.
+    if (layout.isFloat) return floatSample(layout.bits, line + i * (layout.bits / 8));
     std::uint32_t word = 0;
     std::memcpy(&word, line + i * 4, 4);
     if (layout.isSigned) return word >= 0x80000000u ? 0 : word >> 23;
-    if (!layout.isFloat) return word >> 24;
-    float value = 0;
-    std::memcpy(&value, &word, 4);
-    if (!(value > 0)) return 0;  // NaN too
-    if (value >= 1) return 255;
-    return std::uint32_t(value * 255 + 0.5f);
+    return word >> 24;
 }
 
 void convertDeepRow(const DeepLayout& layout, const std::uint8_t* line, std::uint32_t* out,
@@ -455,6 +484,51 @@ bool readDeepScanlines(TIFF* tiff, const DeepLayout& layout, int width, int heig
         if (lib().TIFFReadScanline(tiff, line.data(), std::uint32_t(y), 0) < 0) return placer.any();
         placer.place(y,
                      [&](std::uint32_t* out) { convertDeepRow(layout, line.data(), out, width); });
+    }
+    return true;
+}
+
+// Deep samples in tiles: a band of tile rows the picture's width, each tile
+// read once and its rows copied into the band's scanlines, which are then
+// converted as strips' are. Returns false when the first band fails; a
+// later failure leaves the rows read.
+bool readDeepTiles(TIFF* tiff, const DeepLayout& layout, int width, int height, Placer& placer) {
+    std::uint32_t tileWidth = 0, tileHeight = 0;
+    lib().TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    lib().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const auto lineBytes = checkedRowBytes(std::uint64_t(width) * layout.samples, layout.bits, 1);
+    const auto tileLineBytes =
+        checkedRowBytes(std::uint64_t(tileWidth) * layout.samples, layout.bits, 1);
+    const std::uint64_t tileBytes = lib().TIFFTileSize64(tiff);
+    // Whole bytes per pixel (12-bit samples are never tiled here): a tile's
+    // columns start on a byte.
+    const std::size_t pixelBytes = std::size_t(layout.samples) * layout.bits / 8;
+    if (tileWidth == 0 || tileHeight == 0 || !lineBytes || !tileLineBytes || layout.bits % 8 != 0 ||
+        tileBytes < *tileLineBytes * tileHeight) {
+        return false;
+    }
+    const int bandRows = int(std::min<std::uint32_t>(tileHeight, std::uint32_t(height)));
+    std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileBytes));
+    const std::size_t stride = static_cast<std::size_t>(*lineBytes);
+    std::vector<std::uint8_t> band(stride * std::size_t(bandRows));
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        for (std::uint32_t left = 0; left < std::uint32_t(width); left += tileWidth) {
+            const std::size_t columns = std::min<std::uint32_t>(tileWidth, width - left);
+            if (lib().TIFFReadTile(tiff, tile.data(), left, std::uint32_t(top), 0, 0) < 0) {
+                return placer.any();
+            }
+            for (int r = 0; r < rows; ++r) {
+                std::copy_n(tile.data() + std::size_t(r) * static_cast<std::size_t>(*tileLineBytes),
+                            columns * pixelBytes,
+                            band.data() + std::size_t(r) * stride + left * pixelBytes);
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            placer.place(top + r, [&](std::uint32_t* out) {
+                convertDeepRow(layout, band.data() + std::size_t(r) * stride, out, width);
+            });
+        }
     }
     return true;
 }
@@ -793,15 +867,22 @@ PictureResult decodeTiff(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     if (const auto deep = deepLayout(tiff)) {
         const int w = int(width), h = int(height);
         const int factor = reductionFactor(width, height, hint);
-        const std::uint64_t working = rowsDestinationBytes(w, h, factor) +
-                                      std::uint64_t(lib().TIFFScanlineSize64(tiff)) +
-                                      deep->palette.size() * sizeof(std::uint32_t);
+        const bool tiled = lib().TIFFIsTiled(tiff) != 0;
+        std::uint32_t tileHeight = 1;
+        if (tiled) lib().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+        const std::uint64_t working =
+            rowsDestinationBytes(w, h, factor) +
+            std::uint64_t(lib().TIFFScanlineSize64(tiff)) *
+                std::min<std::uint32_t>(std::max<std::uint32_t>(tileHeight, 1), height) +
+            (tiled ? lib().TIFFTileSize64(tiff) : 0) + deep->palette.size() * sizeof(std::uint32_t);
         PEXOR_TRY(decodeMemoryFault(bytes.size(), working));
         std::uint16_t orientation = ORIENTATION_TOPLEFT;
         lib().TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
         PictureRows rows(w, h, false, factor);
         Placer placer(orientation, w, h, rows);
-        if (!readDeepScanlines(tiff, *deep, w, h, placer)) {
+        const bool read = tiled ? readDeepTiles(tiff, *deep, w, h, placer)
+                                : readDeepScanlines(tiff, *deep, w, h, placer);
+        if (!read) {
             return libtiffFault(data.cutShort ? FaultKind::Truncated : FaultKind::Corrupt,
                                 "image data unreadable", messages);
         }

@@ -9,7 +9,9 @@
 #include "base/checked.h"
 #include "picture/alpha_reduce.h"
 #include "picture/canvas.h"
+#include "picture/exif.h"
 #include "picture/reduce.h"
+#include "picture/riff_chunks.h"
 #include "picture/rows.h"
 #include "picture/signature.h"
 #include "picture/webp_library.h"
@@ -22,6 +24,18 @@ namespace {
 // transform buffers (a few dozen rows of 4 bytes), a lossy one's
 // macroblock rows and the rescaler's. 256 bytes per column is above both.
 constexpr std::uint64_t kWorkingBytesPerColumn = 256;
+
+// The orientation its EXIF chunk states (1 when it has none), which
+// browsers honour as they do a JPEG's. Some writers begin the chunk with
+// JPEG's "Exif\0\0"; the TIFF-structured data follows it.
+int webpOrientation(std::span<const std::uint8_t> bytes) {
+    std::span<const std::uint8_t> exif = riffChunk(bytes, {'E', 'X', 'I', 'F'});
+    static constexpr std::uint8_t kJpegPrefix[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (exif.size() >= 6 && std::equal(exif.begin(), exif.begin() + 6, kJpegPrefix)) {
+        exif = exif.subspan(6);
+    }
+    return exifOrientation(exif);
+}
 
 Fault statusFault(VP8StatusCode status, const char* what) {
     switch (status) {
@@ -98,6 +112,7 @@ PictureResult decodeFirstFrame(const WebpFunctions& webp, std::span<const std::u
         std::memcpy(picture->pixels.data(), canvas, std::size_t(w) * std::size_t(h) * 4);
     }
     picture->hasTransparency = true;
+    picture->orientation = webpOrientation(bytes);
     return pictureDone(std::move(picture));
 }
 
@@ -173,6 +188,7 @@ PictureResult decodeWebp(std::span<const std::uint8_t> bytes, DecodeHint hint) {
         return statusFault(status, "image data");
     }
     picture->hasTransparency = hasAlpha;
+    picture->orientation = webpOrientation(bytes);
     if (factor > 1) {
         picture->fullWidth = int(width);
         picture->fullHeight = int(height);

@@ -46,13 +46,41 @@ std::vector<std::uint8_t> writeTiffSamples(const TiffSamples& picture) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, picture.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, picture.compression);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(picture.height));
+    if (picture.tileSide == 0) {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(picture.height));
+    } else {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, std::uint32_t(picture.tileSide));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, std::uint32_t(picture.tileSide));
+    }
     if (!picture.colourMap.empty()) {
         const std::size_t n = picture.colourMap.size() / 3;
         std::vector<std::uint16_t> map = picture.colourMap;
         TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
     }
     const std::size_t rowBytes = picture.rows.size() / std::size_t(picture.height);
+    if (picture.tileSide != 0) {
+        // Whole bytes per pixel: each tile's rows are cut from the picture's.
+        const std::size_t pixelBytes = rowBytes / std::size_t(picture.width);
+        const std::size_t side = std::size_t(picture.tileSide);
+        std::vector<std::uint8_t> tile(side * side * pixelBytes);
+        for (std::size_t top = 0; top < std::size_t(picture.height); top += side) {
+            for (std::size_t left = 0; left < std::size_t(picture.width); left += side) {
+                std::fill(tile.begin(), tile.end(), 0);
+                const std::size_t columns = std::min(side, std::size_t(picture.width) - left);
+                for (std::size_t r = 0; r < side && top + r < std::size_t(picture.height); ++r) {
+                    std::copy_n(picture.rows.begin() +
+                                    std::ptrdiff_t((top + r) * rowBytes + left * pixelBytes),
+                                columns * pixelBytes,
+                                tile.begin() + std::ptrdiff_t(r * side * pixelBytes));
+                }
+                EXPECT_GE(
+                    TIFFWriteTile(tiff, tile.data(), std::uint32_t(left), std::uint32_t(top), 0, 0),
+                    0);
+            }
+        }
+        TIFFClose(tiff);
+        return readAndRemove(path);
+    }
     std::vector<std::uint8_t> row(rowBytes);
     for (int y = 0; y < picture.height; ++y) {
         std::copy_n(picture.rows.begin() + std::ptrdiff_t(std::size_t(y) * rowBytes), rowBytes,

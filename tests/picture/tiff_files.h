@@ -30,7 +30,7 @@ struct TiffPicture {
 // The file libtiff writes for the picture.
 std::vector<std::uint8_t> writeTiff(const TiffPicture& picture);
 
-// A picture of any samples for libtiff to write in one strip: `rows` are
+// A picture of any samples for libtiff to write in one strip or in tiles: `rows` are
 // the scanlines as libtiff takes them (samples in the machine's byte order,
 // 12-bit ones packed from the top bit), `colourMap` red, green and blue
 // entries for a palette.
@@ -44,6 +44,7 @@ struct TiffSamples {
     std::uint16_t compression = COMPRESSION_NONE;
     std::vector<std::uint8_t> rows = {};
     std::vector<std::uint16_t> colourMap = {};
+    int tileSide = 0;  // square tiles of this side (a multiple of 16); 0: one strip
 };
 std::vector<std::uint8_t> writeTiffSamples(const TiffSamples& picture);
 

@@ -333,6 +333,12 @@ std::vector<std::uint8_t> wordsOf(std::initializer_list<std::uint32_t> values) {
     return bytes;
 }
 
+std::vector<std::uint8_t> doublesOf(std::initializer_list<double> values) {
+    std::vector<std::uint8_t> bytes(values.size() * 8);
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
 std::vector<std::uint8_t> halvesOf(std::initializer_list<std::uint16_t> values) {
     std::vector<std::uint8_t> bytes(values.size() * 2);
     std::memcpy(bytes.data(), values.begin(), bytes.size());
@@ -341,7 +347,7 @@ std::vector<std::uint8_t> halvesOf(std::initializer_list<std::uint16_t> values) 
 
 // Kinds libtiff's RGBA interface does not convert, read a scanline at a
 // time: 12-bit and 32-bit integer samples scaled from their whole range,
-// 32-bit floats from 0..1 (clamped, NaN black), 16-bit palettes through
+// 16-, 32- and 64-bit floats from 0..1 (clamped, NaN black), 16-bit palettes through
 // their 16-bit colour map; through the entry point, as the window reads
 // them. Each file is written by libtiff, a row of three pixels (or one).
 TEST(TiffDecoder, ReadsSamplesTheRgbaInterfaceDoesNot) {
@@ -409,6 +415,15 @@ TEST(TiffDecoder, ReadsSamplesTheRgbaInterfaceDoesNot) {
          {1, 1, 32, 3, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_RGB, COMPRESSION_NONE,
           floatsOf({1.0f, 0.25f, 0.0f})},
          {0xFFFF4000u}},
+        // IEEE halves: 0, 0.5, 1, a subnormal (next to 0), infinity, NaN.
+        {"half-float grey",
+         {6, 1, 16, 1, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE,
+          halvesOf({0x0000, 0x3800, 0x3C00, 0x0001, 0x7C00, 0x7E00})},
+         {grey(0), grey(128), grey(255), grey(0), grey(255), grey(0)}},
+        {"double grey",
+         {3, 1, 64, 1, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE,
+          doublesOf({0.25, 1.5, -0.5})},
+         {grey(64), grey(255), grey(0)}},
         {"16-bit palette",
          {3, 1, 16, 1, SAMPLEFORMAT_UINT, PHOTOMETRIC_PALETTE, COMPRESSION_NONE,
           halvesOf({0, 1000, 65535}), colourMap},
@@ -421,6 +436,31 @@ TEST(TiffDecoder, ReadsSamplesTheRgbaInterfaceDoesNot) {
         EXPECT_EQ(result.value()->pixels, c.pixels);
         EXPECT_FALSE(result.value()->damage.has_value());
     }
+}
+
+// Deep samples in tiles: a 20 x 18 float picture in tiles of 16, so that
+// the last column and row of tiles are cut by the picture's edge, read
+// as the same picture in one strip.
+TEST(TiffDecoder, ReadsDeepSamplesInTiles) {
+    std::vector<float> values;
+    for (int y = 0; y < 18; ++y) {
+        for (int x = 0; x < 20; ++x) values.push_back(float(y * 20 + x) / 359.0f);
+    }
+    std::vector<std::uint8_t> rows(values.size() * 4);
+    std::memcpy(rows.data(), values.data(), rows.size());
+    test::TiffSamples file{
+        20,  18, 32, 1, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE,
+        rows};
+    const PictureResult strip = decodePicture(test::writeTiffSamples(file));
+    file.tileSide = 16;
+    const PictureResult tiled = decodePicture(test::writeTiffSamples(file));
+    ASSERT_TRUE(strip.ok()) << strip.fault();
+    ASSERT_TRUE(tiled.ok()) << tiled.fault();
+    EXPECT_EQ(tiled.value()->width, 20);
+    EXPECT_EQ(tiled.value()->height, 18);
+    EXPECT_EQ(tiled.value()->pixels, strip.value()->pixels);
+    EXPECT_EQ(tiled.value()->pixels.back(), 0xFFFFFFFFu);
+    EXPECT_FALSE(tiled.value()->damage.has_value());
 }
 
 // The value of the first directory's Compression tag set to `compression`

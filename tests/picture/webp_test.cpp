@@ -3,12 +3,14 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "exif_files.h"
 #include "picture/decode.h"
 #include "picture/webp.h"
 
@@ -181,6 +183,59 @@ Bytes animation(std::initializer_list<std::uint32_t> frames, int side) {
     Bytes file(data.bytes, data.bytes + data.size);
     WebPDataClear(&data);
     return file;
+}
+
+// The file with an EXIF chunk of `exif` added by libwebpmux.
+Bytes withExif(const Bytes& file, const Bytes& exif) {
+    WebPData in{file.data(), file.size()};
+    WebPMux* mux = WebPMuxCreate(&in, 1);
+    if (mux == nullptr) return {};
+    WebPData chunk{exif.data(), exif.size()};
+    WebPData out;
+    WebPDataInit(&out);
+    const bool ok = WebPMuxSetChunk(mux, "EXIF", &chunk, 1) == WEBP_MUX_OK &&
+                    WebPMuxAssemble(mux, &out) == WEBP_MUX_OK;
+    WebPMuxDelete(mux);
+    Bytes result = ok ? Bytes(out.bytes, out.bytes + out.size) : Bytes{};
+    WebPDataClear(&out);
+    return result;
+}
+
+// The orientation an EXIF chunk states comes through, as a JPEG's does:
+// the chunk as the TIFF-structured data, or behind JPEG's "Exif\0\0", in a
+// still picture and an animation. A chunk of other data, or one whose size
+// runs past the file, states none.
+TEST(WebpDecoder, TheExifChunksOrientationComesThrough) {
+    const Bytes still = lossless(gradient(3, 2), 3, 2);
+    const Bytes moving = animation({0xFFFF0000u, 0xFF0000FFu}, 4);
+    const Bytes exif = test::exifOrientationBlock(6, true);
+    Bytes prefixed(6 + exif.size(), 0);
+    std::copy_n("Exif", 4, prefixed.begin());
+    std::copy(exif.begin(), exif.end(), prefixed.begin() + 6);
+    Bytes cut = withExif(still, test::exifOrientationBlock(8));
+    ASSERT_FALSE(cut.empty());
+    // The EXIF chunk is the last: its size now claims more than is there.
+    cut[cut.size() - test::exifOrientationBlock(8).size() - 4] = 0x7F;
+    struct Case {
+        const char* name;
+        Bytes file;
+        int orientation;
+    };
+    const Case cases[] = {
+        {"none", still, 1},
+        {"still", withExif(still, exif), 6},
+        {"behind Exif\\0\\0", withExif(still, prefixed), 6},
+        {"animation", withExif(moving, test::exifOrientationBlock(3)), 3},
+        {"not EXIF data", withExif(still, Bytes(20, 0x55)), 1},
+        {"size past the end", cut, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        const PictureResult result = decodePicture(c.file);
+        ASSERT_TRUE(result.ok()) << result.fault();
+        EXPECT_EQ(result.value()->orientation, c.orientation);
+    }
 }
 
 TEST(WebpDecoder, AnAnimationShowsItsFirstFrame) {
