@@ -20,6 +20,10 @@ struct ScaleOptions {
     // The threads the scaler may use, the caller's included: the pixels are
     // the same on any number.
     int threads = 1;
+    // A transparent margin on each edge of every square, as a share of its
+    // side (0 up to below 0.5): the picture is placed on the square's inner
+    // part instead of the whole.
+    double padding = 0;
 };
 
 // The filter a command line names ("lanczos", "cubic", "box", "nearest").

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,10 @@ namespace {
 std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
                                                      std::span<const int> sides,
                                                      const ScaleOptions& scale);
+// squareImages without padding: the picture spans each square.
+std::vector<std::vector<std::uint32_t>> filledSquares(const Picture& picture,
+                                                      std::span<const int> sides,
+                                                      const ScaleOptions& scale);
 
 // Cells resampled onto width x height pixels as their rows arrive: across
 // each row as it comes, then into every output row whose taps reach it, so
@@ -259,12 +264,43 @@ std::vector<std::vector<std::uint32_t>> drawnImages(const Picture& picture,
 
 }  // namespace
 
+int paddedSide(int side, double padding) {
+    if (!(padding > 0)) return side;
+    const int margin = int(std::lround(side * std::min(padding, 0.5)));
+    return std::max(1, side - 2 * std::min(margin, (side - 1) / 2));
+}
+
 std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
                                                      std::span<const int> sides,
                                                      const ScaleOptions& scale) {
     for (int side : sides) {
         if (side < 1 || side > kLargestSquareSide) return {};
     }
+    if (!(scale.padding > 0)) return filledSquares(picture, sides, scale);
+    std::vector<int> inner;
+    for (int side : sides) inner.push_back(paddedSide(side, scale.padding));
+    std::vector<std::vector<std::uint32_t>> images = filledSquares(picture, inner, scale);
+    if (images.size() != sides.size()) return {};
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const std::size_t side = std::size_t(sides[i]);
+        const std::size_t in = std::size_t(inner[i]);
+        if (in == side) continue;
+        std::vector<std::uint32_t> square(side * side, 0);
+        const std::size_t at = (side - in) / 2;
+        for (std::size_t y = 0; y < in; ++y) {
+            std::copy_n(images[i].begin() + std::ptrdiff_t(y * in), in,
+                        square.begin() + std::ptrdiff_t((at + y) * side + at));
+        }
+        images[i] = std::move(square);
+    }
+    return images;
+}
+
+namespace {
+
+std::vector<std::vector<std::uint32_t>> filledSquares(const Picture& picture,
+                                                      std::span<const int> sides,
+                                                      const ScaleOptions& scale) {
     if (picture.drawing) return drawnImages(picture, sides);
     if (picture.otherSizes.empty()) return scaledImages(picture, sides, scale);
     std::vector<std::vector<std::uint32_t>> images(sides.size());
@@ -275,8 +311,6 @@ std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
     }
     return images;
 }
-
-namespace {
 
 std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
                                                      std::span<const int> sides,

@@ -28,11 +28,18 @@ inline constexpr int kLargestSquareSide = 1024;
 // barely changes the result but keeps the filter's cost small. A picture a
 // decoder made smaller for a hint stands for its stated size.
 //
+// With ScaleOptions::padding, each square is the image of its inner side
+// (paddedSide) centred on a transparent square of the side.
+//
 // Pixels come out 0xAARRGGBB, straight alpha, rows top-down; a pixel of alpha
 // 0 is 0, except where the picture is copied unchanged.
 std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
                                                      std::span<const int> sides,
                                                      const ScaleOptions& scale = {});
+
+// The side of a square's inner part, inside a margin of `padding` (a share
+// of the side) on each edge, rounded to whole pixels and at least 1.
+int paddedSide(int side, double padding);
 
 // Where a picture of `width` x `height` lies on a square of `side`: its
 // longer side spans the square, its shorter one a band of whole pixels.

@@ -397,3 +397,44 @@ TEST(SquareImages, RefusesSidesOutsideOneTo1024) {
 
 }  // namespace
 }  // namespace pexor
+
+namespace pexor {
+namespace {
+
+// Padding leaves a transparent margin of the share on each edge and draws
+// the picture, as it would be drawn at the inner side, in the middle; a
+// share too large for a small side still leaves one pixel.
+TEST(SquareImages, PaddingCentresThePictureDrawnAtTheInnerSide) {
+    const Picture picture = makePicture(40, 30, noisy);
+    struct Case {
+        int side;
+        double padding;
+        int inner;
+    };
+    const Case cases[] = {{32, 0.125, 24}, {48, 0.1, 38}, {16, 0.0977, 12},
+                          {3, 0.49, 1},    {1, 0.3, 1},   {64, 0, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " at " + std::to_string(c.padding));
+        EXPECT_EQ(paddedSide(c.side, c.padding), c.inner);
+        ScaleOptions padded;
+        padded.padding = c.padding;
+        const int sides[] = {c.side};
+        const int inners[] = {c.inner};
+        const auto got = squareImages(picture, sides, padded);
+        const auto want = squareImages(picture, inners);
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(want.size(), 1u);
+        const int at = (c.side - c.inner) / 2;
+        for (int y = 0; y < c.side; ++y) {
+            for (int x = 0; x < c.side; ++x) {
+                const bool inside = x >= at && x < at + c.inner && y >= at && y < at + c.inner;
+                const std::uint32_t expected =
+                    inside ? want[0][std::size_t((y - at) * c.inner + x - at)] : 0u;
+                ASSERT_EQ(got[0][std::size_t(y * c.side + x)], expected) << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pexor
