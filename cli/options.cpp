@@ -525,9 +525,9 @@ Options:
            sideList(icns.defaultSides, " and ", 3, kColumn) + R"(, each a PNG
                             png      NAME-16.png, NAME-32.png, ... ()" +
            sideList(png.defaultSides, ", ", 2, kColumn) + R"() into -o FOLDER
-                            favicon  favicon.ico (16, 32, 48), favicon-
-                                     96x96.png, apple-touch-icon.png (180),
-                                     icon-192.png, icon-512.png, their
+                            favicon  favicon.ico (16, 32, 48),
+                                     favicon-96x96.png, apple-touch-icon.png
+                                     (180), icon-192.png, icon-512.png, their
                                      maskable icons icon-maskable-192.png and
                                      icon-maskable-512.png, site.webmanifest
                                      and, of an SVG, favicon.svg into -o
