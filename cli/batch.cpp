@@ -268,6 +268,7 @@ Result<Made> iconOfPicture(std::shared_ptr<const Picture> picture, const Options
     output::OutputRequest request;
     request.name = source.name;
     request.background = options.background;
+    request.theme = options.theme;
     request.pngEntries = options.pngEntries;
     request.pictureFormat = source.format;
     request.pictureBytes = source.bytes;

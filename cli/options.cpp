@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -45,6 +46,7 @@ enum LongOption : int {
     kName,
     kSizeFile,
     kPng,
+    kThemeColour,
 };
 
 // '-' first: each picture comes back in its place as code 1, so options
@@ -69,6 +71,7 @@ constexpr option kLongOptions[] = {
     {"name", required_argument, nullptr, kName},
     {"size-file", required_argument, nullptr, kSizeFile},
     {"png", no_argument, nullptr, kPng},
+    {"theme-colour", required_argument, nullptr, kThemeColour},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -88,7 +91,7 @@ std::string valueWanted(int code) {
         case kOutput:
             return "an icon file, a folder or -";
         case kSizes:
-            return "a list such as 16,32,48,256";
+            return "a list such as 16,32,48,256, or windows";
         case kClassic:
             return "16, 32 or both";
         case 'j':
@@ -99,6 +102,7 @@ std::string valueWanted(int code) {
         case kFormat:
             return output::outputFormatNames();
         case kBackground:
+        case kThemeColour:
             return "a colour: #rrggbb, white or black";
         case kName:
             return "a file name without a folder";
@@ -129,9 +133,24 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// --sizes windows: the sizes Windows 10 and 11 show an app's icon at, from
+// the taskbar and title bars to the Start menu's tiles and large icons,
+// at each display scale.
+constexpr int kWindowsSides[] = {16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256};
+
 }  // namespace
 
 Result<std::vector<int>> parseSides(const std::string& list, int largest) {
+    if (trimmed(list) == "windows") {
+        std::vector<int> sides(std::begin(kWindowsSides), std::end(kWindowsSides));
+        for (int side : sides) {
+            if (side > largest) {
+                return Fault{FaultKind::Usage, "--sizes windows: " + std::to_string(side) +
+                                                   " is larger than " + std::to_string(largest)};
+            }
+        }
+        return sides;
+    }
     std::vector<int> sides;
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -186,6 +205,7 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
     std::string sizesList;
     std::optional<output::OutputFormat> format;
     bool backgroundGiven = false;
+    bool themeGiven = false;
     bool nameGiven = false;
     std::vector<std::string> notForClassic;  // options --classic takes none of, as spelled
     optind = 0;                              // glibc starts afresh, permutation state included
@@ -249,6 +269,18 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
                 o.background = *colour;
                 backgroundGiven = true;
                 notForClassic.push_back("--background");
+                break;
+            }
+            case kThemeColour: {
+                if (themeGiven) return fail("--theme-colour is given twice");
+                const std::optional<std::uint32_t> colour = parseColour(value);
+                if (!colour) {
+                    return fail("--theme-colour takes #rrggbb, white or black, not \"" + value +
+                                "\"");
+                }
+                o.theme = *colour;
+                themeGiven = true;
+                notForClassic.push_back("--theme-colour");
                 break;
             }
             case kName:
@@ -388,8 +420,17 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
             if (!r.takesBackground) continue;
             formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
         }
-        return fail("--background is the apple-touch-icon's; it takes " + formats);
+        return fail("--background is the web icons' background; it takes " + formats);
     }
+    if (themeGiven && !row.takesThemeColour) {
+        std::string formats;
+        for (const output::OutputFormatRow& r : output::outputFormats()) {
+            if (!r.takesThemeColour) continue;
+            formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
+        }
+        return fail("--theme-colour is the web manifest's; it takes " + formats);
+    }
+    if (!themeGiven) o.theme = o.background;
     if (nameGiven && o.pictures.size() > 1) {
         return fail("--name names the files of one picture; give one picture");
     }
@@ -484,17 +525,23 @@ Options:
            sideList(icns.defaultSides, " and ", 3, kColumn) + R"(, each a PNG
                             png      NAME-16.png, NAME-32.png, ... ()" +
            sideList(png.defaultSides, ", ", 2, kColumn) + R"() into -o FOLDER
-                            favicon  favicon.ico (16, 32, 48), apple-touch-
-                                     icon.png (180), icon-192.png, icon-512.png
-                                     and site.webmanifest into -o FOLDER; the
-                                     <link> lines for a page's head on
-                                     standard output
+                            favicon  favicon.ico (16, 32, 48),
+                                     favicon-96x96.png, apple-touch-icon.png
+                                     (180), icon-192.png, icon-512.png, their
+                                     maskable icons icon-maskable-192.png and
+                                     icon-maskable-512.png, site.webmanifest
+                                     and, of an SVG, favicon.svg into -o
+                                     FOLDER; the <link> lines for a page's
+                                     head on standard output
                             hicolor  hicolor/SIZExSIZE/apps/NAME.png ()" +
            sideList(hicolor.defaultSides, ", ", 2, kColumn) + R"() into -o
                                      FOLDER, an icon theme's tree
                           png, favicon and hicolor need -o FOLDER; -o - takes
                           ico and icns only
       --sizes LIST        the sizes to make, given once: --sizes 16,32,48,256;
+                          --sizes windows: every size Windows 10 and 11 show
+                          an app's icon at ()" +
+           sideList(kWindowsSides, " and ", 8, kOptionColumn) + R"();
                           from 1 to )" +
            std::to_string(ico.largestSide) + " for ico, " +
            sideList(icns.defaultSides, " or ", 6, kOptionColumn) + " for icns, 1 to " +
@@ -502,8 +549,13 @@ Options:
                           favicon's are fixed
       --name NAME         name the files NAME instead of after the picture
                           (one picture only): --name org.example.App
-      --background COLOUR the colour under the favicon's apple-touch-icon:
+      --background COLOUR the colour under the favicon's apple-touch-icon
+                          and maskable icons, and the manifest's background:
                           #rrggbb, white (the default) or black
+      --theme-colour COLOUR
+                          the favicon manifest's theme colour (the browser's
+                          title bar of the installed site): #rrggbb, white or
+                          black; by default --background's
       --size-file SIDE=FILE
                           put the picture FILE in the SIDE entry as it is
                           (scaled only when it isn't SIDE pixels) instead of

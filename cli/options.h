@@ -37,6 +37,7 @@ struct Options {
     std::vector<int> sides;  // ascending; the format's default sides unless --sizes gave others
     std::string name;        // --name: the files' name instead of the picture's
     std::uint32_t background = 0xFFFFFFFFu;  // --background, 0xAARRGGBB, opaque
+    std::uint32_t theme = 0xFFFFFFFFu;       // --theme-colour; else the background's
     std::vector<SizeFile> sizeFiles;         // --size-file, each side once
     bool pngEntries = false;                 // --png: every ICO entry a PNG
     IconFormat classic = IconFormat::None;   // --classic: the window's bytes instead
@@ -60,7 +61,8 @@ bool namesFolder(const std::string& output);
 Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsTerminal = false);
 
 // "16,32,48,256" or "16, 32": sides from 1 to `largest`, each once, sorted;
-// a usage error when the list isn't one.
+// "windows": every size Windows 10 and 11 show an app's icon at; a usage
+// error when the list isn't one.
 Result<std::vector<int>> parseSides(const std::string& list, int largest = 256);
 
 // "#rrggbb" (either case), "white" or "black" as 0xFFRRGGBB.

@@ -17,8 +17,11 @@ constexpr std::array<const char*, 1> kIcoExtensions{".ico"};
 constexpr std::array<const char*, 1> kIcnsExtensions{".icns"};
 constexpr std::array<int, 7> kIcnsSides{16, 32, 64, 128, 256, 512, 1024};
 constexpr std::array<int, 7> kPngSides{16, 32, 48, 64, 128, 256, 512};
-// favicon.ico's three, the apple-touch-icon and the manifest's two.
-constexpr std::array<int, 6> kFaviconSides{16, 32, 48, 180, 192, 512};
+// favicon.ico's three, its 96 PNG, the apple-touch-icon, the manifest's two
+// and the pictures of its two maskable icons.
+constexpr std::array<int, 9> kFaviconSides{
+    16, 32, 48, 96, maskableInnerSide(192), 180, 192, maskableInnerSide(512), 512};
+static_assert(std::is_sorted(kFaviconSides.begin(), kFaviconSides.end()));
 constexpr std::array<int, 9> kHicolorSides{16, 22, 24, 32, 48, 64, 128, 256, 512};
 
 // A new output format is one row here and one file of its writer.
@@ -45,6 +48,8 @@ const OutputFormatRow kFormats[] = {
      nullptr,
      writeFaviconOutput,
      faviconNames,
+     true,
+     true,
      true,
      true},
     {OutputFormat::Hicolor,

@@ -21,7 +21,8 @@ enum class OutputFormat { Ico, Icns, Png, Favicon, Hicolor };
 struct OutputRequest {
     IconModel icon;
     std::string name;                        // file names of png and hicolor, the manifest's name
-    std::uint32_t background = 0xFFFFFFFFu;  // opaque, under the apple-touch-icon
+    std::uint32_t background = 0xFFFFFFFFu;  // opaque, under the touch and maskable icons
+    std::uint32_t theme = 0xFFFFFFFFu;       // the web manifest's theme colour
     bool pngEntries = false;                 // every ICO entry a PNG (--png)
     // The picture as it was read, for a format that keeps a copy of it (the
     // hicolor theme's scalable folder takes an SVG as it is).
@@ -69,6 +70,7 @@ struct OutputFormatRow {
     // Writes a copy of the picture as it was read (OutputRequest's
     // pictureBytes), which must be kept until then.
     bool keepsPicture = false;
+    bool takesThemeColour = false;  // --theme-colour goes into what it writes
 };
 
 // The table, in --format's order.

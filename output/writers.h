@@ -24,6 +24,19 @@ std::vector<std::string> pngNames(const std::string& name, std::span<const int> 
 
 Result<Output> writeFaviconOutput(const OutputRequest& request);
 std::vector<std::string> faviconNames(const std::string& name, std::span<const int> sides);
+// The side of the picture's square in a maskable icon of `side`: the largest
+// whose corners lie in the safe circle (the central circle whose diameter is
+// 80 % of the side) when it is centred with equal margins. A launcher may
+// cut a maskable icon down to that circle.
+constexpr int maskableInnerSide(int side) {
+    int inner = side;
+    // The corners' distance from the centre, inner / sqrt(2), at most
+    // 0.4 side: 25 inner^2 <= 8 side^2.
+    while (inner > 0 && ((side - inner) % 2 != 0 || 25LL * inner * inner > 8LL * side * side)) {
+        --inner;
+    }
+    return inner;
+}
 
 Result<Output> writeHicolorOutput(const OutputRequest& request);
 std::vector<std::string> hicolorNames(const std::string& name, std::span<const int> sides);

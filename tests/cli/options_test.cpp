@@ -158,22 +158,44 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
              o.format = output::OutputFormat::Hicolor;
              o.sides = {16, 22, 24, 32, 48, 64, 128, 256, 512};
          }},
+        // The theme colour is the background's unless given.
         {{"--format", "favicon", "-o", "site/", "--background", "#1a2B3c", "--png", "a.png"},
          {"a.png"},
          [](Options& o) {
              o.output = "site/";
              o.format = output::OutputFormat::Favicon;
-             o.sides = {16, 32, 48, 180, 192, 512};
+             o.sides = {16, 32, 48, 96, 108, 180, 192, 288, 512};
              o.background = 0xFF1A2B3Cu;
+             o.theme = 0xFF1A2B3Cu;
              o.pngEntries = true;
          }},
-        {{"a.png", "--format", "favicon", "-o", "site/", "--background=black"},
+        {{"a.png", "--format", "favicon", "-o", "site/", "--background=black", "--theme-colour",
+          "#AA3300"},
          {"a.png"},
          [](Options& o) {
              o.output = "site/";
              o.format = output::OutputFormat::Favicon;
-             o.sides = {16, 32, 48, 180, 192, 512};
+             o.sides = {16, 32, 48, 96, 108, 180, 192, 288, 512};
              o.background = 0xFF000000u;
+             o.theme = 0xFFAA3300u;
+         }},
+        {{"a.png", "--format", "favicon", "-o", "site/", "--theme-colour=white"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "site/";
+             o.format = output::OutputFormat::Favicon;
+             o.sides = {16, 32, 48, 96, 108, 180, 192, 288, 512};
+         }},
+        // Every size Windows 10 and 11 show an app's icon at.
+        {{"a.png", "--sizes", "windows"},
+         {"a.png"},
+         [](Options& o) { o.sides = {16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256}; }},
+        {{"a.png", "--format=png", "-o", "d/", "--sizes= windows"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "d/";
+             o.format = output::OutputFormat::Png;
+             o.sides = {16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256};
          }},
         {{"a.png", "--size-file", "16=small.png", "--size-file=32=dir/x=y.png", "--png"},
          {"a.png"},
@@ -217,6 +239,7 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
             EXPECT_EQ(got.format, want.format);
             EXPECT_EQ(got.name, want.name);
             EXPECT_EQ(got.background, want.background);
+            EXPECT_EQ(got.theme, want.theme);
             EXPECT_EQ(got.sizeFiles, want.sizeFiles);
             EXPECT_EQ(got.pngEntries, want.pngEntries);
         }
@@ -256,7 +279,12 @@ TEST(PexorIcoOptions, HelpAndVersionNeedNoPicture) {
                               "--background",
                               "--name",
                               "--size-file",
-                              "--png"}) {
+                              "--png",
+                              "--theme-colour",
+                              "--sizes windows",
+                              "favicon-96x96.png",
+                              "icon-maskable-512.png",
+                              "favicon.svg"}) {
         EXPECT_NE(helpText().find(named), std::string::npos) << named;
     }
 }
@@ -326,7 +354,7 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
         {{"a.png", "--sizes", "16x16"}, "--sizes: \"16x16\" is not a size from 1 to 256"},
         {{"a.png", "--sizes", "32,16, 32"}, "--sizes: 32 is given twice"},
         {{"a.png", "--sizes", "16", "--sizes=32"}, "--sizes is given twice"},
-        {{"a.png", "--sizes"}, "--sizes needs a list such as 16,32,48,256"},
+        {{"a.png", "--sizes"}, "--sizes needs a list such as 16,32,48,256, or windows"},
         {{"a.png", "--classic", "48"}, "--classic takes 16, 32 or both, not \"48\""},
         {{"a.png", "--classic", "16", "--sizes", "16"}, classic + "--sizes"},
         {{"a.png", "--filter", "box", "--classic", "16"}, classic + "--filter"},
@@ -366,7 +394,23 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
         {{"a.png", "--format", "favicon", "-o", "d/", "--sizes", "16"},
          "--sizes: --format favicon makes the sizes it needs; it takes no --sizes"},
         {{"a.png", "--background", "white"},
-         "--background is the apple-touch-icon's; it takes --format favicon"},
+         "--background is the web icons' background; it takes --format favicon"},
+        {{"a.png", "-o", "d/", "--format", "png", "--theme-colour", "white"},
+         "--theme-colour is the web manifest's; it takes --format favicon"},
+        {{"a.png", "--format", "favicon", "-o", "d/", "--theme-colour", "#abc"},
+         "--theme-colour takes #rrggbb, white or black, not \"#abc\""},
+        {{"a.png", "--format", "favicon", "-o", "d/", "--theme-colour"},
+         "--theme-colour needs a colour: #rrggbb, white or black"},
+        {{"a.png", "--format", "favicon", "-o", "d/", "--theme-colour", "white",
+          "--theme-colour=black"},
+         "--theme-colour is given twice"},
+        {{"a.png", "--classic", "16", "--theme-colour", "black"}, classic + "--theme-colour"},
+        {{"a.png", "--sizes", "windows,512"}, "--sizes: \"windows\" is not a size from 1 to 256"},
+        {{"a.png", "--sizes", "Windows"}, "--sizes: \"Windows\" is not a size from 1 to 256"},
+        {{"a.png", "-o", "x.icns", "--sizes", "windows"},
+         "--sizes: an Apple icon holds 16, 32, 64, 128, 256, 512 and 1024, not 20"},
+        {{"a.png", "--format", "favicon", "-o", "d/", "--sizes", "windows"},
+         "--sizes: --format favicon makes the sizes it needs; it takes no --sizes"},
         {{"a.png", "--format", "favicon", "-o", "d/", "--background", "#12345"},
          "--background takes #rrggbb, white or black, not \"#12345\""},
         {{"a.png", "--format", "favicon", "-o", "d/", "--background", "red"},
@@ -407,6 +451,16 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
         EXPECT_EQ(p.fault().kind, FaultKind::Usage) << testing::PrintToString(c.args);
         EXPECT_EQ(p.fault().message, c.error) << testing::PrintToString(c.args);
     }
+}
+
+// The preset is refused whole where a size of it is beyond what the format
+// takes.
+TEST(PexorIcoOptions, TheWindowsPresetKeepsToTheLargestSize) {
+    ASSERT_TRUE(parseSides("windows", 256).ok());
+    const Result<std::vector<int>> small = parseSides("windows", 64);
+    ASSERT_FALSE(small.ok());
+    EXPECT_EQ(small.fault().kind, FaultKind::Usage);
+    EXPECT_EQ(small.fault().message, "--sizes windows: 72 is larger than 64");
 }
 
 }  // namespace

@@ -368,29 +368,43 @@ TEST(PexorIcoOutputs, TheBuiltProgramWritesAFaviconSetAndAnAppleIconToAPipe) {
     EXPECT_EQ(favicon.status, 0) << favicon.out;
     EXPECT_EQ(favicon.out,
               "<link rel=\"icon\" href=\"/favicon.ico\" sizes=\"32x32\">\n"
+              "<link rel=\"icon\" type=\"image/png\" href=\"/favicon-96x96.png\" "
+              "sizes=\"96x96\">\n"
               "<link rel=\"apple-touch-icon\" href=\"/apple-touch-icon.png\">\n"
               "<link rel=\"manifest\" href=\"/site.webmanifest\">\n");
     std::set<std::string> files;
     for (const auto& e : fs::directory_iterator(dir + "/site")) files.insert(e.path().filename());
-    EXPECT_EQ(files, (std::set<std::string>{"favicon.ico", "apple-touch-icon.png", "icon-192.png",
-                                            "icon-512.png", "site.webmanifest"}));
+    EXPECT_EQ(files,
+              (std::set<std::string>{"favicon.ico", "favicon-96x96.png", "apple-touch-icon.png",
+                                     "icon-192.png", "icon-512.png", "icon-maskable-192.png",
+                                     "icon-maskable-512.png", "site.webmanifest"}));
     // The manifest is JSON to Python's reader and names files that are there.
     if (fs::exists(kPython)) {
         const Ran json =
             runShell(std::string(kPython) + " -c \"import json, os\nm = json.load(open('" + dir +
-                     "/site/site.webmanifest'))\nprint(m['name'])\nfor i in m['icons']:\n"
-                     "    print(i['src'], i['sizes'], i['type'], os.path.exists('" +
+                     "/site/site.webmanifest'))\nprint(m['name'], m['background_color'], "
+                     "m['theme_color'])\nfor i in m['icons']:\n"
+                     "    print(i['src'], i['sizes'], i['type'], i['purpose'], os.path.exists('" +
                      dir + "/site' + i['src']))\"");
-        EXPECT_EQ(
-            json.out,
-            "a\n/icon-192.png 192x192 image/png True\n/icon-512.png 512x512 image/png True\n");
+        EXPECT_EQ(json.out,
+                  "a #ff0000 #ff0000\n"
+                  "/icon-192.png 192x192 image/png any True\n"
+                  "/icon-512.png 512x512 image/png any True\n"
+                  "/icon-maskable-192.png 192x192 image/png maskable True\n"
+                  "/icon-maskable-512.png 512x512 image/png maskable True\n");
     }
-    // The touch icon is opaque: the red shows where the picture is clear.
-    const QImage touch(QString::fromStdString(dir + "/site/apple-touch-icon.png"));
-    EXPECT_EQ(touch.size(), QSize(180, 180));
-    bool opaque = true;
-    for (std::uint32_t p : pixelsOf(touch)) opaque = opaque && (p >> 24) == 0xFF;
-    EXPECT_TRUE(opaque);
+    // The touch and maskable icons are opaque: the red shows where the
+    // picture is clear, and around a maskable icon's picture.
+    for (const auto& [name, side] : {std::pair{"apple-touch-icon.png", 180},
+                                     {"icon-maskable-192.png", 192},
+                                     {"icon-maskable-512.png", 512}}) {
+        const QImage icon(QString::fromStdString(dir + "/site/" + name));
+        EXPECT_EQ(icon.size(), QSize(side, side)) << name;
+        bool opaque = true;
+        for (std::uint32_t p : pixelsOf(icon)) opaque = opaque && (p >> 24) == 0xFF;
+        EXPECT_TRUE(opaque) << name;
+        if (side != 180) EXPECT_EQ(icon.pixel(0, 0), 0xFFFF0000u) << name;
+    }
 
     const Ran icns =
         runShell("'" + program + "' '" + a + "' -o - --format icns --sizes 16,1024 > '" + dir +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -155,8 +156,8 @@ TEST(OutputFormats, TheTableNamesEachFormatAndItsFilesBeforeTheyAreWritten) {
             EXPECT_EQ(outputFormatOfFile(std::string("dir/x") + e), row.format);
         }
         // Every default side can be made, and the writer writes exactly the
-        // files the batch plans with (hicolor plans its scalable copy too,
-        // written only for a vector picture).
+        // files the batch plans with (hicolor and favicon plan their copy of
+        // the SVG too, written only for a vector picture).
         if (row.checkSides != nullptr) EXPECT_TRUE(row.checkSides(row.defaultSides).ok());
         const Result<Output> result = row.write(requestOf(row.defaultSides));
         ASSERT_TRUE(result.ok()) << result.fault().message;
@@ -164,6 +165,10 @@ TEST(OutputFormats, TheTableNamesEachFormatAndItsFilesBeforeTheyAreWritten) {
         std::vector<std::string> planned = row.names("app", row.defaultSides);
         if (row.format == OutputFormat::Hicolor) {
             EXPECT_EQ(planned.back(), "hicolor/scalable/apps/app.svg");
+            planned.pop_back();
+        }
+        if (row.format == OutputFormat::Favicon) {
+            EXPECT_EQ(planned.back(), "favicon.svg");
             planned.pop_back();
         }
         EXPECT_EQ(pathsOf(output), planned);
@@ -302,69 +307,163 @@ for name in glob.glob("tool-*.png"):
     EXPECT_EQ(lines, sameLines(sides));
 }
 
+std::vector<int> faviconSides() {
+    const OutputFormatRow& row = outputFormatRow(OutputFormat::Favicon);
+    return {row.defaultSides.begin(), row.defaultSides.end()};
+}
+
 TEST(FaviconOutput, WritesWhatASiteRootWantsAndTheLinksToIt) {
-    const std::vector<int> sides(outputFormatRow(OutputFormat::Favicon).defaultSides.begin(),
-                                 outputFormatRow(OutputFormat::Favicon).defaultSides.end());
-    OutputRequest request = requestOf(sides, "My \"App\"");
+    OutputRequest request = requestOf(faviconSides(), "Caf\xc3\xa9 \"App\"");
     request.background = 0xFF336699u;
+    request.theme = 0xFFAA3300u;
     const Result<Output> result = writeFaviconOutput(request);
     ASSERT_TRUE(result.ok()) << result.fault().message;
     const Output& output = result.value();
+    EXPECT_EQ(pathsOf(output),
+              (std::vector<std::string>{"favicon.ico", "favicon-96x96.png", "apple-touch-icon.png",
+                                        "icon-192.png", "icon-512.png", "icon-maskable-192.png",
+                                        "icon-maskable-512.png", "site.webmanifest"}));
     EXPECT_EQ(output.printed,
               "<link rel=\"icon\" href=\"/favicon.ico\" sizes=\"32x32\">\n"
+              "<link rel=\"icon\" type=\"image/png\" href=\"/favicon-96x96.png\" "
+              "sizes=\"96x96\">\n"
               "<link rel=\"apple-touch-icon\" href=\"/apple-touch-icon.png\">\n"
               "<link rel=\"manifest\" href=\"/site.webmanifest\">\n");
     if (!havePillow()) GTEST_SKIP() << "python3-pil is not installed";
     const std::string folder = freshFolder("favicon");
     lay(folder, output, request);
     // The touch icon is the 180 square over #336699, each channel
-    // c * a + background * (255 - a), rounded, and opaque.
+    // c * a + background * (255 - a), rounded, and opaque. A maskable icon
+    // of S is opaque #336699 with the picture's square of N (108 of 192, 288
+    // of 512: the largest whose corners lie in the central circle of
+    // 0.8 S, centred with equal margins) over it in the middle.
     const std::set<std::string> lines = pythonLines(folder, R"(
-import json, os
+import json, math
 from PIL import Image
+bg = (0x33, 0x66, 0x99)
+def over(want, got, i, j):
+    a = want[i + 3]
+    return max([abs(got[j + c] - (want[i + c] * a + bg[c] * (255 - a)) / 255) for c in range(3)] +
+               [255 - got[j + 3]])
 ico = Image.open("favicon.ico")
 print("ico sizes " + " ".join(str(w) for w, h in sorted(ico.info["sizes"])))
 for w, h in sorted(ico.info["sizes"]):
     px = ico.ico.getimage((w, h)).convert("RGBA")
     print(("same " if px.tobytes() == open("expect-%d.rgba" % w, "rb").read() else "differs ") + str(w))
+small = Image.open("favicon-96x96.png")
+print(("same " if small.format == "PNG" and small.size == (96, 96) and
+       small.convert("RGBA").tobytes() == open("expect-96.rgba", "rb").read() else "differs ") + "96")
 touch = Image.open("apple-touch-icon.png").convert("RGBA")
 want = open("expect-180.rgba", "rb").read()
-got = touch.tobytes()
-bg = (0x33, 0x66, 0x99)
-worst = 0
-for i in range(0, len(want), 4):
-    a = want[i + 3]
-    for c in range(3):
-        mixed = (want[i + c] * a + bg[c] * (255 - a)) / 255
-        worst = max(worst, abs(got[i + c] - mixed))
-    worst = max(worst, 255 - got[i + 3])
+worst = max(over(want, touch.tobytes(), i, i) for i in range(0, len(want), 4))
 print("touch %dx%d within %d" % (touch.size[0], touch.size[1], round(worst + 0.49)))
-manifest = json.loads(open("site.webmanifest").read())
-print("name " + manifest["name"])
+
+manifest = json.loads(open("site.webmanifest", encoding="utf-8").read())
+for key in ["name", "short_name", "start_url", "display", "background_color", "theme_color"]:
+    print(key + " " + manifest[key])
 for icon in manifest["icons"]:
     im = Image.open(icon["src"].lstrip("/"))
     side = int(icon["sizes"].split("x")[0])
+    got = im.convert("RGBA").tobytes()
     ok = icon["type"] == "image/png" and im.format == "PNG" and im.size == (side, side) and \
-        icon["sizes"] == "%dx%d" % (side, side) and \
-        im.convert("RGBA").tobytes() == open("expect-%d.rgba" % side, "rb").read()
-    print(("manifest icon " if ok else "wrong icon ") + icon["src"])
+        icon["sizes"] == "%dx%d" % (side, side)
+    if icon["purpose"] == "any":
+        ok = ok and got == open("expect-%d.rgba" % side, "rb").read()
+    elif icon["purpose"] == "maskable":
+        inner = {192: 108, 512: 288}[side]
+        want = open("expect-%d.rgba" % inner, "rb").read()
+        start = (side - inner) // 2
+        worst = 0
+        for y in range(side):
+            for x in range(side):
+                j = 4 * (y * side + x)
+                if start <= x < start + inner and start <= y < start + inner:
+                    worst = max(worst, over(want, got, 4 * ((y - start) * inner + x - start), j))
+                else:
+                    worst = max(worst, max(abs(got[j + c] - bg[c]) for c in range(3)),
+                                255 - got[j + 3])
+        # The picture's square within the safe circle, its corners included.
+        corner = math.hypot(start - side / 2, start - side / 2)
+        ok = ok and worst <= 1 and corner <= 0.4 * side
+    print(("%s icon " % icon["purpose"] if ok else "wrong icon ") + icon["src"])
 )");
     const std::set<std::string> want = {"ico sizes 16 32 48",
                                         "same 16",
                                         "same 32",
                                         "same 48",
+                                        "same 96",
                                         "touch 180x180 within 1",
-                                        "name My \"App\"",
-                                        "manifest icon /icon-192.png",
-                                        "manifest icon /icon-512.png"};
+                                        "name Caf\xc3\xa9 \"App\"",
+                                        "short_name Caf\xc3\xa9 \"App\"",
+                                        "start_url /",
+                                        "display standalone",
+                                        "background_color #336699",
+                                        "theme_color #aa3300",
+                                        "any icon /icon-192.png",
+                                        "any icon /icon-512.png",
+                                        "maskable icon /icon-maskable-192.png",
+                                        "maskable icon /icon-maskable-512.png"};
     EXPECT_EQ(lines, want);
 }
 
+// A maskable icon's picture is the largest square whose corners lie within
+// the safe circle, centred with equal margins.
+TEST(FaviconOutput, TheMaskablePictureIsTheLargestSquareInTheSafeCircle) {
+    const auto inCircle = [](int side, int inner) {
+        if ((side - inner) % 2 != 0) return false;
+        const double half = inner / 2.0;
+        return std::sqrt(2 * half * half) <= 0.4 * side;
+    };
+    for (const int side : {192, 512, 1, 5, 100, 1024}) {
+        const int inner = maskableInnerSide(side);
+        SCOPED_TRACE(side);
+        if (inner > 0) EXPECT_TRUE(inCircle(side, inner));
+        EXPECT_FALSE(inCircle(side, inner + 1));
+        EXPECT_FALSE(inCircle(side, inner + 2));
+    }
+    EXPECT_EQ(maskableInnerSide(192), 108);
+    EXPECT_EQ(maskableInnerSide(512), 288);
+}
+
+// favicon.svg and its <link> line come with a vector picture only, the
+// picture's bytes as they were read.
+TEST(FaviconOutput, CopiesAnSvgPictureAsItIs) {
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 4\"><rect width=\"4\" "
+        "height=\"4\" fill=\"#c00\"/></svg>\n";
+    const std::vector<std::uint8_t> svg(text.begin(), text.end());
+    const std::string link = "<link rel=\"icon\" type=\"image/svg+xml\" href=\"/favicon.svg\">\n";
+    for (const PictureFormat format : {PictureFormat::Svg, PictureFormat::Png}) {
+        SCOPED_TRACE(int(format));
+        OutputRequest request = requestOf(faviconSides());
+        request.pictureFormat = format;
+        request.pictureBytes = svg;
+        const Result<Output> result = writeFaviconOutput(request);
+        ASSERT_TRUE(result.ok()) << result.fault().message;
+        const Output& output = result.value();
+        const bool vector = format == PictureFormat::Svg;
+        const std::vector<std::string> paths = pathsOf(output);
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), "favicon.svg"), vector ? 1 : 0);
+        EXPECT_EQ(output.printed.find(link) != std::string::npos, vector) << output.printed;
+        if (vector) {
+            EXPECT_EQ(output.files.back().path, "favicon.svg");
+            EXPECT_TRUE(std::ranges::equal(output.files.back().bytes.span(), svg));
+            // The SVG's line follows favicon.ico's, so that a browser that
+            // takes SVG prefers it.
+            EXPECT_EQ(output.printed.find(link), output.printed.find('\n') + 1);
+        }
+    }
+}
+
 TEST(FaviconOutput, SaysWhichSizeIsMissing) {
-    const int sides[] = {16, 32, 48, 192, 512};
-    const Result<Output> output = writeFaviconOutput(requestOf(sides));
-    ASSERT_FALSE(output.ok());
-    EXPECT_NE(output.fault().message.find("180"), std::string::npos) << output.fault().message;
+    for (const int gone : {16, 96, 180, 288, 512}) {
+        std::vector<int> sides = faviconSides();
+        sides.erase(std::find(sides.begin(), sides.end(), gone));
+        const Result<Output> output = writeFaviconOutput(requestOf(sides));
+        ASSERT_FALSE(output.ok()) << gone;
+        EXPECT_EQ(output.fault().message,
+                  "the favicon's size " + std::to_string(gone) + " is missing");
+    }
 }
 
 TEST(HicolorOutput, WritesATheme) {
