@@ -45,6 +45,12 @@ enum LongOption : int {
     kName,
     kSizeFile,
     kPng,
+    kIosAllSizes,
+    kDarkFile,
+    kTintedFile,
+    kAndroidBackgroundFile,
+    kMonochromeFile,
+    kInset,
 };
 
 // '-' first: each picture comes back in its place as code 1, so options
@@ -69,6 +75,12 @@ constexpr option kLongOptions[] = {
     {"name", required_argument, nullptr, kName},
     {"size-file", required_argument, nullptr, kSizeFile},
     {"png", no_argument, nullptr, kPng},
+    {"ios-all-sizes", no_argument, nullptr, kIosAllSizes},
+    {"dark-file", required_argument, nullptr, kDarkFile},
+    {"tinted-file", required_argument, nullptr, kTintedFile},
+    {"android-background-file", required_argument, nullptr, kAndroidBackgroundFile},
+    {"monochrome-file", required_argument, nullptr, kMonochromeFile},
+    {"inset", required_argument, nullptr, kInset},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -104,6 +116,13 @@ std::string valueWanted(int code) {
             return "a file name without a folder";
         case kSizeFile:
             return "SIDE=FILE, such as 16=small.png";
+        case kDarkFile:
+        case kTintedFile:
+        case kAndroidBackgroundFile:
+        case kMonochromeFile:
+            return "a picture file";
+        case kInset:
+            return "a share of the side, such as 0.2 or 20%";
         default:
             return "a value";
     }
@@ -285,6 +304,38 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
                 o.pngEntries = true;
                 notForClassic.push_back("--png");
                 break;
+            case kIosAllSizes:
+                o.platform.iosAllSizes = true;
+                notForClassic.push_back("--ios-all-sizes");
+                break;
+            case kDarkFile:
+            case kTintedFile:
+            case kAndroidBackgroundFile:
+            case kMonochromeFile: {
+                const output::OtherPicture picture =
+                    code == kDarkFile         ? output::OtherPicture::Dark
+                    : code == kTintedFile     ? output::OtherPicture::Tinted
+                    : code == kMonochromeFile ? output::OtherPicture::Monochrome
+                                              : output::OtherPicture::AndroidBackground;
+                if (value.empty()) return fail(spelled(code) + " needs " + valueWanted(code));
+                for (const OtherFile& other : o.platform.others) {
+                    if (other.picture == picture) return fail(spelled(code) + " is given twice");
+                }
+                o.platform.others.push_back({picture, value});
+                notForClassic.push_back(spelled(code));
+                break;
+            }
+            case kInset:
+                if (o.platform.inset) return fail("--inset is given twice");
+                o.platform.inset = parseInset(value);
+                if (!o.platform.inset) {
+                    return fail(
+                        "--inset takes a share of the side from 0 to below 0.5 (or 50%), "
+                        "not \"" +
+                        value + "\"");
+                }
+                notForClassic.push_back("--inset");
+                break;
             case kClassic:
                 if (value == "16") {
                     o.classic = IconFormat::Single16;
@@ -370,6 +421,7 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
     } else {
         o.sides.assign(row.defaultSides.begin(), row.defaultSides.end());
     }
+    PEXOR_TRY(applyPlatformOptions(o.platform, o.format, asked, &o.sides));
     for (const SizeFile& entry : o.sizeFiles) {
         if (std::find(o.sides.begin(), o.sides.end(), entry.side) == o.sides.end()) {
             std::string made;
@@ -383,12 +435,17 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
         return fail("--png stores ICO entries as PNG; " + asked + " writes no ICO");
     }
     if (backgroundGiven && !row.takesBackground) {
-        std::string formats;
+        std::vector<std::string> takers;
         for (const output::OutputFormatRow& r : output::outputFormats()) {
-            if (!r.takesBackground) continue;
-            formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
+            if (r.takesBackground) takers.emplace_back(r.name);
         }
-        return fail("--background is the apple-touch-icon's; it takes " + formats);
+        std::string formats = "--format ";
+        for (std::size_t i = 0; i < takers.size(); ++i) {
+            if (i > 0) formats += i + 1 == takers.size() ? " or " : ", ";
+            formats += takers[i];
+        }
+        return fail("--background is the colour under the opaque icons of " + formats + "; " +
+                    asked + " takes none");
     }
     if (nameGiven && o.pictures.size() > 1) {
         return fail("--name names the files of one picture; give one picture");

@@ -263,7 +263,7 @@ std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
                                                      std::span<const int> sides,
                                                      const ScaleOptions& scale) {
     for (int side : sides) {
-        if (side < 1 || side > kLargestSquareSide) return {};
+        if (side < 1 || side > kLargestScaledSide) return {};
     }
     if (picture.drawing) return drawnImages(picture, sides);
     if (picture.otherSizes.empty()) return scaledImages(picture, sides, scale);
@@ -288,7 +288,7 @@ std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
         return {};
     }
     for (int side : sides) {
-        if (side < 1 || side > kLargestSquareSide) return {};
+        if (side < 1 || side > kLargestScaledSide) return {};
     }
     const int fullWidth = picture.fullWidth > 0 ? picture.fullWidth : width;
     const int fullHeight = picture.fullHeight > 0 ? picture.fullHeight : height;
