@@ -514,9 +514,11 @@ std::string helpText() {
     const output::OutputFormatRow& hicolor = outputFormatRow(OutputFormat::Hicolor);
     return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER | -o -] [options]
        pexor-ico PICTURE... --format png|favicon|hicolor -o FOLDER [options]
+       pexor-ico PICTURE --format ios|android|msix -o FOLDER [options]
 
 Makes a Windows icon file (or, with --format, an Apple icon, PNGs, a web
-site's favicons or an icon theme) from each picture (BMP, JPEG, GIF, ICO, CUR,
+site's favicons, an icon theme or an app's icons for iOS, Android or the
+Microsoft Store) from each picture (BMP, JPEG, GIF, ICO, CUR,
 PCX, PNG, TIFF, WebP, AVIF or SVG, known by its content; an SVG is drawn
 afresh at each size). A PICTURE of - is read from standard input; it needs
 -o ICON.ico or -o - (or --name for a folder format).
@@ -549,18 +551,45 @@ Options:
                             hicolor  hicolor/SIZExSIZE/apps/NAME.png ()" +
            sideList(hicolor.defaultSides, ", ", 2, kColumn) + R"() into -o
                                      FOLDER, an icon theme's tree
-                          png, favicon and hicolor need -o FOLDER; -o - takes
+                            ios      AppIcon.appiconset/ for Xcode: the one
+                                     1024 icon and Contents.json, opaque on
+                                     --background
+                            android  res/mipmap-*/ (launcher icons 48 to
+                                     192, round ones, adaptive icon layers of
+                                     108 dp), res/mipmap-anydpi-v26/ and the
+                                     opaque ic_launcher-playstore.png (512)
+                            msix     Images/: a Windows app package's assets
+                                     (Square44x44Logo.targetsize-16.png, ...,
+                                     Square150x150Logo.scale-200.png, ...)
+                          all but ico and icns need -o FOLDER; -o - takes
                           ico and icns only
       --sizes LIST        the sizes to make, given once: --sizes 16,32,48,256;
                           from 1 to )" +
            std::to_string(ico.largestSide) + " for ico, " +
            sideList(icns.defaultSides, " or ", 6, kOptionColumn) + " for icns, 1 to " +
            std::to_string(png.largestSide) + R"( for png and hicolor; the
-                          favicon's are fixed
+                          favicon's, ios's, android's and msix's sizes are
+                          fixed by their platforms: they take no --sizes
       --name NAME         name the files NAME instead of after the picture
                           (one picture only): --name org.example.App
-      --background COLOUR the colour under the favicon's apple-touch-icon:
-                          #rrggbb, white (the default) or black
+      --background COLOUR the colour under the favicon's apple-touch-icon,
+                          the iOS icon and Google Play's icon, and Android's
+                          background layer: #rrggbb, white (the default) or
+                          black
+      --ios-all-sizes     ios: every size of the classic list (iPhone, iPad
+                          and App Store) instead of the one 1024
+      --dark-file FILE, --tinted-file FILE
+                          ios: the picture of the dark or tinted appearance,
+                          its transparency kept
+      --android-background-file FILE
+                          android: a picture as the background layer instead
+                          of the --background colour
+      --monochrome-file FILE
+                          android: the picture of the monochrome (themed)
+                          layer; by default the picture's shape in white
+      --inset SHARE       android: the share of the layer's side left empty
+                          on each side of the picture: 0.25 or 25%; by default
+                          21 of 108 dp, the picture in the central 66 dp
       --size-file SIDE=FILE
                           put the picture FILE in the SIDE entry as it is
                           (scaled only when it isn't SIDE pixels) instead of

@@ -290,7 +290,16 @@ TEST(PexorIcoOptions, HelpAndVersionNeedNoPicture) {
                               "--background",
                               "--name",
                               "--size-file",
-                              "--png"}) {
+                              "--png",
+                              "ios",
+                              "android",
+                              "msix",
+                              "--ios-all-sizes",
+                              "--dark-file",
+                              "--tinted-file",
+                              "--android-background-file",
+                              "--monochrome-file",
+                              "--inset"}) {
         EXPECT_NE(helpText().find(named), std::string::npos) << named;
     }
 }
