@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/checked.h"
+#include "icon/ico_writer.h"
 #include "output/writers.h"
 #include "picture/colour.h"
 #include "scale/square_scale.h"
@@ -36,6 +37,13 @@ Result<ByteBuffer> pngOfImage(const Image& image) {
                                              " pixels for a PNG of " + std::to_string(image.width) +
                                              "x" + std::to_string(image.height)};
     }
+    // A square the other formats could hold is encoded as theirs are, with
+    // the same compression.
+    if (image.width == image.height && image.width <= kLargestSquareSide) {
+        return ByteBuffer(PEXOR_TRY(encodePngRgba(image.width, image.pixels)));
+    }
+    // Others (the wide tile, the 1240 ones) with libpng's simplified API,
+    // in one pass into a buffer of the largest size the file may take.
     // 0xAARRGGBB held little-endian is the bytes B, G, R, A.
     static_assert(std::endian::native == std::endian::little);
     png_image png{};
@@ -43,21 +51,13 @@ Result<ByteBuffer> pngOfImage(const Image& image) {
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
     try {
-        // Once for the size the file needs, then into a buffer of that size.
-        if (png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr) ==
-                0 ||
-            size == 0) {
-            png_image_free(&png);
-            return Fault{FaultKind::Corrupt, "libpng could not encode the PNG"};
-        }
+        png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
         ByteBuffer::Storage bytes(size);
-        if (png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0,
-                                      nullptr) == 0) {
-            png_image_free(&png);
-            return Fault{FaultKind::Corrupt, "libpng could not encode the PNG"};
-        }
+        const int written = png_image_write_to_memory(&png, bytes.data(), &size, 0,
+                                                      image.pixels.data(), 0, nullptr);
+        png_image_free(&png);
+        if (written == 0) return Fault{FaultKind::Corrupt, "libpng could not encode the PNG"};
         bytes.resize(size);
         return ByteBuffer(std::move(bytes));
     } catch (const std::bad_alloc&) {
