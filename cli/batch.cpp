@@ -19,6 +19,7 @@
 #include "cli/byte_gate.h"
 #include "cli/decoded_picture.h"
 #include "cli/icon_file.h"
+#include "cli/other_pictures.h"
 #include "cli/picture_need.h"
 #include "cli/printed_name.h"
 #include "cli/spare_pool.h"
@@ -272,6 +273,12 @@ Result<Made> iconOfPicture(std::shared_ptr<const Picture> picture, const Options
     request.pngEntries = options.pngEntries;
     request.pictureFormat = source.format;
     request.pictureBytes = source.bytes;
+    request.inset = options.platform.inset.value_or(output::kAndroidInset);
+    OtherPictures others(options);
+    for (const OtherFile& other : options.platform.others) request.others.push_back(other.picture);
+    request.otherSquare = [&others](output::OtherPicture picture, int side) {
+        return others.square(picture, side);
+    };
     std::size_t next = 0;
     for (int side : options.sides) {
         const auto file = std::find_if(options.sizeFiles.begin(), options.sizeFiles.end(),

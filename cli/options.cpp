@@ -47,6 +47,12 @@ enum LongOption : int {
     kSizeFile,
     kPng,
     kThemeColour,
+    kIosAllSizes,
+    kDarkFile,
+    kTintedFile,
+    kAndroidBackgroundFile,
+    kMonochromeFile,
+    kInset,
 };
 
 // '-' first: each picture comes back in its place as code 1, so options
@@ -72,6 +78,12 @@ constexpr option kLongOptions[] = {
     {"size-file", required_argument, nullptr, kSizeFile},
     {"png", no_argument, nullptr, kPng},
     {"theme-colour", required_argument, nullptr, kThemeColour},
+    {"ios-all-sizes", no_argument, nullptr, kIosAllSizes},
+    {"dark-file", required_argument, nullptr, kDarkFile},
+    {"tinted-file", required_argument, nullptr, kTintedFile},
+    {"android-background-file", required_argument, nullptr, kAndroidBackgroundFile},
+    {"monochrome-file", required_argument, nullptr, kMonochromeFile},
+    {"inset", required_argument, nullptr, kInset},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -108,6 +120,13 @@ std::string valueWanted(int code) {
             return "a file name without a folder";
         case kSizeFile:
             return "SIDE=FILE, such as 16=small.png";
+        case kDarkFile:
+        case kTintedFile:
+        case kAndroidBackgroundFile:
+        case kMonochromeFile:
+            return "a picture file";
+        case kInset:
+            return "a share of the side, such as 0.2 or 20%";
         default:
             return "a value";
     }
@@ -317,6 +336,38 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
                 o.pngEntries = true;
                 notForClassic.push_back("--png");
                 break;
+            case kIosAllSizes:
+                o.platform.iosAllSizes = true;
+                notForClassic.push_back("--ios-all-sizes");
+                break;
+            case kDarkFile:
+            case kTintedFile:
+            case kAndroidBackgroundFile:
+            case kMonochromeFile: {
+                const output::OtherPicture picture =
+                    code == kDarkFile         ? output::OtherPicture::Dark
+                    : code == kTintedFile     ? output::OtherPicture::Tinted
+                    : code == kMonochromeFile ? output::OtherPicture::Monochrome
+                                              : output::OtherPicture::AndroidBackground;
+                if (value.empty()) return fail(spelled(code) + " needs " + valueWanted(code));
+                for (const OtherFile& other : o.platform.others) {
+                    if (other.picture == picture) return fail(spelled(code) + " is given twice");
+                }
+                o.platform.others.push_back({picture, value});
+                notForClassic.push_back(spelled(code));
+                break;
+            }
+            case kInset:
+                if (o.platform.inset) return fail("--inset is given twice");
+                o.platform.inset = parseInset(value);
+                if (!o.platform.inset) {
+                    return fail(
+                        "--inset takes a share of the side from 0 to below 0.5 (or 50%), "
+                        "not \"" +
+                        value + "\"");
+                }
+                notForClassic.push_back("--inset");
+                break;
             case kClassic:
                 if (value == "16") {
                     o.classic = IconFormat::Single16;
@@ -402,6 +453,7 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
     } else {
         o.sides.assign(row.defaultSides.begin(), row.defaultSides.end());
     }
+    PEXOR_TRY(applyPlatformOptions(o.platform, o.format, asked, &o.sides));
     for (const SizeFile& entry : o.sizeFiles) {
         if (std::find(o.sides.begin(), o.sides.end(), entry.side) == o.sides.end()) {
             std::string made;
@@ -415,12 +467,17 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
         return fail("--png stores ICO entries as PNG; " + asked + " writes no ICO");
     }
     if (backgroundGiven && !row.takesBackground) {
-        std::string formats;
+        std::vector<std::string> takers;
         for (const output::OutputFormatRow& r : output::outputFormats()) {
-            if (!r.takesBackground) continue;
-            formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
+            if (r.takesBackground) takers.emplace_back(r.name);
         }
-        return fail("--background is the web icons' background; it takes " + formats);
+        std::string formats = "--format ";
+        for (std::size_t i = 0; i < takers.size(); ++i) {
+            if (i > 0) formats += i + 1 == takers.size() ? " or " : ", ";
+            formats += takers[i];
+        }
+        return fail("--background is the colour under the opaque icons of " + formats + "; " +
+                    asked + " takes none");
     }
     if (themeGiven && !row.takesThemeColour) {
         std::string formats;
@@ -498,9 +555,11 @@ std::string helpText() {
     const output::OutputFormatRow& hicolor = outputFormatRow(OutputFormat::Hicolor);
     return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER | -o -] [options]
        pexor-ico PICTURE... --format png|favicon|hicolor -o FOLDER [options]
+       pexor-ico PICTURE --format ios|android|msix -o FOLDER [options]
 
 Makes a Windows icon file (or, with --format, an Apple icon, PNGs, a web
-site's favicons or an icon theme) from each picture (BMP, JPEG, GIF, ICO, CUR,
+site's favicons, an icon theme or an app's icons for iOS, Android or the
+Microsoft Store) from each picture (BMP, JPEG, GIF, ICO, CUR,
 PCX, PNG, TIFF, WebP, AVIF or SVG, known by its content; an SVG is drawn
 afresh at each size). A PICTURE of - is read from standard input; it needs
 -o ICON.ico or -o - (or --name for a folder format).
@@ -536,7 +595,17 @@ Options:
                             hicolor  hicolor/SIZExSIZE/apps/NAME.png ()" +
            sideList(hicolor.defaultSides, ", ", 2, kColumn) + R"() into -o
                                      FOLDER, an icon theme's tree
-                          png, favicon and hicolor need -o FOLDER; -o - takes
+                            ios      AppIcon.appiconset/ for Xcode: the one
+                                     1024 icon and Contents.json, opaque on
+                                     --background
+                            android  res/mipmap-*/ (launcher icons 48 to
+                                     192, round ones, adaptive icon layers of
+                                     108 dp), res/mipmap-anydpi-v26/ and the
+                                     opaque ic_launcher-playstore.png (512)
+                            msix     Images/: a Windows app package's assets
+                                     (Square44x44Logo.targetsize-16.png, ...,
+                                     Square150x150Logo.scale-200.png, ...)
+                          all but ico and icns need -o FOLDER; -o - takes
                           ico and icns only
       --sizes LIST        the sizes to make, given once: --sizes 16,32,48,256;
                           --sizes windows: every size Windows 10 and 11 show
@@ -546,16 +615,33 @@ Options:
            std::to_string(ico.largestSide) + " for ico, " +
            sideList(icns.defaultSides, " or ", 6, kOptionColumn) + " for icns, 1 to " +
            std::to_string(png.largestSide) + R"( for png and hicolor; the
-                          favicon's are fixed
+                          favicon's, ios's, android's and msix's sizes are
+                          fixed by their platforms: they take no --sizes
       --name NAME         name the files NAME instead of after the picture
                           (one picture only): --name org.example.App
       --background COLOUR the colour under the favicon's apple-touch-icon
-                          and maskable icons, and the manifest's background:
-                          #rrggbb, white (the default) or black
+                          and maskable icons, the iOS icon and Google Play's
+                          icon, Android's background layer and the web
+                          manifest's background: #rrggbb, white (the default)
+                          or black
       --theme-colour COLOUR
                           the favicon manifest's theme colour (the browser's
                           title bar of the installed site): #rrggbb, white or
                           black; by default --background's
+      --ios-all-sizes     ios: every size of the classic list (iPhone, iPad
+                          and App Store) instead of the one 1024
+      --dark-file FILE, --tinted-file FILE
+                          ios: the picture of the dark or tinted appearance,
+                          its transparency kept
+      --android-background-file FILE
+                          android: a picture as the background layer instead
+                          of the --background colour
+      --monochrome-file FILE
+                          android: the picture of the monochrome (themed)
+                          layer; by default the picture's shape in white
+      --inset SHARE       android: the share of the layer's side left empty
+                          on each side of the picture: 0.25 or 25%; by default
+                          21 of 108 dp, the picture in the central 66 dp
       --size-file SIDE=FILE
                           put the picture FILE in the SIDE entry as it is
                           (scaled only when it isn't SIDE pixels) instead of

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "cli/platform_options.h"
 #include "icon/window_formats.h"
 #include "output/output_table.h"
 #include "scale/scale_filter.h"
@@ -40,6 +41,7 @@ struct Options {
     std::uint32_t theme = 0xFFFFFFFFu;       // --theme-colour; else the background's
     std::vector<SizeFile> sizeFiles;         // --size-file, each side once
     bool pngEntries = false;                 // --png: every ICO entry a PNG
+    PlatformOptions platform;                // --ios-all-sizes, --dark-file, --inset, ...
     IconFormat classic = IconFormat::None;   // --classic: the window's bytes instead
     ScaleOptions scale;                      // --filter, --linear
     bool keepOrientation = false;            // the pixels as stored, not turned upright

@@ -39,7 +39,7 @@ PictureResult iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const
                             PictureUse use = {});
 
 // The sizes of `sides` from an upright picture (squareImages), in that
-// order; no sizes when a side is outside 1 to kLargestSquareSide.
+// order; no sizes when a side is outside 1 to kLargestScaledSide.
 IconModel iconModelOf(const Picture& picture, std::span<const int> sides,
                       const ScaleOptions& scale = {});
 

@@ -23,6 +23,18 @@ constexpr std::array<int, 9> kFaviconSides{
     16, 32, 48, 96, maskableInnerSide(192), 180, 192, maskableInnerSide(512), 512};
 static_assert(std::is_sorted(kFaviconSides.begin(), kFaviconSides.end()));
 constexpr std::array<int, 9> kHicolorSides{16, 22, 24, 32, 48, 64, 128, 256, 512};
+// Xcode's one universal icon; --ios-all-sizes asks for iosClassicSides().
+constexpr std::array<int, 1> kIosSides{1024};
+// The launcher icons (48 to 192), the pictures within the adaptive icon's
+// layers at the default inset (66 to 264: androidSides(kAndroidInset)) and
+// Google Play's 512.
+constexpr std::array<int, 11> kAndroidSides{48, 66, 72, 96, 99, 132, 144, 192, 198, 264, 512};
+// An MSIX package's: the app list icon's target sizes (16 to 256) and, at
+// scales 100, 125, 150, 200 and 400, the 44, 150, 71, 310 and 50 squares
+// (the wide 310x150 tile's picture is its 150 square).
+constexpr std::array<int, 39> kMsixSides{
+    16, 20, 24,  30,  32,  36,  40,  44,  48,  50,  55,  60,  63,  64,  66,  71,  72,  75,  80,  88,
+    89, 96, 100, 107, 142, 150, 176, 188, 200, 225, 256, 284, 300, 310, 388, 465, 600, 620, 1240};
 
 // A new output format is one row here and one file of its writer.
 const OutputFormatRow kFormats[] = {
@@ -64,6 +76,37 @@ const OutputFormatRow kFormats[] = {
      false,
      false,
      true},
+    {OutputFormat::Ios,
+     "ios",
+     {},
+     false,
+     kIosSides,
+     kLargestSquareSide,
+     nullptr,
+     writeIosOutput,
+     iosNames,
+     false,
+     true},
+    {OutputFormat::Android,
+     "android",
+     {},
+     false,
+     kAndroidSides,
+     kLargestSquareSide,
+     nullptr,
+     writeAndroidOutput,
+     androidNames,
+     false,
+     true},
+    {OutputFormat::Msix,
+     "msix",
+     {},
+     false,
+     kMsixSides,
+     kLargestSquareSide,
+     nullptr,
+     writeMsixOutput,
+     msixNames},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,7 +14,17 @@
 
 namespace pexor::output {
 
-enum class OutputFormat { Ico, Icns, Png, Favicon, Hicolor };
+enum class OutputFormat { Ico, Icns, Png, Favicon, Hicolor, Ios, Android, Msix };
+
+// A picture besides the main one that a platform's icon set takes, each
+// given by its own option: iOS's dark and tinted appearances, Android's
+// background and monochrome layers.
+enum class OtherPicture { Dark, Tinted, AndroidBackground, Monochrome };
+
+// The share of an Android foreground layer's side left empty on each side
+// of the picture: the layer is 108 dp, the picture the central 66 dp, so
+// that it lies within the 72 dp every launcher shows whatever its mask.
+inline constexpr double kAndroidInset = 21.0 / 108.0;
 
 // What a writer is given: the icon, one size per side the format makes (the
 // same model the window writes its icons from), and what else a format may
@@ -28,9 +39,22 @@ struct OutputRequest {
     // hicolor theme's scalable folder takes an SVG as it is).
     PictureFormat pictureFormat = PictureFormat::None;
     std::span<const std::uint8_t> pictureBytes;
+    // The share of an Android foreground layer left empty around the
+    // picture, on each side (--inset).
+    double inset = kAndroidInset;
+    // The other pictures given, and the square of one of them at a side,
+    // made when a writer asks (or the fault of its file).
+    std::vector<OtherPicture> others;
+    std::function<Result<IconSize>(OtherPicture, int side)> otherSquare;
 
     // The size of that side, or null.
     const IconSize* image(int side) const { return icon.find(side); }
+    bool has(OtherPicture picture) const {
+        for (OtherPicture p : others) {
+            if (p == picture) return true;
+        }
+        return false;
+    }
 };
 
 // A file to write: its path relative to the output folder, and its bytes.

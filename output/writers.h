@@ -41,6 +41,22 @@ constexpr int maskableInnerSide(int side) {
 Result<Output> writeHicolorOutput(const OutputRequest& request);
 std::vector<std::string> hicolorNames(const std::string& name, std::span<const int> sides);
 
+// An Xcode app icon set: the one universal 1024, or the classic list of
+// sizes and idioms when the icon has iosClassicSides.
+Result<Output> writeIosOutput(const OutputRequest& request);
+std::vector<std::string> iosNames(const std::string& name, std::span<const int> sides);
+std::vector<int> iosClassicSides();
+
+// An Android app's launcher icons and adaptive icon; its pictures within
+// the foreground layers are androidSides(request.inset).
+Result<Output> writeAndroidOutput(const OutputRequest& request);
+std::vector<std::string> androidNames(const std::string& name, std::span<const int> sides);
+std::vector<int> androidSides(double inset);
+
+// A Windows app package's (MSIX) visual assets.
+Result<Output> writeMsixOutput(const OutputRequest& request);
+std::vector<std::string> msixNames(const std::string& name, std::span<const int> sides);
+
 // Sides from 1 to kLargestSquareSide: what png and hicolor take.
 Check checkSquareSides(std::span<const int> sides);
 // Nothing when every side is from 1 to `largest`; else what --sizes is told.

@@ -274,7 +274,7 @@ std::vector<std::vector<std::uint32_t>> squareImages(const Picture& picture,
                                                      std::span<const int> sides,
                                                      const ScaleOptions& scale) {
     for (int side : sides) {
-        if (side < 1 || side > kLargestSquareSide) return {};
+        if (side < 1 || side > kLargestScaledSide) return {};
     }
     if (!(scale.padding > 0)) return filledSquares(picture, sides, scale);
     std::vector<int> inner;
@@ -322,7 +322,7 @@ std::vector<std::vector<std::uint32_t>> scaledImages(const Picture& picture,
         return {};
     }
     for (int side : sides) {
-        if (side < 1 || side > kLargestSquareSide) return {};
+        if (side < 1 || side > kLargestScaledSide) return {};
     }
     const int fullWidth = picture.fullWidth > 0 ? picture.fullWidth : width;
     const int fullHeight = picture.fullHeight > 0 ? picture.fullHeight : height;

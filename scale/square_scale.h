@@ -9,12 +9,16 @@
 
 namespace pexor {
 
-// The largest side a square image is made at: an Apple icon's 512@2x entry.
-// An ICO entry stops at 256 (kLargestIcoSide); other outputs go on to this.
+// The largest side a square image is made at for a size that can be asked
+// for (--sizes, --size-file): an Apple icon's 512@2x entry. An ICO entry
+// stops at 256 (kLargestIcoSide); other outputs go on to this.
 inline constexpr int kLargestSquareSide = 1024;
+// The largest side the scaler makes: a Microsoft Store large tile at scale
+// 400 (1240), the one fixed size of an output past kLargestSquareSide.
+inline constexpr int kLargestScaledSide = 1240;
 
 // Square images of a picture, one per side (each from 1 to
-// kLargestSquareSide), for icons of today's sizes. The picture is centred on a transparent square,
+// kLargestScaledSide), for icons of today's sizes. The picture is centred on a transparent square,
 // never squashed: its longer side spans the square and its shorter side a band of a whole number of
 // pixels (the nearest to the picture's proportion, at least one), with margins that differ by at
 // most one pixel, so that no edge row is half transparent.

@@ -211,6 +211,39 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
              o.sides = {16, 32, 48, 64, 128, 256, 512};
              o.name = "from-input";
          }},
+        // The platforms' sets: their sides as the platform fixes them,
+        // changed only by their own options.
+        {{"a.png", "--format", "ios", "-o", "d/", "--ios-all-sizes", "--dark-file", "dark.png",
+          "--background", "black"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "d/";
+             o.format = output::OutputFormat::Ios;
+             o.sides = {20, 29, 40, 58, 60, 76, 80, 87, 120, 152, 167, 180, 1024};
+             o.background = 0xFF000000u;
+             o.platform.iosAllSizes = true;
+             o.platform.others = {{output::OtherPicture::Dark, "dark.png"}};
+         }},
+        {{"a.png", "--format", "android", "-o", "d/", "--inset", "25%", "--monochrome-file",
+          "m.png", "--android-background-file", "b.png"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "d/";
+             o.format = output::OutputFormat::Android;
+             // 108 dp less a quarter each side: 54 dp, at each density.
+             o.sides = {48, 54, 72, 81, 96, 108, 144, 162, 192, 216, 512};
+             o.platform.inset = 0.25;
+             o.platform.others = {{output::OtherPicture::Monochrome, "m.png"},
+                                  {output::OtherPicture::AndroidBackground, "b.png"}};
+         }},
+        {{"a.png", "--format", "android", "-o", "d/", "--inset=0"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "d/";
+             o.format = output::OutputFormat::Android;
+             o.sides = {48, 72, 96, 108, 144, 162, 192, 216, 324, 432, 512};
+             o.platform.inset = 0.0;
+         }},
     };
     // POSIXLY_CORRECT would stop getopt at the first picture unless told
     // to return each one in its place.
@@ -242,6 +275,7 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
             EXPECT_EQ(got.theme, want.theme);
             EXPECT_EQ(got.sizeFiles, want.sizeFiles);
             EXPECT_EQ(got.pngEntries, want.pngEntries);
+            EXPECT_EQ(got.platform, want.platform);
         }
     }
     ::unsetenv("POSIXLY_CORRECT");
@@ -284,7 +318,17 @@ TEST(PexorIcoOptions, HelpAndVersionNeedNoPicture) {
                               "--sizes windows",
                               "favicon-96x96.png",
                               "icon-maskable-512.png",
-                              "favicon.svg"}) {
+                              "favicon.svg",
+
+                              "ios",
+                              "android",
+                              "msix",
+                              "--ios-all-sizes",
+                              "--dark-file",
+                              "--tinted-file",
+                              "--android-background-file",
+                              "--monochrome-file",
+                              "--inset"}) {
         EXPECT_NE(helpText().find(named), std::string::npos) << named;
     }
 }
@@ -375,8 +419,9 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
         {{"a.png", "-vx"}, "unknown option -x"},
         {{"-"}, noName},
         {{"a.png", "--format", "svg"},
-         "--format takes ico, icns, png, favicon or hicolor, not \"svg\""},
-        {{"a.png", "--format"}, "--format needs ico, icns, png, favicon or hicolor"},
+         "--format takes ico, icns, png, favicon, hicolor, ios, android or msix, not \"svg\""},
+        {{"a.png", "--format"},
+         "--format needs ico, icns, png, favicon, hicolor, ios, android or msix"},
         {{"a.png", "--format", "ico", "--format", "ico"}, "--format is given twice"},
         {{"a.png", "--format", "png"},
          "--format png writes several files: give -o FOLDER (one that exists, or a name ending "
@@ -394,7 +439,8 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
         {{"a.png", "--format", "favicon", "-o", "d/", "--sizes", "16"},
          "--sizes: --format favicon makes the sizes it needs; it takes no --sizes"},
         {{"a.png", "--background", "white"},
-         "--background is the web icons' background; it takes --format favicon"},
+         "--background is the colour under the opaque icons of --format favicon, ios or "
+         "android; --format ico takes none"},
         {{"a.png", "-o", "d/", "--format", "png", "--theme-colour", "white"},
          "--theme-colour is the web manifest's; it takes --format favicon"},
         {{"a.png", "--format", "favicon", "-o", "d/", "--theme-colour", "#abc"},
@@ -411,6 +457,33 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
          "--sizes: an Apple icon holds 16, 32, 64, 128, 256, 512 and 1024, not 20"},
         {{"a.png", "--format", "favicon", "-o", "d/", "--sizes", "windows"},
          "--sizes: --format favicon makes the sizes it needs; it takes no --sizes"},
+        {{"a.png", "--format", "ios", "-o", "d/", "--sizes", "1024"},
+         "--sizes: --format ios makes the sizes it needs; it takes no --sizes"},
+        {{"a.png", "--format", "android", "-o", "d/", "--sizes", "48"},
+         "--sizes: --format android makes the sizes it needs; it takes no --sizes"},
+        {{"a.png", "--format", "msix", "-o", "d/", "--sizes", "44"},
+         "--sizes: --format msix makes the sizes it needs; it takes no --sizes"},
+        {{"a.png", "--format", "android", "-o", "d/", "--dark-file", "d.png"},
+         "--dark-file is for --format ios; --format android takes none"},
+        {{"a.png", "--format", "ios", "-o", "d/", "--monochrome-file", "m.png"},
+         "--monochrome-file is for --format android; --format ios takes none"},
+        {{"a.png", "--format", "msix", "-o", "d/", "--android-background-file", "b.png"},
+         "--android-background-file is for --format android; --format msix takes none"},
+        {{"a.png", "--format", "ios", "-o", "d/", "--tinted-file", "t.png", "--tinted-file",
+          "u.png"},
+         "--tinted-file is given twice"},
+        {{"a.png", "--format", "android", "-o", "d/", "--ios-all-sizes"},
+         "--ios-all-sizes is for --format ios; --format android takes none"},
+        {{"a.png", "--format", "ios", "-o", "d/", "--inset", "0.1"},
+         "--inset is for --format android; --format ios takes none"},
+        {{"a.png", "--format", "android", "-o", "d/", "--inset", "0.5"},
+         "--inset takes a share of the side from 0 to below 0.5 (or 50%), not \"0.5\""},
+        {{"a.png", "--format", "android", "-o", "d/", "--inset", "-1%"},
+         "--inset takes a share of the side from 0 to below 0.5 (or 50%), not \"-1%\""},
+        {{"a.png", "--format", "android", "-o", "d/", "--size-file", "108=f.png"},
+         "--size-file 108=f.png: the icon has no size 108 (it has 48, 66, 72, 96, 99, 132, 144, "
+         "192, 198, 264, 512)"},
+        {{"a.png", "--classic", "16", "--dark-file", "d.png"}, classic + "--dark-file"},
         {{"a.png", "--format", "favicon", "-o", "d/", "--background", "#12345"},
          "--background takes #rrggbb, white or black, not \"#12345\""},
         {{"a.png", "--format", "favicon", "-o", "d/", "--background", "red"},

@@ -18,6 +18,7 @@
 #include "cli/batch.h"
 #include "icon/ico_writer.h"
 #include "icon/modern_icon.h"
+#include "picture/colour.h"
 #include "picture/decode.h"
 #include "scale/square_scale.h"
 #include "tests/support/fixtures.h"
@@ -225,6 +226,54 @@ TEST(PexorIcoSizeFile, PutsTheHandMadePictureInExactlyItsEntry) {
     EXPECT_NE(missing.err.find("--size-file 16=" + dir + "/none.png: "), std::string::npos)
         << missing.err;
     EXPECT_FALSE(fs::exists(dir + "/none.ico"));
+}
+
+// The platforms' sets take a --size-file wherever its side appears and
+// each other picture in its own layer; an other picture that can't be read
+// refuses the picture, naming its option, and writes nothing.
+TEST(PexorIcoPlatforms, SizeFilesAndOtherPicturesLandWhereTheyBelong) {
+    const std::string dir = freshFolder("platforms");
+    const std::string picture = copyPicture(dir, "png/pngsuite/basn6a08.png", "logo.png");
+    const std::string hand40 = writeHandMade(dir, 40);
+    const std::string hand48 = writeHandMade(dir, 48);
+    const std::string hand66 = writeHandMade(dir, 66);
+    const auto png = [](const std::string& path) {
+        return pixelsOf(QImage(QString::fromStdString(path)));
+    };
+
+    // 40 is iPhone's 20@2x, iPad's 20@2x and iPad's 40@1x; the light icons
+    // lie on --background.
+    const Ran ios = run({picture, "--format", "ios", "--ios-all-sizes", "--size-file",
+                         "40=" + hand40, "--background", "black", "-o", dir + "/ios/"});
+    ASSERT_EQ(ios.status, 0) << ios.err;
+    std::vector<std::uint32_t> onBlack = handMade(40);
+    for (std::uint32_t& p : onBlack) p = blendOver(p, 0xFF000000u);
+    for (const char* name :
+         {"AppIcon-20@2x.png", "AppIcon-20@2x~ipad.png", "AppIcon-40@1x~ipad.png"})
+        EXPECT_EQ(png(dir + "/ios/AppIcon.appiconset/" + name), onBlack) << name;
+    EXPECT_NE(png(dir + "/ios/AppIcon.appiconset/AppIcon-20@1x~ipad.png").size(), 0u);
+
+    // The mdpi launcher icon is the 48 given; the monochrome picture fills
+    // the central 66 of the mdpi layer's 108, as it is.
+    const Ran android = run({picture, "--format", "android", "--size-file", "48=" + hand48,
+                             "--monochrome-file", hand66, "-o", dir + "/android/"});
+    ASSERT_EQ(android.status, 0) << android.err;
+    EXPECT_EQ(png(dir + "/android/res/mipmap-mdpi/ic_launcher.png"), handMade(48));
+    const std::vector<std::uint32_t> layer =
+        png(dir + "/android/res/mipmap-mdpi/ic_launcher_monochrome.png");
+    ASSERT_EQ(layer.size(), 108u * 108u);
+    std::vector<std::uint32_t> centre;
+    for (int y = 21; y < 87; ++y)
+        centre.insert(centre.end(), layer.begin() + y * 108 + 21, layer.begin() + y * 108 + 87);
+    EXPECT_EQ(centre, handMade(66));
+    EXPECT_EQ(layer[0], 0u);
+
+    const Ran missing = run(
+        {picture, "--format", "ios", "--tinted-file", dir + "/none.png", "-o", dir + "/refused/"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("--tinted-file " + dir + "/none.png: "), std::string::npos)
+        << missing.err;
+    EXPECT_FALSE(fs::exists(dir + "/refused/AppIcon.appiconset"));
 }
 
 TEST(PexorIcoPngEntries, EveryEntryIsAPngOfTheSamePixels) {

@@ -147,7 +147,7 @@ TEST(OutputFormats, HicolorCopiesAnSvgPictureIntoTheScalableFolder) {
 }
 
 TEST(OutputFormats, TheTableNamesEachFormatAndItsFilesBeforeTheyAreWritten) {
-    EXPECT_EQ(outputFormatNames(), "ico, icns, png, favicon or hicolor");
+    EXPECT_EQ(outputFormatNames(), "ico, icns, png, favicon, hicolor, ios, android or msix");
     for (const OutputFormatRow& row : outputFormats()) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(outputFormatNamed(row.name), row.format);
@@ -171,6 +171,15 @@ TEST(OutputFormats, TheTableNamesEachFormatAndItsFilesBeforeTheyAreWritten) {
             EXPECT_EQ(planned.back(), "favicon.svg");
             planned.pop_back();
         }
+        // The files of pictures not given here (iOS's dark and tinted
+        // appearances, an Android background picture) are planned too;
+        // Android's background colour is written only without the picture.
+        const auto givenElsewhere = [](const std::string& path) {
+            return path.find("-Dark-") != std::string::npos ||
+                   path.find("-Tinted-") != std::string::npos ||
+                   path.ends_with("/ic_launcher_background.png");
+        };
+        std::erase_if(planned, givenElsewhere);
         EXPECT_EQ(pathsOf(output), planned);
         EXPECT_EQ(row.oneFile, output.files.size() == 1);
     }

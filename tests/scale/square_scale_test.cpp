@@ -381,16 +381,17 @@ TEST(SquareImages, TwoThreadsGiveThePixelsOfOne) {
     }
 }
 
-TEST(SquareImages, RefusesSidesOutsideOneTo1024) {
+TEST(SquareImages, RefusesSidesOutsideOneTo1240) {
     const Picture picture = makePicture(4, 4, opaqueWhite);
     EXPECT_TRUE(squareImages(picture, std::vector<int>{16, 0}).empty());
-    EXPECT_TRUE(squareImages(picture, std::vector<int>{kLargestSquareSide + 1}).empty());
-    // Past an ICO's 256, as far as an Apple icon's 1024, every side is made
-    // at its size; 1024 is a whole multiple of 4, so the picture's pixels
-    // are copied as blocks.
-    const std::vector<std::vector<std::uint32_t>> made =
-        squareImages(picture, std::vector<int>{1, 256, 257, kLargestSquareSide});
-    ASSERT_EQ(made.size(), 4u);
+    EXPECT_TRUE(squareImages(picture, std::vector<int>{kLargestScaledSide + 1}).empty());
+    // Past an ICO's 256, as far as a Store large tile's 1240, every side is
+    // made at its size; 1024 and 1240 are whole multiples of 4, so the
+    // picture's pixels are copied as blocks.
+    const std::vector<std::vector<std::uint32_t>> made = squareImages(
+        picture, std::vector<int>{1, 256, 257, kLargestSquareSide, kLargestScaledSide});
+    ASSERT_EQ(made.size(), 5u);
+    EXPECT_EQ(made[4], std::vector<std::uint32_t>(1240u * 1240u, picture.pixels[0]));
     EXPECT_EQ(made[2].size(), 257u * 257u);
     EXPECT_EQ(made[3], std::vector<std::uint32_t>(1024u * 1024u, picture.pixels[0]));
 }
