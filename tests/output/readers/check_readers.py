@@ -165,6 +165,8 @@ def check_gdk_pixbuf(work, want, check):
     # the 256 PNG is listed after it.
     check.same("app.ico", load(f"{work}/app.ico"), want[128])
     check.same("favicon.ico", load(f"{work}/favicon/favicon.ico"), want[48])
+    # Of an Apple icon it shows one image, the largest: 256 (ic08) here.
+    check.same("app.icns", load(f"{work}/app.icns"), want[256])
     # An icon of PNG entries only it can't open at all.
     try:
         load(f"{work}/app-png.ico")
