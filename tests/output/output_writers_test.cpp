@@ -193,7 +193,7 @@ TEST(OutputFormats, EachFormatRefusesTheSidesItCannotHold) {
     EXPECT_EQ(outputFormatRow(OutputFormat::Favicon).checkSides, nullptr);
 }
 
-TEST(IcoOutput, WritesTheBytesPexorIcoHasAlwaysWritten) {
+TEST(IcoOutput, WritesTheBytesOfTheMultiSizeIcon) {
     // The same squares as modernIcon scales, from a picture of its own.
     Picture picture;
     picture.width = 40;
