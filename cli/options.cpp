@@ -581,7 +581,9 @@ Options:
                           extension names, .ico or .icns; else ico):
                             ico      a Windows icon, NAME.ico
                             icns     an Apple icon, NAME.icns: )" +
-           sideList(icns.defaultSides, " and ", 3, kColumn) + R"(, each a PNG
+           sideList(icns.defaultSides, " and ", 3, kColumn) + R"(;
+                                     16 and 32 as bitmaps with an 8-bit mask,
+                                     the others as PNGs
                             png      NAME-16.png, NAME-32.png, ... ()" +
            sideList(png.defaultSides, ", ", 2, kColumn) + R"() into -o FOLDER
                             favicon  favicon.ico (16, 32, 48),

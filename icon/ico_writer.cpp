@@ -2,10 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <numeric>
 #include <string>
 
 #include "base/little_endian.h"
@@ -140,6 +142,25 @@ Result<std::vector<std::uint8_t>> encodeRgba(int side, std::span<const std::uint
     return out;
 }
 
+// Where each entry's image starts: right after the directory and each other,
+// in the order asked for. The total was checked to fit 32 bits.
+std::vector<std::size_t> imageOffsets(const std::vector<std::vector<std::uint8_t>>& data,
+                                      const std::vector<IcoEntryKind>& kinds, IcoDataOrder order) {
+    std::vector<std::size_t> laid(data.size());
+    std::iota(laid.begin(), laid.end(), std::size_t(0));
+    if (order == IcoDataOrder::PngFirst) {
+        std::stable_partition(laid.begin(), laid.end(),
+                              [&](std::size_t i) { return kinds[i] == IcoEntryKind::Png; });
+    }
+    std::vector<std::size_t> offsets(data.size(), 0);
+    std::size_t offset = kDirectoryBytes + kEntryBytes * data.size();
+    for (const std::size_t i : laid) {
+        offsets[i] = offset;
+        offset += data[i].size();
+    }
+    return offsets;
+}
+
 }  // namespace
 
 Result<std::vector<std::uint8_t>> encodePngRgba(int side, std::span<const std::uint32_t> pixels,
@@ -207,7 +228,7 @@ Result<ByteBuffer> writeIco(const IconModel& icon, const IcoOptions& options) {
     const std::span<std::uint8_t> out(file);
     putLe16(out, 2, 1);  // type: icon
     putLe16(out, 4, std::uint32_t(sizes.size()));
-    std::size_t offset = kDirectoryBytes + kEntryBytes * sizes.size();
+    const std::vector<std::size_t> offsets = imageOffsets(data, kinds, options.order);
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::size_t at = kDirectoryBytes + kEntryBytes * i;
         const int side = sizes[i].side;
@@ -221,9 +242,8 @@ Result<ByteBuffer> writeIco(const IconModel& icon, const IcoOptions& options) {
             putLe16(out, at + 6, std::uint32_t(bitCountOf(kinds[i])));
         }
         putLe32(out, at + 8, std::uint32_t(data[i].size()));
-        putLe32(out, at + 12, std::uint32_t(offset));
-        std::copy(data[i].begin(), data[i].end(), file.begin() + std::ptrdiff_t(offset));
-        offset += data[i].size();
+        putLe32(out, at + 12, std::uint32_t(offsets[i]));
+        std::copy(data[i].begin(), data[i].end(), file.begin() + std::ptrdiff_t(offsets[i]));
     }
     return ByteBuffer(std::move(file));
 }

@@ -36,14 +36,26 @@ struct PngCompression {
 
 inline constexpr int kLargestIcoSide = 256;
 
+// Where the images' bytes lie after the directory, whose entries are always
+// in the model's order. gdk-pixbuf reads an icon as a stream and tries its
+// PNG entries first: an image it falls back to must come after them, or it
+// has already read past it (it shows the 128 bitmap of a file whose 256 PNG
+// lies last as noise). PNGs first leaves a file without PNGs as it was.
+enum class IcoDataOrder {
+    AsListed,  // each image right after the one before, in the directory's order
+    PngFirst,  // the PNG entries' images first, then the bitmaps, each group listed in order
+};
+
 // How the sizes of an icon are stored: the kind of every entry, the side from
 // which an entry is a PNG instead (a side of 256 is, as desktops expect), the
-// directory's style and how hard a PNG entry is compressed.
+// directory's style, how hard a PNG entry is compressed and where the images
+// lie.
 struct IcoOptions {
     IcoEntryKind kind = IcoEntryKind::Dib32;
     int pngFromSide = kLargestIcoSide;
     IcoDirectoryStyle style = IcoDirectoryStyle::Standard;
     PngCompression compression{};
+    IcoDataOrder order = IcoDataOrder::PngFirst;
 };
 
 // The window's classic icons: 24-bit
@@ -51,13 +63,16 @@ struct IcoOptions {
 // directory. With these the writer makes the very bytes of the window's 16,
 // 32 and 16-and-32 icons (894, 3262 and 4150 bytes).
 inline constexpr IcoOptions kClassicIco{IcoEntryKind::Dib24, kLargestIcoSide + 1,
-                                        IcoDirectoryStyle::ZeroPlanesAndBits};
+                                        IcoDirectoryStyle::ZeroPlanesAndBits, PngCompression{},
+                                        IcoDataOrder::AsListed};
 // pexor-ico's and the multi-size icons: 32-bit entries with their mask, 256
-// as a PNG.
+// as a PNG whose bytes come before the bitmaps' (the directory stays in
+// ascending order, from which Windows picks the exact size or the next
+// larger one).
 inline constexpr IcoOptions kModernIco{};
 
 // A complete icon file of the model's sizes in order: ICONDIR, one
-// ICONDIRENTRY each, then each image right after the one before. DIB rows are
+// ICONDIRENTRY each, then the images without gaps in the options' order. DIB rows are
 // bottom-up and padded to 4 bytes, the mask's too; the AND mask is the
 // size's own mask, and a 24-bit entry writes the colour even under a set
 // mask bit. Refused with a fault: no sizes, more than 65535, a side outside

@@ -221,6 +221,7 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
              o.format = output::OutputFormat::Ios;
              o.sides = {20, 29, 40, 58, 60, 76, 80, 87, 120, 152, 167, 180, 1024};
              o.background = 0xFF000000u;
+             o.theme = 0xFF000000u;  // --theme-colour follows --background
              o.platform.iosAllSizes = true;
              o.platform.others = {{output::OtherPicture::Dark, "dark.png"}};
          }},
@@ -360,7 +361,7 @@ TEST(PexorIcoOptions, HelpListsTheSizesOfTheTables) {
     ASSERT_EQ(png.largestSide, hicolor.largestSide);
     for (const std::string& want : {
              "By default an icon holds the sizes " + list(kMultiSizes, " and ") + ", each a",
-             "an Apple icon, NAME.icns: " + list(icns.defaultSides, " and ") + ", each a PNG",
+             "an Apple icon, NAME.icns: " + list(icns.defaultSides, " and ") + ";",
              "NAME-32.png, ... (" + list(png.defaultSides, ", ") + ") into -o FOLDER",
              "apps/NAME.png (" + list(hicolor.defaultSides, ", ") + ") into -o FOLDER",
              "from 1 to " + std::to_string(ico.largestSide) + " for ico, " +

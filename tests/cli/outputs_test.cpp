@@ -461,9 +461,11 @@ TEST(PexorIcoOutputs, TheBuiltProgramWritesAFaviconSetAndAnAppleIconToAPipe) {
     EXPECT_EQ(icns.out, "0\n");
     if (!fs::exists("/usr/bin/icns2png")) GTEST_SKIP() << "icnsutils is not installed";
     const Ran listed = runShell("icns2png -l '" + dir + "/a.icns' 2>&1");
-    EXPECT_NE(listed.out.find("'icp4'"), std::string::npos) << listed.out;
+    // 16 as a bitmap and its mask, 1024 as a PNG.
+    EXPECT_NE(listed.out.find("'is32'"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("'s8mk'"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("'ic10' 1024x1024 32-bit icon"), std::string::npos) << listed.out;
-    EXPECT_NE(listed.out.find("2 elements total"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("3 elements total"), std::string::npos) << listed.out;
 }
 
 }  // namespace

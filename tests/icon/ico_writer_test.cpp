@@ -43,10 +43,12 @@ IconSize blackImage(int side) {
                                 std::vector<std::uint32_t>(std::size_t(side * side), 0xFF000000u));
 }
 
-IcoOptions optionsOf(IcoEntryKind kind, int pngFromSide = kLargestIcoSide + 1) {
+IcoOptions optionsOf(IcoEntryKind kind, int pngFromSide = kLargestIcoSide + 1,
+                     IcoDataOrder order = IcoDataOrder::PngFirst) {
     IcoOptions options;
     options.kind = kind;
     options.pngFromSide = pngFromSide;
+    options.order = order;
     return options;
 }
 
@@ -81,7 +83,9 @@ TEST(IcoWriter, ClassicDirectoryStoresZeroPlanesAndBitCount) {
     }
 }
 
-// Every entry's fields, and each image lying right after the one before.
+// Every entry's fields, and the images lying without gaps after the
+// directory: in the directory's order, or the PNGs' first (what gdk-pixbuf,
+// reading the file as a stream, needs to fall back to a bitmap).
 TEST(IcoWriter, WritesTheDirectoryFieldsOfEveryEntry) {
     struct Case {
         const char* name;
@@ -93,6 +97,9 @@ TEST(IcoWriter, WritesTheDirectoryFieldsOfEveryEntry) {
         {"the default sizes", {16, 24, 32, 48, 64, 128, 256}, kModernIco},
         {"256 as a DIB", {256, 1}, optionsOf(IcoEntryKind::Dib32)},
         {"24-bit with a PNG from 5", {5, 4, 7}, optionsOf(IcoEntryKind::Dib24, 5)},
+        {"24-bit with a PNG from 5, as listed",
+         {5, 4, 7},
+         optionsOf(IcoEntryKind::Dib24, 5, IcoDataOrder::AsListed)},
         {"every entry a PNG", {5, 7}, optionsOf(IcoEntryKind::Png)},
     };
     for (const Case& c : cases) {
@@ -108,7 +115,16 @@ TEST(IcoWriter, WritesTheDirectoryFieldsOfEveryEntry) {
         EXPECT_EQ(le16(file, 0), 0u);
         EXPECT_EQ(le16(file, 2), 1u);
         EXPECT_EQ(le16(file, 4), images.size());
-        std::size_t next = 6 + 16 * images.size();
+        // The entries in the order their images must lie.
+        std::vector<std::size_t> laid;
+        for (const bool png : {true, false}) {
+            for (std::size_t i = 0; i < images.size(); ++i) {
+                const bool first = c.options.order == IcoDataOrder::AsListed ||
+                                   kindOf(images[i].side) == IcoEntryKind::Png;
+                if (first == png) laid.push_back(i);
+            }
+        }
+        std::vector<std::uint32_t> offsets, sizes;
         for (std::size_t i = 0; i < images.size(); ++i) {
             const std::size_t entry = 6 + 16 * i;
             const int side = images[i].side;
@@ -122,8 +138,8 @@ TEST(IcoWriter, WritesTheDirectoryFieldsOfEveryEntry) {
             EXPECT_EQ(le16(file, entry + 6), bits) << i;
             const std::uint32_t bytes = le32(file, entry + 8);
             const std::uint32_t offset = le32(file, entry + 12);
-            EXPECT_EQ(offset, next) << i;
-            next = offset + bytes;
+            offsets.push_back(offset);
+            sizes.push_back(bytes);
             if (kindOf(side) == IcoEntryKind::Png) {
                 EXPECT_EQ(file.mid(offset + 1, 8),
                           (ByteBuffer{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
@@ -140,6 +156,12 @@ TEST(IcoWriter, WritesTheDirectoryFieldsOfEveryEntry) {
             EXPECT_EQ(le16(file, offset + 14), bits);
             EXPECT_EQ(le32(file, offset + 16), 0u);  // no compression
             EXPECT_EQ(le32(file, offset + 20), (colourRow + maskRow) * s);
+        }
+        ASSERT_EQ(laid.size(), images.size());
+        std::size_t next = 6 + 16 * images.size();
+        for (const std::size_t i : laid) {
+            EXPECT_EQ(offsets[i], next) << i;
+            next = offsets[i] + sizes[i];
         }
         EXPECT_EQ(next, file.size());
     }

@@ -207,7 +207,7 @@ TEST(OutputFormats, EachFormatRefusesTheSidesItCannotHold) {
     EXPECT_EQ(outputFormatRow(OutputFormat::Favicon).checkSides, nullptr);
 }
 
-TEST(IcoOutput, WritesTheBytesPexorIcoHasAlwaysWritten) {
+TEST(IcoOutput, WritesTheBytesOfTheMultiSizeIcon) {
     // The same squares as modernIcon scales, from a picture of its own.
     Picture picture;
     picture.width = 40;
@@ -250,27 +250,40 @@ TEST(IcnsOutput, PillowReadsEverySizeAndIcns2pngListsEveryEntry) {
         GTEST_SKIP() << "python3-pil is not installed";
     } else {
         // Pillow names 1024 as 512 at scale 2 (ic10), and the @2x types
-        // likewise.
+        // likewise; it reads 16 and 32 at 1x from is32 and il32 with their
+        // masks, and lists neither 64 nor any other size at 1x (ic12 is 64
+        // as 32 at scale 2).
         const std::set<std::string> lines = pythonLines(folder, R"(
 from PIL import Image
 im = Image.open("app.icns")
 for w, h, scale in im.info["sizes"]:
     side = w * scale
+    if side in (16, 32) and scale == 1:
+        side = "%d from %s" % (w, "is32" if w == 16 else "il32")
     px = im.icns.getimage((w, h, scale)).convert("RGBA")
-    same = px.size == (side, side) and px.tobytes() == open("expect-%d.rgba" % side, "rb").read()
+    n = w * scale
+    same = px.size == (n, n) and px.tobytes() == open("expect-%d.rgba" % n, "rb").read()
     print(("same " if same else "differs ") + str(side))
 )");
-        EXPECT_EQ(lines, sameLines(sides));
+        // 16 only from is32; 32 from il32 and as 16@2x.
+        std::set<std::string> want = sameLines(sides);
+        want.erase("same 16");
+        want.insert({"same 16 from is32", "same 32 from il32"});
+        EXPECT_EQ(lines, want);
     }
 
     if (!fs::exists("/usr/bin/icns2png")) GTEST_SKIP() << "icnsutils is not installed";
     const Ran listed = runCommand("icns2png -l '" + folder + "/app.icns' 2>&1");
-    // Each side once, and 32, 64, 256 and 512 again as the @2x of half.
-    for (const char* type :
-         {"icp4", "icp5", "icp6", "ic07", "ic08", "ic09", "ic10", "ic11", "ic12", "ic13", "ic14"}) {
+    // 16 and 32 as bitmaps with their masks, 32 again as 16@2x, 64 only as
+    // 32@2x, 256 and 512 again as the @2x of half; no PNG of 16, 32 or 64
+    // at 1x.
+    for (const char* type : {"is32", "s8mk", "il32", "l8mk", "ic07", "ic08", "ic09", "ic10", "ic11",
+                             "ic12", "ic13", "ic14"}) {
         EXPECT_NE(listed.out.find(std::string("'") + type + "'"), std::string::npos) << type;
     }
-    EXPECT_NE(listed.out.find("11 elements total"), std::string::npos) << listed.out;
+    for (const char* type : {"icp4", "icp5", "icp6"})
+        EXPECT_EQ(listed.out.find(type), std::string::npos) << type;
+    EXPECT_NE(listed.out.find("12 elements total"), std::string::npos) << listed.out;
     // icns2png decodes the PNGs of the types it knows: 256, 512 and 1024.
     const Ran extracted =
         runCommand("cd '" + folder + "' && icns2png -x app.icns >/dev/null 2>&1; echo $?");
