@@ -100,11 +100,11 @@ void flushSink(png_structp) {}
 
 // libpng's errors come back here by longjmp; only plain data lives in this
 // frame.
-bool writePng(png_structp png, png_infop info, PngSink* sink, int side, png_bytepp rows,
-              PngCompression compression) {
+bool writePng(png_structp png, png_infop info, PngSink* sink, int width, int height,
+              png_bytepp rows, PngCompression compression) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, sink, writeToSink, flushSink);
-    png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.filters);
     png_set_compression_level(png, compression.zlibLevel);
@@ -115,7 +115,8 @@ bool writePng(png_structp png, png_infop info, PngSink* sink, int side, png_byte
 }
 
 // encodePngRgba's work, on arguments it has checked.
-Result<std::vector<std::uint8_t>> encodeRgba(int side, std::span<const std::uint32_t> pixels,
+Result<std::vector<std::uint8_t>> encodeRgba(int width, int height,
+                                             std::span<const std::uint32_t> pixels,
                                              PngCompression compression) {
     std::vector<std::uint8_t> rgba(pixels.size() * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -125,8 +126,9 @@ Result<std::vector<std::uint8_t>> encodeRgba(int side, std::span<const std::uint
         rgba[i * 4 + 2] = std::uint8_t(p);
         rgba[i * 4 + 3] = std::uint8_t(p >> 24);
     }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(side));
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rgba.data() + y * std::size_t(side) * 4;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = rgba.data() + y * std::size_t(width) * 4;
 
     std::vector<std::uint8_t> out;
     PngSink sink{&out};
@@ -134,7 +136,7 @@ Result<std::vector<std::uint8_t>> encodeRgba(int side, std::span<const std::uint
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     // libpng makes neither only when memory ran out.
     const bool made = info != nullptr;
-    const bool ok = made && writePng(png, info, &sink, side, rows.data(), compression);
+    const bool ok = made && writePng(png, info, &sink, width, height, rows.data(), compression);
     png_destroy_write_struct(&png, &info);
     if (!made || sink.outOfMemory)
         return Fault{FaultKind::OutOfMemory, "no memory to encode a PNG"};
@@ -165,7 +167,6 @@ std::vector<std::size_t> imageOffsets(const std::vector<std::vector<std::uint8_t
 
 Result<std::vector<std::uint8_t>> encodePngRgba(int side, std::span<const std::uint32_t> pixels,
                                                 PngCompression compression) {
-    static_assert(PNG_FILTER_PAETH == PngCompression{}.filters);
     if (side < 1 || side > kLargestSquareSide) {
         return Fault{FaultKind::Unsupported, "a PNG of side " + std::to_string(side) +
                                                  ", not from 1 to " +
@@ -175,6 +176,22 @@ Result<std::vector<std::uint8_t>> encodePngRgba(int side, std::span<const std::u
         return Fault{FaultKind::Corrupt, std::to_string(pixels.size()) +
                                              " pixels for a PNG of side " + std::to_string(side)};
     }
+    return encodePngRgba(side, side, pixels, compression);
+}
+
+Result<std::vector<std::uint8_t>> encodePngRgba(int width, int height,
+                                                std::span<const std::uint32_t> pixels,
+                                                PngCompression compression) {
+    static_assert(PNG_FILTER_PAETH == PngCompression{}.filters);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width < 1 || height < 1 || width > kLargestScaledSide || height > kLargestScaledSide) {
+        return Fault{FaultKind::Unsupported,
+                     "a PNG of " + size + ", not from 1 to " + std::to_string(kLargestScaledSide)};
+    }
+    if (pixels.size() != std::size_t(width) * std::size_t(height)) {
+        return Fault{FaultKind::Corrupt,
+                     std::to_string(pixels.size()) + " pixels for a PNG of " + size};
+    }
     if (compression.zlibLevel < 0 || compression.zlibLevel > 9 ||
         (compression.filters & ~PNG_ALL_FILTERS) != 0 || compression.filters == 0) {
         return Fault{FaultKind::Unsupported,
@@ -182,7 +199,7 @@ Result<std::vector<std::uint8_t>> encodePngRgba(int side, std::span<const std::u
                          std::to_string(compression.filters) + ", not a compression libpng takes"};
     }
     try {
-        return encodeRgba(side, pixels, compression);
+        return encodeRgba(width, height, pixels, compression);
     } catch (const std::bad_alloc&) {
         return Fault{FaultKind::OutOfMemory, "no memory to encode a PNG"};
     }

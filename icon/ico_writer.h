@@ -86,5 +86,10 @@ Result<ByteBuffer> writeIco(const IconModel& icon, const IcoOptions& options = k
 // libpng failing otherwise.
 Result<std::vector<std::uint8_t>> encodePngRgba(int side, std::span<const std::uint32_t> pixels,
                                                 PngCompression compression = {});
+// The same of a picture of width x height, each from 1 to
+// kLargestScaledSide: the platforms' wide tiles and their largest assets.
+Result<std::vector<std::uint8_t>> encodePngRgba(int width, int height,
+                                                std::span<const std::uint32_t> pixels,
+                                                PngCompression compression = {});
 
 }  // namespace pexor

@@ -1,7 +1,5 @@
 #include "output/platform_images.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <bit>
 #include <new>
@@ -37,33 +35,8 @@ Result<ByteBuffer> pngOfImage(const Image& image) {
                                              " pixels for a PNG of " + std::to_string(image.width) +
                                              "x" + std::to_string(image.height)};
     }
-    // A square the other formats could hold is encoded as theirs are, with
-    // the same compression.
-    if (image.width == image.height && image.width <= kLargestSquareSide) {
-        return ByteBuffer(PEXOR_TRY(encodePngRgba(image.width, image.pixels)));
-    }
-    // Others (the wide tile, the 1240 ones) with libpng's simplified API,
-    // in one pass into a buffer of the largest size the file may take.
-    // 0xAARRGGBB held little-endian is the bytes B, G, R, A.
-    static_assert(std::endian::native == std::endian::little);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(image.width);
-    png.height = png_uint_32(image.height);
-    png.format = PNG_FORMAT_BGRA;
-    try {
-        png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-        ByteBuffer::Storage bytes(size);
-        const int written = png_image_write_to_memory(&png, bytes.data(), &size, 0,
-                                                      image.pixels.data(), 0, nullptr);
-        png_image_free(&png);
-        if (written == 0) return Fault{FaultKind::Corrupt, "libpng could not encode the PNG"};
-        bytes.resize(size);
-        return ByteBuffer(std::move(bytes));
-    } catch (const std::bad_alloc&) {
-        png_image_free(&png);
-        return Fault{FaultKind::OutOfMemory, "no memory to encode a PNG"};
-    }
+    // Encoded as the other formats' squares are, with the same compression.
+    return ByteBuffer(PEXOR_TRY(encodePngRgba(image.width, image.height, image.pixels)));
 }
 
 Result<const IconSize*> sizeOf(const OutputRequest& request, int side, const std::string& what) {
