@@ -130,7 +130,7 @@ void MultiSizeEditor::buildLayout() {
     connect(regenerate_, &QPushButton::clicked, this, [this] { regenerateSelected(); });
     connect(import_, &QPushButton::clicked, this, [this] { importSelected(); });
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_, &QPushButton::clicked, this, [this] { askToCancel(); });
+    connect(cancel_, &QPushButton::clicked, this, &MultiSizeEditor::reject);
 
     previews_ = new MultiSizePreviews(this, icon_.model);
     previews_->setMinimumSize(previews_->sizeHint());
@@ -298,11 +298,11 @@ void MultiSizeEditor::importSelected() {
     pushEdit(replaceEdit(icon_, made.take()), import_->text());
 }
 
-void MultiSizeEditor::askToCancel() {
+void MultiSizeEditor::reject() {
     if (history_.isClean() ||
         prompts_.messageBox("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor") ==
             box::kResultYes)
-        reject();
+        QDialog::reject();
 }
 
 }  // namespace pexor

@@ -22,9 +22,9 @@ class MultiSizeCanvas;
 class MultiSizePreviews;
 
 // The editor of every size of a multi-size icon. It edits its own copy of
-// the icon: 确定 accepts the dialog and icon() gives the edits, 取消 drops
-// them. Each stroke, remake and import is one step of its history, whatever
-// size it was in.
+// the icon: 确定 accepts the dialog and icon() gives the edits; 取消, Esc and
+// the title bar's close drop them, after asking when there are any. Each stroke, remake and import
+// is one step of its history, whatever size it was in.
 class MultiSizeEditor : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +44,9 @@ public:
     void regenerateSelected();
     void importSelected();
     void zoomBy(int steps);
+    // Closes the editor without its edits; with edits, only once the user
+    // agrees to lose them. 取消, Esc and the title bar's close all come here.
+    void reject() override;
 
 private:
     void buildLayout();
@@ -54,7 +57,6 @@ private:
     void strokeMoved(PixelPoint at);
     void strokeReleased(PixelPoint at);
     void pushEdit(SizeEdit edit, const QString& name);
-    void askToCancel();
     void showColour();
 
     EditedIcon icon_;

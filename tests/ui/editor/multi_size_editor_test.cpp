@@ -232,19 +232,57 @@ TEST_F(MultiSizeEditorTest, ImportPutsAPictureInTheSelectedSize) {
     EXPECT_TRUE(prompts.done());
 }
 
-// 取消 after an edit asks first; No keeps the editor open.
-TEST_F(MultiSizeEditorTest, CancelAsksBeforeDroppingEdits) {
-    editor.selectSide(32);
-    click({0, 0});
-    prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
-                          box::kResultNo);
-    button("取消")->click();
-    EXPECT_TRUE(editor.isVisible());
-    prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
-                          box::kResultYes);
-    button("取消")->click();
-    EXPECT_EQ(editor.result(), QDialog::Rejected);
-    EXPECT_FALSE(editor.isVisible());
+// 取消, Esc and the title bar's close each ask before dropping edits; No
+// keeps the editor open with its edits, Yes closes it without them.
+TEST(MultiSizeEditorClosing, EveryWayOutAsksBeforeDroppingEdits) {
+    struct Way {
+        const char* name;
+        void (*leave)(MultiSizeEditor&);
+    };
+    const Way ways[] = {
+        {"取消", [](MultiSizeEditor& e) { e.findChild<QPushButton*>("取消")->click(); }},
+        {"Esc", [](MultiSizeEditor& e) { QTest::keyClick(&e, Qt::Key_Escape); }},
+        {"close box", [](MultiSizeEditor& e) { e.close(); }},
+    };
+    const EditedIcon original = pictureIcon();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ScriptedPrompts prompts;
+        MultiSizeEditor editor(original, prompts, nullptr);
+        editor.show();
+        editor.selectSide(32);
+        editor.toolEnvironment().colour = 0xFF0000FFu;
+        QTest::mouseClick(&editor.canvas(), Qt::LeftButton, {}, QPoint(1, 1));
+        ASSERT_EQ(editor.icon().model.find(32)->at(0, 0), 0xFF0000FFu);
+
+        prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
+                              box::kResultNo);
+        way.leave(editor);
+        EXPECT_TRUE(prompts.done());
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.icon().model.find(32)->at(0, 0), 0xFF0000FFu);
+        EXPECT_EQ(editor.history().count(), 1);
+
+        prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
+                              box::kResultYes);
+        way.leave(editor);
+        EXPECT_TRUE(prompts.done());
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(editor.result(), QDialog::Rejected);
+    }
+    // Without edits (none, or all undone) every way closes without a word:
+    // the scripted prompts fail on any message.
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ScriptedPrompts prompts;
+        MultiSizeEditor editor(original, prompts, nullptr);
+        editor.show();
+        QTest::mouseClick(&editor.canvas(), Qt::LeftButton, {}, QPoint(1, 1));
+        editor.history().undo();
+        way.leave(editor);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(editor.result(), QDialog::Rejected);
+    }
 }
 
 }  // namespace
