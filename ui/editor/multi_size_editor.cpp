@@ -23,6 +23,7 @@
 #include "ui/editor/multi_size_commands.h"
 #include "ui/editor/multi_size_previews.h"
 #include "ui/editor/tools/tool_table.h"
+#include "widgets/accessible_text.h"
 #include "widgets/prompts.h"
 
 namespace pexor {
@@ -35,13 +36,18 @@ QString sizeName(int side) {
 // A control whose accessible name is its text, as every control here has.
 QPushButton* makeButton(QWidget* parent, const QString& text) {
     auto* button = new QPushButton(text, parent);
-    button->setAccessibleName(text);
+    nameAfterText(button);
     button->setObjectName(text);
     button->setAutoDefault(false);
     return button;
 }
 
 }  // namespace
+
+QString colourName(std::uint32_t argb) {
+    const QColor colour = QColor::fromRgba(argb);
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
 
 MultiSizeEditor::MultiSizeEditor(EditedIcon icon, Prompts& prompts, QWidget* owner)
     : QDialog(owner), icon_(std::move(icon)), prompts_(prompts) {
@@ -143,6 +149,7 @@ void MultiSizeEditor::buildLayout() {
     auto* previewArea = new QScrollArea(this);
     previewArea->setWidget(previews_);
     previewArea->setAccessibleName(QStringLiteral("预览"));
+    previewArea->setAccessibleDescription(QStringLiteral("可滚动的预览区域"));
     previewArea->setMinimumWidth(previews_->sizeHint().width() + 24);
     // All three rows where the screen has room for them.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -217,6 +224,7 @@ void MultiSizeEditor::showColour() {
     QPixmap swatch(16, 16);
     swatch.fill(QColor::fromRgba(environment_.colour));
     colour_->setIcon(QIcon(swatch));
+    colour_->setAccessibleDescription(colourName(environment_.colour));
 }
 
 void MultiSizeEditor::chooseColour() {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QUndoStack>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,10 @@ namespace pexor {
 
 class MultiSizeCanvas;
 class MultiSizePreviews;
+
+// A colour as the colour button tells it: "#rrggbb", "#aarrggbb" when
+// not opaque.
+QString colourName(std::uint32_t argb);
 
 // The editor of every size of a multi-size icon. It edits its own copy of
 // the icon: 确定 accepts the dialog and icon() gives the edits; 取消, Esc and

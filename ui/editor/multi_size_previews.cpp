@@ -39,6 +39,7 @@ void paintGround(QPainter& painter, const QRect& area, Ground ground) {
 MultiSizePreviews::MultiSizePreviews(QWidget* parent, const IconModel& model)
     : QWidget(parent), model_(model) {
     setAccessibleName(QStringLiteral("预览"));
+    setAccessibleDescription(QStringLiteral("每个尺寸按1:1显示在浅色、深色和棋盘格背景上"));
 }
 
 QSize MultiSizePreviews::sizeHint() const {

@@ -30,6 +30,7 @@
 #include "ui/editor/multi_size_editor.h"
 #include "ui/main/main_window_names.h"
 #include "ui/main/window_icon.h"
+#include "widgets/accessible_text.h"
 #include "widgets/controls.h"
 #include "widgets/html_view.h"
 #include "widgets/surface_widget.h"
@@ -73,6 +74,7 @@ QPushButton* makeButton(QWidget* parent, const char* text, int x, int y) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setGeometry(x, y, 66, 24);
     button->setAutoDefault(false);
+    nameAfterText(button);
     return button;
 }
 
@@ -151,6 +153,14 @@ void MainWindow::buildLayout() {
     smallIconLabel_->hide();
     largeIconLabel_->hide();
     iconViews_ = {{16, smallIcon_, smallIconLabel_}, {32, largeIcon_, largeIconLabel_}};
+    // The surfaces show pictures, not text: their names say what they show.
+    firstPicture_->setAccessibleName(QStringLiteral("图像预览1"));
+    firstPicture_->setAccessibleDescription(
+        QStringLiteral("所选图片；16×16,32×32格式下为16×16的图片"));
+    secondPicture_->setAccessibleName(QStringLiteral("图像预览2"));
+    secondPicture_->setAccessibleDescription(QStringLiteral("16×16,32×32格式下为32×32的图片"));
+    smallIcon_->setAccessibleName(QStringLiteral("16×16图标"));
+    largeIcon_->setAccessibleName(QStringLiteral("32×32图标"));
 
     formatGroup_ = named(makeGroup(this, "图标格式", 134, 121, 114, 84 + kFormatRowHeight),
                          mainWindowNames::formatGroup);
@@ -167,6 +177,9 @@ void MainWindow::buildLayout() {
                              mainWindowNames::multiSizeFormat);
     multiSizeFormat_->setGeometry(6, 75, 102, kFormatRowHeight);
     singleSmallFormat_->setChecked(true);
+    for (QRadioButton* format :
+         {singleSmallFormat_, singleLargeFormat_, pairFormat_, multiSizeFormat_})
+        nameAfterText(format);
 
     // Two ideographic spaces in 提取, edit_ and exit_; four blanks in clear_.
     choosePicture_ = named(makeButton(this, mainWindowNames::choosePicture, 260, 13),

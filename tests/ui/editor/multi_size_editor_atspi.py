@@ -219,8 +219,8 @@ def open_editor(program, picture):
     wait_for("the format to be chosen", lambda: multi.getState().contains(pyatspi.STATE_CHECKED))
     press(named(window, "选择图片", pyatspi.ROLE_PUSH_BUTTON))
     answer_file_dialog(app, picture)
-    press(named(window, "提\u3000\u3000取", pyatspi.ROLE_PUSH_BUTTON))
-    press(named(window, "编\u3000\u3000辑", pyatspi.ROLE_PUSH_BUTTON))
+    press(named(window, "提取", pyatspi.ROLE_PUSH_BUTTON))
+    press(named(window, "编辑", pyatspi.ROLE_PUSH_BUTTON))
     editor = wait_for("the editor", lambda: top_window(app, "编辑多尺寸图标"))
     return app, window, editor
 
@@ -252,7 +252,7 @@ def run_once(pexor, picture, undo, workdir, expected):
         answer_file_dialog(app, saved)
         wait_for("the saved icon", lambda: os.path.exists(saved) and os.path.getsize(saved) > 0)
         made = open(saved, "rb").read()
-        press(named(window, "退\u3000\u3000出", pyatspi.ROLE_PUSH_BUTTON))
+        press(named(window, "退出", pyatspi.ROLE_PUSH_BUTTON))
         program.wait(timeout=20)
     finally:
         if program.poll() is None:

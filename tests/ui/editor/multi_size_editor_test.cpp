@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "icon/picture_icon.h"
@@ -104,6 +106,36 @@ TEST_F(MultiSizeEditorTest, ListsEverySizeAndNamesEveryControlByItsText) {
     for (QPushButton* b : editor.findChildren<QPushButton*>())
         EXPECT_EQ(b->accessibleName(), b->text());
     EXPECT_EQ(editor.canvas().accessibleName(), QStringLiteral("画布"));
+    // Controls that share a name tell themselves apart by their descriptions.
+    std::map<QString, std::set<QString>> descriptions;
+    std::map<QString, int> named;
+    for (QWidget* w : editor.findChildren<QWidget*>()) {
+        if (w->accessibleName().isEmpty()) continue;
+        ++named[w->accessibleName()];
+        descriptions[w->accessibleName()].insert(w->accessibleDescription());
+    }
+    for (const auto& [name, count] : named)
+        EXPECT_EQ(descriptions[name].size(), std::size_t(count)) << name.toStdString();
+    EXPECT_EQ(named[QStringLiteral("预览")], 2);
+}
+
+// 颜色… tells the colour it paints with, also as the picker changes it:
+// "#rrggbb", with the alpha first when the colour is not opaque.
+TEST_F(MultiSizeEditorTest, TheColourButtonTellsTheColour) {
+    QPushButton* colour = button("颜色…");
+    EXPECT_EQ(colour->accessibleDescription(), QStringLiteral("#000000"));
+    editor.selectSide(16);
+    const std::uint32_t translucent = editor.icon().model.find(16)->at(8, 8);
+    ASSERT_NE(translucent >> 24, 0xFFu);
+    button("取色")->click();
+    click({8, 8});
+    EXPECT_EQ(colour->accessibleDescription(), QString::asprintf("#%08x", unsigned(translucent)));
+    button("铅笔")->click();
+    editor.toolEnvironment().colour = 0xFF0A0B0Cu;
+    click({1, 1});
+    button("取色")->click();
+    click({1, 1});
+    EXPECT_EQ(colour->accessibleDescription(), QStringLiteral("#0a0b0c"));
 }
 
 // A click on the canvas is one step; undoing a step of another size shows it.
