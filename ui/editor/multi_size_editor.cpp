@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -103,7 +104,9 @@ void MultiSizeEditor::buildLayout() {
     // Toggled, not clicked: a button checked from the keyboard or by an
     // assistive tool chooses its tool too.
     connect(tools_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked && id != toolIndex_) chooseTool(id);
+        if (!checked || id == toolIndex_) return;
+        toolBeforePicker_ = -1;  // a tool chosen while Alt is held stays
+        chooseTool(id);
     });
     colour_ = makeButton(this, QStringLiteral("颜色…"));
     undo_ = makeButton(this, QStringLiteral("撤销"));
@@ -176,6 +179,51 @@ void MultiSizeEditor::buildShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(-1); });
+    for (const ToolRow& row : toolTable())
+        shortcut(QKeySequence(QChar(row.key)), [this, key = row.key] { chooseToolByKey(key); });
+}
+
+void MultiSizeEditor::chooseToolByKey(char key) {
+    const int index = toolForKey(key);
+    if (index < 0) return;
+    toolBeforePicker_ = -1;
+    chooseTool(index);
+}
+
+void MultiSizeEditor::holdPicker(bool held) {
+    if (held && toolBeforePicker_ < 0) {
+        const int before = toolIndex_;
+        chooseTool(toolForKey(kPickerKey));
+        toolBeforePicker_ = before;
+    } else if (!held && toolBeforePicker_ >= 0) {
+        const int before = toolBeforePicker_;
+        toolBeforePicker_ = -1;
+        chooseTool(before);
+    }
+}
+
+void MultiSizeEditor::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Alt) {
+        if (!event->isAutoRepeat()) holdPicker(true);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MultiSizeEditor::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Alt) {
+        if (!event->isAutoRepeat()) holdPicker(false);
+        event->accept();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+// Alt released in another window never arrives here.
+void MultiSizeEditor::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) holdPicker(false);
+    QDialog::changeEvent(event);
 }
 
 int MultiSizeEditor::selectedSide() const {

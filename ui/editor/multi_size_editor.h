@@ -45,6 +45,12 @@ public:
 
     // The commands of the buttons, for the window and its tests.
     void chooseTool(int index);
+    int toolIndex() const { return toolIndex_; }
+    // The tool of a key of the tool table; other keys do nothing.
+    void chooseToolByKey(char key);
+    // Alt held: the eyedropper for a moment, the tool before it back on
+    // release.
+    void holdPicker(bool held);
     void chooseColour();
     void regenerateSelected();
     void importSelected();
@@ -52,6 +58,11 @@ public:
     // Closes the editor without its edits; with edits, only once the user
     // agrees to lose them. 取消, Esc and the title bar's close all come here.
     void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildLayout();
@@ -71,6 +82,8 @@ private:
     ToolEnvironment environment_;
     std::unique_ptr<Tool> tool_;
     int toolIndex_ = 0;
+    // The tool to go back to once Alt is released; -1 while Alt isn't held.
+    int toolBeforePicker_ = -1;
     // The size as it was at the press of the stroke under way.
     std::unique_ptr<IconSize> strokeStart_;
 

@@ -24,6 +24,7 @@
 #include "ui/editor/multi_size_canvas.h"
 #include "ui/editor/multi_size_commands.h"
 #include "ui/editor/tools/pencil_tool.h"
+#include "ui/editor/tools/tool_table.h"
 
 namespace pexor {
 namespace {
@@ -174,6 +175,57 @@ TEST_F(MultiSizeEditorTest, ACheckedToolButtonChoosesItsTool) {
     click({5, 5});
     EXPECT_EQ(editor.icon().model.find(32)->at(5, 5), 0xFF00FF00u);
     EXPECT_EQ(editor.history().count(), 2);
+}
+
+// Each tool's key chooses it from wherever the focus is in the editor, and
+// its button shows it chosen.
+TEST_F(MultiSizeEditorTest, EachToolKeyChoosesItsTool) {
+    struct Case {
+        Qt::Key key;
+        const char* tool;
+    };
+    const Case cases[] = {{Qt::Key_B, "铅笔"}, {Qt::Key_E, "橡皮"}, {Qt::Key_G, "填充"},
+                          {Qt::Key_I, "取色"}, {Qt::Key_L, "直线"}, {Qt::Key_U, "矩形"}};
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    auto* list = editor.findChild<QListWidget*>();
+    list->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        button("直线")->click();
+        if (std::string(c.tool) == "直线") button("铅笔")->click();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_STREQ(toolTable()[std::size_t(editor.toolIndex())].name, c.tool);
+        EXPECT_TRUE(button(c.tool)->isChecked());
+    }
+    // One key a tool, no key twice.
+    std::set<char> keys;
+    for (const ToolRow& row : toolTable()) keys.insert(row.key);
+    EXPECT_EQ(keys.size(), toolTable().size());
+}
+
+// Alt held is the eyedropper: a click picks the colour and paints nothing;
+// on release the tool before it is back.
+TEST_F(MultiSizeEditorTest, AltHeldPicksAColourAndGivesTheToolBack) {
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.selectSide(16);
+    button("填充")->click();
+    const std::uint32_t under = editor.icon().model.find(16)->at(8, 8);
+    ASSERT_NE(under, editor.toolEnvironment().colour);
+    QTest::keyPress(&editor, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(button("取色")->isChecked());
+    click({8, 8});
+    EXPECT_EQ(editor.toolEnvironment().colour, under);
+    EXPECT_EQ(editor.history().count(), 0);
+    QTest::keyRelease(&editor, Qt::Key_Alt);
+    EXPECT_TRUE(button("填充")->isChecked());
+    EXPECT_STREQ(toolTable()[std::size_t(editor.toolIndex())].name, "填充");
+    // A tool chosen while Alt is held stays after the release.
+    QTest::keyPress(&editor, Qt::Key_Alt, Qt::AltModifier);
+    button("橡皮")->click();
+    QTest::keyRelease(&editor, Qt::Key_Alt);
+    EXPECT_TRUE(button("橡皮")->isChecked());
 }
 
 TEST_F(MultiSizeEditorTest, ZoomStepsBetweenOneAndThirtyTwo) {
