@@ -142,6 +142,7 @@ void MultiSizeEditor::buildLayout() {
     connect(cancel_, &QPushButton::clicked, this, &MultiSizeEditor::reject);
 
     previews_ = new MultiSizePreviews(this, icon_.model);
+    previews_->chosen = [this](int side) { selectSide(side); };
     previews_->setMinimumSize(previews_->sizeHint());
     auto* previewLabel = new QLabel(QStringLiteral("预览"), this);
 
@@ -248,7 +249,7 @@ void MultiSizeEditor::showSide(int side) {
     strokeStart_.reset();
     canvas_->setZoom(size != nullptr ? openingZoom(size->side) : 1);
     canvas_->setSize(size);
-    previews_->update();
+    previews_->setSelectedSide(size != nullptr ? size->side : 0);
 }
 
 void MultiSizeEditor::refresh() {

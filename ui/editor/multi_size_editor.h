@@ -42,6 +42,7 @@ public:
     QUndoStack& history() { return history_; }
     ToolEnvironment& toolEnvironment() { return environment_; }
     MultiSizeCanvas& canvas() { return *canvas_; }
+    MultiSizePreviews& previews() { return *previews_; }
 
     // The commands of the buttons, for the window and its tests.
     void chooseTool(int index);

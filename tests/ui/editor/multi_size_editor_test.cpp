@@ -23,6 +23,7 @@
 #include "tests/support/test_data.h"
 #include "ui/editor/multi_size_canvas.h"
 #include "ui/editor/multi_size_commands.h"
+#include "ui/editor/multi_size_previews.h"
 #include "ui/editor/tools/pencil_tool.h"
 #include "ui/editor/tools/tool_table.h"
 
@@ -226,6 +227,43 @@ TEST_F(MultiSizeEditorTest, AltHeldPicksAColourAndGivesTheToolBack) {
     button("橡皮")->click();
     QTest::keyRelease(&editor, Qt::Key_Alt);
     EXPECT_TRUE(button("橡皮")->isChecked());
+}
+
+// Each preview is labelled with its side under its three rows, the size
+// being edited is framed, and a click on a preview edits that size.
+TEST_F(MultiSizeEditorTest, APreviewIsLabelledMarkedAndChosenByAClick) {
+    MultiSizePreviews& previews = editor.previews();
+    const QColor frame = previews.palette().color(QPalette::Highlight);
+    const QColor ground = previews.palette().color(QPalette::Window);
+    int right = 0;
+    for (const IconSize& s : original.model.sizes) {
+        SCOPED_TRACE(s.side);
+        const QRect column = previews.columnOf(s.side);
+        ASSERT_GE(column.width(), s.side);
+        EXPECT_GT(column.left(), right);  // side by side, apart
+        right = column.right();
+
+        QTest::mouseClick(&previews, Qt::LeftButton, {}, column.center());
+        EXPECT_EQ(editor.selectedSide(), s.side);
+        EXPECT_EQ(previews.selectedSide(), s.side);
+        EXPECT_EQ(editor.canvas().width(), s.side * editor.canvas().zoom());
+
+        const QImage shown = previews.grab().toImage();
+        // The frame beside the chosen column, and not beside the others.
+        for (const IconSize& other : original.model.sizes) {
+            const QRect at = previews.columnOf(other.side);
+            const bool framed = QColor(shown.pixel(at.left() - 3, at.center().y())) == frame;
+            EXPECT_EQ(framed, other.side == s.side) << other.side;
+        }
+        // Its label: something drawn below the rows, in the column.
+        bool labelled = false;
+        for (int y = column.bottom() - 10; y < column.bottom(); ++y)
+            for (int x = column.left(); x <= column.right(); ++x)
+                labelled = labelled || QColor(shown.pixel(x, y)) != ground;
+        EXPECT_TRUE(labelled);
+    }
+    EXPECT_EQ(previews.sideAt(QPoint(previews.width() - 1, 0)), 0);
+    EXPECT_EQ(editor.history().count(), 0);
 }
 
 TEST_F(MultiSizeEditorTest, ZoomStepsBetweenOneAndThirtyTwo) {
