@@ -1,6 +1,8 @@
 #include "ui/editor/multi_size_editor.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,11 +13,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 
 #include "base/files.h"
@@ -54,11 +59,13 @@ MultiSizeEditor::MultiSizeEditor(EditedIcon icon, Prompts& prompts, QWidget* own
     : QDialog(owner), icon_(std::move(icon)), prompts_(prompts) {
     buildLayout();
     buildShortcuts();
+    qApp->installEventFilter(this);
     chooseTool(0);
     if (!icon_.model.sizes.empty()) selectSide(icon_.model.sizes.front().side);
 }
 
 MultiSizeEditor::~MultiSizeEditor() {
+    qApp->removeEventFilter(this);
     // The commands refer to the icon; they go first.
     history_.clear();
 }
@@ -85,11 +92,15 @@ void MultiSizeEditor::buildLayout() {
     canvas_->pressed = [this](PixelPoint at) { strokePressed(at); };
     canvas_->moved = [this](PixelPoint at) { strokeMoved(at); };
     canvas_->released = [this](PixelPoint at) { strokeReleased(at); };
-    canvas_->zoomAsked = [this](int steps) { zoomBy(steps); };
+    canvas_->zoomAsked = [this](int steps, QPointF at) {
+        zoomTo(steppedZoom(canvas_->zoom(), steps),
+               QPointF(canvas_->mapTo(canvasArea_->viewport(), QPoint(0, 0))) + at);
+    };
+    canvas_->panned = [this](QPoint by) { panBy(by); };
     canvasArea_ = new QScrollArea(this);
     canvasArea_->setWidget(canvas_);
     canvasArea_->setAlignment(Qt::AlignCenter);
-    canvasArea_->setMinimumSize(540, 540);
+    canvasArea_->setMinimumSize(240, 240);
 
     tools_ = new QButtonGroup(this);
     tools_->setExclusive(true);
@@ -149,25 +160,118 @@ void MultiSizeEditor::buildLayout() {
     auto* sizesColumn = new QVBoxLayout;
     sizesColumn->addWidget(sizesLabel);
     sizesColumn->addWidget(sizes_);
-    // Beside the tools, the previews: three rows of every size at 1:1.
+    // Beside the tools, the previews: three rows of every size at 1:1,
+    // scrolled where the window is smaller.
     auto* previewArea = new QScrollArea(this);
     previewArea->setWidget(previews_);
     previewArea->setAccessibleName(QStringLiteral("预览"));
     previewArea->setAccessibleDescription(QStringLiteral("可滚动的预览区域"));
-    previewArea->setMinimumWidth(previews_->sizeHint().width() + 24);
-    // All three rows where the screen has room for them.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int room = screen != nullptr ? screen->availableGeometry().height() - 160 : 600;
-    previewArea->setMinimumHeight(
-        std::max(300, std::min(previews_->sizeHint().height() + 4, room)));
+    previewArea->setMinimumSize(200, 200);
     auto* previewColumn = new QVBoxLayout;
     previewColumn->addWidget(previewLabel);
     previewColumn->addWidget(previewArea, 1);
-    auto* whole = new QHBoxLayout(this);
+
+    // Under the canvas, its view: zoom, fit, 1:1 and the grid.
+    auto* zoomOut = makeButton(this, QStringLiteral("缩小"));
+    auto* zoomIn = makeButton(this, QStringLiteral("放大"));
+    auto* fit = makeButton(this, QStringLiteral("适合"));
+    auto* actual = makeButton(this, QStringLiteral("1:1"));
+    zoomLabel_ = new QLabel(this);
+    zoomLabel_->setMinimumWidth(
+        zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral("3200%")));
+    grid_ = new QCheckBox(QStringLiteral("网格"), this);
+    grid_->setObjectName(grid_->text());
+    grid_->setChecked(true);
+    connect(zoomOut, &QPushButton::clicked, this, [this] { zoomBy(-1); });
+    connect(zoomIn, &QPushButton::clicked, this, [this] { zoomBy(1); });
+    connect(fit, &QPushButton::clicked, this, [this] { zoomToFit(); });
+    connect(actual, &QPushButton::clicked, this, [this] { zoomTo(1, viewCentre()); });
+    connect(grid_, &QCheckBox::toggled, canvas_, &MultiSizeCanvas::setGridShown);
+    auto* viewRow = new QHBoxLayout;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{zoomOut, zoomIn, fit, actual, zoomLabel_, grid_})
+        viewRow->addWidget(w);
+    viewRow->addStretch(1);
+    auto* canvasColumn = new QVBoxLayout;
+    canvasColumn->addWidget(canvasArea_, 1);
+    canvasColumn->addLayout(viewRow);
+
+    // Everything on a page that scrolls where the window is too small for
+    // it, so that every control stays reachable on a small screen.
+    auto* content = new QWidget(this);
+    auto* whole = new QHBoxLayout(content);
     whole->addLayout(sizesColumn);
-    whole->addWidget(canvasArea_, 1);
+    whole->addLayout(canvasColumn, 3);
     whole->addLayout(toolColumn);
-    whole->addLayout(previewColumn);
+    whole->addLayout(previewColumn, 2);
+    page_ = new QScrollArea(this);
+    page_->setObjectName(QStringLiteral("页面"));
+    page_->setFrameShape(QFrame::NoFrame);
+    page_->setWidgetResizable(true);
+    page_->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page_);
+    // Opens as large as the previews and a 512-pixel canvas want, within
+    // the screen.
+    QSize wanted(1440, 900);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 80));
+    resize(wanted);
+}
+
+QPointF MultiSizeEditor::viewCentre() const {
+    return QRectF(canvasArea_->viewport()->rect()).center();
+}
+
+void MultiSizeEditor::zoomTo(int zoom, QPointF anchor) {
+    // The point of the canvas under the anchor (a point of the view), kept
+    // there: the canvas's position in the view is where it is scrolled to,
+    // or where it is centred when smaller than the view.
+    QWidget* view = canvasArea_->viewport();
+    const int before = canvas_->zoom();
+    const QPointF onCanvas = anchor - QPointF(canvas_->mapTo(view, QPoint(0, 0)));
+    canvas_->setZoom(zoom);
+    const double scale = double(canvas_->zoom()) / before;
+    const QPointF wanted = onCanvas * scale - anchor;
+    canvasArea_->horizontalScrollBar()->setValue(int(std::lround(wanted.x())));
+    canvasArea_->verticalScrollBar()->setValue(int(std::lround(wanted.y())));
+    showZoom();
+}
+
+void MultiSizeEditor::zoomToFit() {
+    const IconSize* size = icon_.model.find(selectedSide());
+    if (size == nullptr) return;
+    zoomTo(fittingZoom(size->side, canvasArea_->maximumViewportSize()), viewCentre());
+}
+
+void MultiSizeEditor::panBy(QPoint by) {
+    canvasArea_->horizontalScrollBar()->setValue(canvasArea_->horizontalScrollBar()->value() -
+                                                 by.x());
+    canvasArea_->verticalScrollBar()->setValue(canvasArea_->verticalScrollBar()->value() - by.y());
+}
+
+void MultiSizeEditor::setPanKeyHeld(bool held) {
+    canvas_->setPanning(held);
+}
+
+void MultiSizeEditor::showZoom() {
+    zoomLabel_->setText(QStringLiteral("%1%").arg(canvas_->zoom() * 100));
+}
+
+// Space drags the view while the canvas has the focus or the pointer is over
+// it; elsewhere Space stays the key that presses a button.
+bool MultiSizeEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (key->key() != Qt::Key_Space || widget == nullptr || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
+    const bool overCanvas = canvas_->hasFocus() || canvasArea_->underMouse();
+    if (event->type() == QEvent::KeyPress && !overCanvas) return false;
+    if (!key->isAutoRepeat()) setPanKeyHeld(event->type() == QEvent::KeyPress);
+    return true;
 }
 
 void MultiSizeEditor::buildShortcuts() {
@@ -180,6 +284,8 @@ void MultiSizeEditor::buildShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(-1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomToFit(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { zoomTo(1, viewCentre()); });
     for (const ToolRow& row : toolTable())
         shortcut(QKeySequence(QChar(row.key)), [this, key = row.key] { chooseToolByKey(key); });
 }
@@ -249,6 +355,7 @@ void MultiSizeEditor::showSide(int side) {
     strokeStart_.reset();
     canvas_->setZoom(size != nullptr ? openingZoom(size->side) : 1);
     canvas_->setSize(size);
+    showZoom();
     previews_->setSelectedSide(size != nullptr ? size->side : 0);
 }
 
@@ -258,7 +365,7 @@ void MultiSizeEditor::refresh() {
 }
 
 void MultiSizeEditor::zoomBy(int steps) {
-    canvas_->setZoom(steppedZoom(canvas_->zoom(), steps));
+    zoomTo(steppedZoom(canvas_->zoom(), steps), viewCentre());
 }
 
 void MultiSizeEditor::chooseTool(int index) {

@@ -13,6 +13,8 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
@@ -56,6 +58,15 @@ public:
     void regenerateSelected();
     void importSelected();
     void zoomBy(int steps);
+    // Zooms keeping the point of the canvas under `anchor` (a point of the
+    // canvas's view) where it is.
+    void zoomTo(int zoom, QPointF anchor);
+    // The largest zoom that shows all of the size (Ctrl+0).
+    void zoomToFit();
+    // Drags the view: the canvas follows the pointer.
+    void panBy(QPoint by);
+    // Space held: the left button drags the view.
+    void setPanKeyHeld(bool held);
     // Closes the editor without its edits; with edits, only once the user
     // agrees to lose them. 取消, Esc and the title bar's close all come here.
     void reject() override;
@@ -64,6 +75,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
@@ -75,6 +87,8 @@ private:
     void strokeReleased(PixelPoint at);
     void pushEdit(SizeEdit edit, const QString& name);
     void showColour();
+    void showZoom();
+    QPointF viewCentre() const;
 
     EditedIcon icon_;
     Prompts& prompts_;
@@ -88,6 +102,9 @@ private:
     // The size as it was at the press of the stroke under way.
     std::unique_ptr<IconSize> strokeStart_;
 
+    QScrollArea* page_;
+    QLabel* zoomLabel_;
+    QCheckBox* grid_;
     QListWidget* sizes_;
     QScrollArea* canvasArea_;
     MultiSizeCanvas* canvas_;
