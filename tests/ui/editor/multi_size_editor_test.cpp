@@ -1,8 +1,12 @@
 #include "ui/editor/multi_size_editor.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -405,6 +409,138 @@ TEST(MultiSizeEditorClosing, EveryWayOutAsksBeforeDroppingEdits) {
         EXPECT_FALSE(editor.isVisible());
         EXPECT_EQ(editor.result(), QDialog::Rejected);
     }
+}
+
+// The editor in a window of 1024 x 700: the canvas, the previews and every
+// control are in the window or brought into it by scrolling the page.
+TEST(MultiSizeEditorLayout, FitsASmallWindowScrollingWhatDoesNotFit) {
+    ScriptedPrompts prompts;
+    MultiSizeEditor editor(pictureIcon(), prompts, nullptr);
+    editor.show();
+    editor.resize(1024, 700);
+    QApplication::processEvents();
+    ASSERT_EQ(editor.size(), QSize(1024, 700));
+    // Run again by ctest at a scale of 2, on a display of two device pixels
+    // a pixel.
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2"))
+        EXPECT_EQ(editor.devicePixelRatioF(), 2.0);
+    auto* page = editor.findChild<QScrollArea*>("页面");
+    ASSERT_NE(page, nullptr);
+    std::vector<QWidget*> controls;
+    for (QWidget* w : editor.findChildren<QWidget*>())
+        if (qobject_cast<QAbstractButton*>(w) != nullptr ||
+            qobject_cast<QAbstractScrollArea*>(w) != nullptr || qobject_cast<QLabel*>(w) != nullptr)
+            if (w != page && w->isVisibleTo(&editor)) controls.push_back(w);
+    ASSERT_GT(controls.size(), 15u);
+    for (QWidget* w : controls) {
+        SCOPED_TRACE(w->accessibleName().toStdString());
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        page->ensureWidgetVisible(w, 0, 0);
+        const QRect in(w->mapTo(&editor, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(editor.rect().contains(in))
+            << in.x() << "," << in.y() << " " << in.width() << "x" << in.height();
+    }
+    // The canvas and the previews keep a useful size.
+    for (QWidget* shown :
+         {static_cast<QWidget*>(&editor.canvas()), static_cast<QWidget*>(&editor.previews())}) {
+        QWidget* area = shown->parentWidget()->parentWidget();
+        ASSERT_NE(qobject_cast<QScrollArea*>(area), nullptr);
+        EXPECT_GE(area->width(), 200) << shown->accessibleName().toStdString();
+        EXPECT_GE(area->height(), 200) << shown->accessibleName().toStdString();
+    }
+}
+
+// Zooming keeps the pixel under the pointer where it is, as the wheel and
+// the zoom buttons do; the zoom shows as a percentage.
+TEST_F(MultiSizeEditorTest, ZoomKeepsThePixelUnderThePointer) {
+    editor.resize(1024, 700);
+    editor.selectSide(128);  // 512 pixels at its opening zoom: wider than the view
+    QApplication::processEvents();
+    MultiSizeCanvas& canvas = editor.canvas();
+    QWidget* view = canvas.parentWidget();
+    const QPointF pointer(view->width() * 0.7, view->height() * 0.3);
+    auto pixelUnderPointer = [&] {
+        const QPointF on = pointer - QPointF(canvas.mapTo(view, QPoint(0, 0)));
+        return pixelAt(on.x(), on.y(), canvas.zoom());
+    };
+    const PixelPoint before = pixelUnderPointer();
+    for (int steps : {1, 1, -1, 1}) {
+        const QPointF on = pointer - QPointF(canvas.mapTo(view, QPoint(0, 0)));
+        QWheelEvent wheel(on, canvas.mapToGlobal(on), QPoint(), QPoint(0, 120 * steps),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&canvas, &wheel);
+        EXPECT_EQ(pixelUnderPointer(), before) << canvas.zoom();
+    }
+    EXPECT_EQ(canvas.zoom(), 8);  // 4, 6, 8, 6, 8
+    bool shown = false;
+    for (QLabel* l : editor.findChildren<QLabel*>()) shown = shown || l->text() == "800%";
+    EXPECT_TRUE(shown);
+
+    // Ctrl+1 is 1:1, Ctrl+0 the largest zoom that shows all of the size.
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(&editor, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(canvas.zoom(), 1);
+    QTest::keyClick(&editor, Qt::Key_0, Qt::ControlModifier);
+    const QSize room = qobject_cast<QScrollArea*>(view->parentWidget())->maximumViewportSize();
+    EXPECT_EQ(canvas.zoom(), fittingZoom(128, room));
+    EXPECT_LE(canvas.width(), std::min(room.width(), room.height()));
+    EXPECT_GT(steppedZoom(canvas.zoom(), 1) * 128, std::min(room.width(), room.height()));
+    EXPECT_EQ(fittingZoom(256, QSize(100, 900)), 1);
+    EXPECT_EQ(fittingZoom(16, QSize(600, 520)), 32);
+}
+
+// The middle button, or the left one with Space held, drags the view and
+// paints nothing.
+TEST_F(MultiSizeEditorTest, MiddleDragAndSpaceDragPanTheView) {
+    editor.resize(1024, 700);
+    editor.selectSide(256);
+    editor.zoomBy(1);
+    QApplication::processEvents();
+    MultiSizeCanvas& canvas = editor.canvas();
+    auto* area = qobject_cast<QScrollArea*>(canvas.parentWidget()->parentWidget());
+    ASSERT_GE(area->verticalScrollBar()->maximum(), 100);
+    ASSERT_GE(area->horizontalScrollBar()->maximum(), 100);
+    area->horizontalScrollBar()->setValue(100);
+    area->verticalScrollBar()->setValue(100);
+    auto drag = [&](Qt::MouseButton button) {
+        const QPoint from = canvas.mapFrom(area->viewport(), QPoint(100, 100));
+        QTest::mousePress(&canvas, button, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(40, 25)),
+                         QPointF(canvas.mapToGlobal(from + QPoint(40, 25))), Qt::NoButton, button,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &move);
+        QTest::mouseRelease(&canvas, button, {},
+                            canvas.mapFrom(area->viewport(), QPoint(140, 125)));
+    };
+    drag(Qt::MiddleButton);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 60);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 75);
+    canvas.setFocus();
+    QTest::keyPress(&canvas, Qt::Key_Space);
+    drag(Qt::LeftButton);
+    QTest::keyRelease(&canvas, Qt::Key_Space);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 20);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 50);
+    EXPECT_EQ(editor.history().count(), 0);
+    // Space released, the left button paints again.
+    drag(Qt::LeftButton);
+    EXPECT_EQ(editor.history().count(), 1);
+}
+
+// 网格 takes the grid off the canvas and puts it back.
+TEST_F(MultiSizeEditorTest, TheGridCanBeTurnedOff) {
+    IconSize red = IconSize::fromPixels(4, std::vector<std::uint32_t>(16, 0xFFFF0000u));
+    EXPECT_NE(canvasImage(red, 8, 1.0).pixel(8, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(canvasImage(red, 8, 1.0, {}, false).pixel(8, 4), qRgb(255, 0, 0));
+    auto* grid = editor.findChild<QCheckBox*>("网格");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isChecked());
+    EXPECT_TRUE(editor.canvas().gridShown());
+    grid->click();
+    EXPECT_FALSE(editor.canvas().gridShown());
+    grid->click();
+    EXPECT_TRUE(editor.canvas().gridShown());
 }
 
 }  // namespace
