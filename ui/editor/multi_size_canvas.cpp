@@ -32,6 +32,13 @@ int openingZoom(int side) {
     return zoom;
 }
 
+int fittingZoom(int side, QSize room) {
+    int zoom = kCanvasZooms[0];
+    for (int z : kCanvasZooms)
+        if (side * z <= std::min(room.width(), room.height())) zoom = z;
+    return zoom;
+}
+
 PixelPoint pixelAt(double x, double y, int zoom) {
     return {int(std::floor(x / zoom)), int(std::floor(y / zoom))};
 }
@@ -41,6 +48,20 @@ MultiSizeCanvas::MultiSizeCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("画布"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
+    // A click gives it the focus, so that Space then drags the view rather
+    // than pressing the button clicked before.
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void MultiSizeCanvas::setGridShown(bool shown) {
+    grid_ = shown;
+    update();
+}
+
+void MultiSizeCanvas::setPanning(bool panning) {
+    panning_ = panning;
+    if (!panning_ && !down_) panFrom_.reset();
+    setCursor(panning_ || panFrom_ ? Qt::OpenHandCursor : Qt::CrossCursor);
 }
 
 void MultiSizeCanvas::setSize(const IconSize* size) {
@@ -64,7 +85,7 @@ void MultiSizeCanvas::resizeToSize() {
 // whole device pixels and every grid line is one device pixel wide. Only the
 // area asked for is made: at 32x a 256 size is 8192 pixels a side, of which
 // a window shows a few hundred.
-QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area) {
+QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area, bool grid) {
     const int side = size.side;
     const int device = int(std::lround(side * zoom * ratio));
     const QRect whole(0, 0, side * zoom, side * zoom);
@@ -116,7 +137,7 @@ QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area) {
             }
         }
     }
-    if (zoom >= kGridZoom) {
+    if (grid && zoom >= kGridZoom) {
         // Lines as rectangles one device pixel wide: a pen's line of the
         // same colour costs ten times as much.
         const QColor line(128, 128, 128, 160);
@@ -137,7 +158,7 @@ void MultiSizeCanvas::paintEvent(QPaintEvent* event) {
         return;
     }
     const double ratio = devicePixelRatioF();
-    const QImage image = canvasImage(*size_, zoom_, ratio, event->rect());
+    const QImage image = canvasImage(*size_, zoom_, ratio, event->rect(), grid_);
     const QRect area = event->rect().intersected(rect());
     // The image starts at the device pixel that holds the area's corner.
     const QPointF at(std::floor(area.left() * ratio) / ratio,
@@ -146,17 +167,38 @@ void MultiSizeCanvas::paintEvent(QPaintEvent* event) {
 }
 
 void MultiSizeCanvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    const bool drag =
+        event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && panning_);
+    if (drag && !down_) {
+        panFrom_ = event->globalPosition();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
+    if (event->button() != Qt::LeftButton || panFrom_) return;
     down_ = true;
     if (pressed) pressed(pixelAt(event->position().x(), event->position().y(), zoom_));
 }
 
 void MultiSizeCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (panFrom_) {
+        const QPoint by = (event->globalPosition() - *panFrom_).toPoint();
+        if (by.isNull()) return;
+        *panFrom_ += QPointF(by);
+        if (panned) panned(by);
+        return;
+    }
     if (!down_) return;
     if (moved) moved(pixelAt(event->position().x(), event->position().y(), zoom_));
 }
 
 void MultiSizeCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (panFrom_) {
+        if (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton) {
+            panFrom_.reset();
+            setCursor(panning_ ? Qt::OpenHandCursor : Qt::CrossCursor);
+        }
+        return;
+    }
     if (event->button() != Qt::LeftButton || !down_) return;
     down_ = false;
     if (released) released(pixelAt(event->position().x(), event->position().y(), zoom_));
@@ -168,7 +210,7 @@ void MultiSizeCanvas::wheelEvent(QWheelEvent* event) {
         return;
     }
     const int steps = event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0;
-    if (steps != 0 && zoomAsked) zoomAsked(steps);
+    if (steps != 0 && zoomAsked) zoomAsked(steps, event->position());
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "icon/icon_model.h"
 #include "ui/editor/tools/tool.h"
@@ -18,14 +19,17 @@ int steppedZoom(int zoom, int steps);
 int openingZoom(int side);
 // The pixel under a point of the canvas at a zoom (may lie outside the size).
 PixelPoint pixelAt(double x, double y, int zoom);
+// The largest zoom of the list that shows all of a size in `room` (at least 1x).
+int fittingZoom(int side, QSize room);
 // The zoom from which a grid is drawn between the pixels.
 inline constexpr int kGridZoom = 4;
 // What the canvas shows of a size at a zoom on a display of `ratio` device
 // pixels to a pixel: an image of device pixels (its device pixel ratio set),
 // each icon pixel a block of whole device pixels over a checkerboard, grid
-// lines one device pixel wide. `area` (in the canvas's own pixels; null:
-// all of it) limits the image to the part that is shown.
-QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area = {});
+// lines one device pixel wide (unless `grid` is false). `area` (in the
+// canvas's own pixels; null: all of it) limits the image to the part that
+// is shown.
+QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area = {}, bool grid = true);
 
 // The canvas ("画布"): one size at a zoom over a checkerboard, with a grid
 // between the pixels from 4x on, drawn in device pixels so that it stays
@@ -39,11 +43,20 @@ public:
     void setSize(const IconSize* size);
     int zoom() const { return zoom_; }
     void setZoom(int zoom);
+    bool gridShown() const { return grid_; }
+    void setGridShown(bool shown);
+    // While set (Space held), the left button drags the view instead of
+    // painting.
+    void setPanning(bool panning);
 
     std::function<void(PixelPoint)> pressed;
     std::function<void(PixelPoint)> moved;
     std::function<void(PixelPoint)> released;
-    std::function<void(int steps)> zoomAsked;  // Ctrl + wheel
+    // Ctrl + wheel, at a point of the canvas.
+    std::function<void(int steps, QPointF at)> zoomAsked;
+    // A drag of the view by the middle button, or the left one while
+    // panning: how far the pointer went on the screen since the last report.
+    std::function<void(QPoint by)> panned;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,7 +69,11 @@ private:
     void resizeToSize();
     const IconSize* size_ = nullptr;
     int zoom_ = 1;
+    bool grid_ = true;
     bool down_ = false;
+    bool panning_ = false;
+    // The pointer on the screen during a drag of the view; none otherwise.
+    std::optional<QPointF> panFrom_;
 };
 
 }  // namespace pexor

@@ -1,20 +1,26 @@
 #include "ui/editor/multi_size_editor.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 
 #include "base/files.h"
@@ -23,6 +29,7 @@
 #include "ui/editor/multi_size_commands.h"
 #include "ui/editor/multi_size_previews.h"
 #include "ui/editor/tools/tool_table.h"
+#include "widgets/accessible_text.h"
 #include "widgets/prompts.h"
 
 namespace pexor {
@@ -35,7 +42,7 @@ QString sizeName(int side) {
 // A control whose accessible name is its text, as every control here has.
 QPushButton* makeButton(QWidget* parent, const QString& text) {
     auto* button = new QPushButton(text, parent);
-    button->setAccessibleName(text);
+    nameAfterText(button);
     button->setObjectName(text);
     button->setAutoDefault(false);
     return button;
@@ -43,15 +50,22 @@ QPushButton* makeButton(QWidget* parent, const QString& text) {
 
 }  // namespace
 
+QString colourName(std::uint32_t argb) {
+    const QColor colour = QColor::fromRgba(argb);
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
 MultiSizeEditor::MultiSizeEditor(EditedIcon icon, Prompts& prompts, QWidget* owner)
     : QDialog(owner), icon_(std::move(icon)), prompts_(prompts) {
     buildLayout();
     buildShortcuts();
+    qApp->installEventFilter(this);
     chooseTool(0);
     if (!icon_.model.sizes.empty()) selectSide(icon_.model.sizes.front().side);
 }
 
 MultiSizeEditor::~MultiSizeEditor() {
+    qApp->removeEventFilter(this);
     // The commands refer to the icon; they go first.
     history_.clear();
 }
@@ -78,11 +92,15 @@ void MultiSizeEditor::buildLayout() {
     canvas_->pressed = [this](PixelPoint at) { strokePressed(at); };
     canvas_->moved = [this](PixelPoint at) { strokeMoved(at); };
     canvas_->released = [this](PixelPoint at) { strokeReleased(at); };
-    canvas_->zoomAsked = [this](int steps) { zoomBy(steps); };
+    canvas_->zoomAsked = [this](int steps, QPointF at) {
+        zoomTo(steppedZoom(canvas_->zoom(), steps),
+               QPointF(canvas_->mapTo(canvasArea_->viewport(), QPoint(0, 0))) + at);
+    };
+    canvas_->panned = [this](QPoint by) { panBy(by); };
     canvasArea_ = new QScrollArea(this);
     canvasArea_->setWidget(canvas_);
     canvasArea_->setAlignment(Qt::AlignCenter);
-    canvasArea_->setMinimumSize(540, 540);
+    canvasArea_->setMinimumSize(240, 240);
 
     tools_ = new QButtonGroup(this);
     tools_->setExclusive(true);
@@ -97,7 +115,9 @@ void MultiSizeEditor::buildLayout() {
     // Toggled, not clicked: a button checked from the keyboard or by an
     // assistive tool chooses its tool too.
     connect(tools_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked && id != toolIndex_) chooseTool(id);
+        if (!checked || id == toolIndex_) return;
+        toolBeforePicker_ = -1;  // a tool chosen while Alt is held stays
+        chooseTool(id);
     });
     colour_ = makeButton(this, QStringLiteral("颜色…"));
     undo_ = makeButton(this, QStringLiteral("撤销"));
@@ -130,33 +150,128 @@ void MultiSizeEditor::buildLayout() {
     connect(regenerate_, &QPushButton::clicked, this, [this] { regenerateSelected(); });
     connect(import_, &QPushButton::clicked, this, [this] { importSelected(); });
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_, &QPushButton::clicked, this, [this] { askToCancel(); });
+    connect(cancel_, &QPushButton::clicked, this, &MultiSizeEditor::reject);
 
     previews_ = new MultiSizePreviews(this, icon_.model);
+    previews_->chosen = [this](int side) { selectSide(side); };
     previews_->setMinimumSize(previews_->sizeHint());
     auto* previewLabel = new QLabel(QStringLiteral("预览"), this);
 
     auto* sizesColumn = new QVBoxLayout;
     sizesColumn->addWidget(sizesLabel);
     sizesColumn->addWidget(sizes_);
-    // Beside the tools, the previews: three rows of every size at 1:1.
+    // Beside the tools, the previews: three rows of every size at 1:1,
+    // scrolled where the window is smaller.
     auto* previewArea = new QScrollArea(this);
     previewArea->setWidget(previews_);
     previewArea->setAccessibleName(QStringLiteral("预览"));
-    previewArea->setMinimumWidth(previews_->sizeHint().width() + 24);
-    // All three rows where the screen has room for them.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int room = screen != nullptr ? screen->availableGeometry().height() - 160 : 600;
-    previewArea->setMinimumHeight(
-        std::max(300, std::min(previews_->sizeHint().height() + 4, room)));
+    previewArea->setAccessibleDescription(QStringLiteral("可滚动的预览区域"));
+    previewArea->setMinimumSize(200, 200);
     auto* previewColumn = new QVBoxLayout;
     previewColumn->addWidget(previewLabel);
     previewColumn->addWidget(previewArea, 1);
-    auto* whole = new QHBoxLayout(this);
+
+    // Under the canvas, its view: zoom, fit, 1:1 and the grid.
+    auto* zoomOut = makeButton(this, QStringLiteral("缩小"));
+    auto* zoomIn = makeButton(this, QStringLiteral("放大"));
+    auto* fit = makeButton(this, QStringLiteral("适合"));
+    auto* actual = makeButton(this, QStringLiteral("1:1"));
+    zoomLabel_ = new QLabel(this);
+    zoomLabel_->setMinimumWidth(
+        zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral("3200%")));
+    grid_ = new QCheckBox(QStringLiteral("网格"), this);
+    grid_->setObjectName(grid_->text());
+    grid_->setChecked(true);
+    connect(zoomOut, &QPushButton::clicked, this, [this] { zoomBy(-1); });
+    connect(zoomIn, &QPushButton::clicked, this, [this] { zoomBy(1); });
+    connect(fit, &QPushButton::clicked, this, [this] { zoomToFit(); });
+    connect(actual, &QPushButton::clicked, this, [this] { zoomTo(1, viewCentre()); });
+    connect(grid_, &QCheckBox::toggled, canvas_, &MultiSizeCanvas::setGridShown);
+    auto* viewRow = new QHBoxLayout;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{zoomOut, zoomIn, fit, actual, zoomLabel_, grid_})
+        viewRow->addWidget(w);
+    viewRow->addStretch(1);
+    auto* canvasColumn = new QVBoxLayout;
+    canvasColumn->addWidget(canvasArea_, 1);
+    canvasColumn->addLayout(viewRow);
+
+    // Everything on a page that scrolls where the window is too small for
+    // it, so that every control stays reachable on a small screen.
+    auto* content = new QWidget(this);
+    auto* whole = new QHBoxLayout(content);
     whole->addLayout(sizesColumn);
-    whole->addWidget(canvasArea_, 1);
+    whole->addLayout(canvasColumn, 3);
     whole->addLayout(toolColumn);
-    whole->addLayout(previewColumn);
+    whole->addLayout(previewColumn, 2);
+    page_ = new QScrollArea(this);
+    page_->setObjectName(QStringLiteral("页面"));
+    page_->setFrameShape(QFrame::NoFrame);
+    page_->setWidgetResizable(true);
+    page_->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page_);
+    // Opens as large as the previews and a 512-pixel canvas want, within
+    // the screen.
+    QSize wanted(1440, 900);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 80));
+    resize(wanted);
+}
+
+QPointF MultiSizeEditor::viewCentre() const {
+    return QRectF(canvasArea_->viewport()->rect()).center();
+}
+
+void MultiSizeEditor::zoomTo(int zoom, QPointF anchor) {
+    // The point of the canvas under the anchor (a point of the view), kept
+    // there: the canvas's position in the view is where it is scrolled to,
+    // or where it is centred when smaller than the view.
+    QWidget* view = canvasArea_->viewport();
+    const int before = canvas_->zoom();
+    const QPointF onCanvas = anchor - QPointF(canvas_->mapTo(view, QPoint(0, 0)));
+    canvas_->setZoom(zoom);
+    const double scale = double(canvas_->zoom()) / before;
+    const QPointF wanted = onCanvas * scale - anchor;
+    canvasArea_->horizontalScrollBar()->setValue(int(std::lround(wanted.x())));
+    canvasArea_->verticalScrollBar()->setValue(int(std::lround(wanted.y())));
+    showZoom();
+}
+
+void MultiSizeEditor::zoomToFit() {
+    const IconSize* size = icon_.model.find(selectedSide());
+    if (size == nullptr) return;
+    zoomTo(fittingZoom(size->side, canvasArea_->maximumViewportSize()), viewCentre());
+}
+
+void MultiSizeEditor::panBy(QPoint by) {
+    canvasArea_->horizontalScrollBar()->setValue(canvasArea_->horizontalScrollBar()->value() -
+                                                 by.x());
+    canvasArea_->verticalScrollBar()->setValue(canvasArea_->verticalScrollBar()->value() - by.y());
+}
+
+void MultiSizeEditor::setPanKeyHeld(bool held) {
+    canvas_->setPanning(held);
+}
+
+void MultiSizeEditor::showZoom() {
+    zoomLabel_->setText(QStringLiteral("%1%").arg(canvas_->zoom() * 100));
+}
+
+// Space drags the view while the canvas has the focus or the pointer is over
+// it; elsewhere Space stays the key that presses a button.
+bool MultiSizeEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (key->key() != Qt::Key_Space || widget == nullptr || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
+    const bool overCanvas = canvas_->hasFocus() || canvasArea_->underMouse();
+    if (event->type() == QEvent::KeyPress && !overCanvas) return false;
+    if (!key->isAutoRepeat()) setPanKeyHeld(event->type() == QEvent::KeyPress);
+    return true;
 }
 
 void MultiSizeEditor::buildShortcuts() {
@@ -169,6 +284,53 @@ void MultiSizeEditor::buildShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(-1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomToFit(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { zoomTo(1, viewCentre()); });
+    for (const ToolRow& row : toolTable())
+        shortcut(QKeySequence(QChar(row.key)), [this, key = row.key] { chooseToolByKey(key); });
+}
+
+void MultiSizeEditor::chooseToolByKey(char key) {
+    const int index = toolForKey(key);
+    if (index < 0) return;
+    toolBeforePicker_ = -1;
+    chooseTool(index);
+}
+
+void MultiSizeEditor::holdPicker(bool held) {
+    if (held && toolBeforePicker_ < 0) {
+        const int before = toolIndex_;
+        chooseTool(toolForKey(kPickerKey));
+        toolBeforePicker_ = before;
+    } else if (!held && toolBeforePicker_ >= 0) {
+        const int before = toolBeforePicker_;
+        toolBeforePicker_ = -1;
+        chooseTool(before);
+    }
+}
+
+void MultiSizeEditor::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Alt) {
+        if (!event->isAutoRepeat()) holdPicker(true);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MultiSizeEditor::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Alt) {
+        if (!event->isAutoRepeat()) holdPicker(false);
+        event->accept();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+// Alt released in another window never arrives here.
+void MultiSizeEditor::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) holdPicker(false);
+    QDialog::changeEvent(event);
 }
 
 int MultiSizeEditor::selectedSide() const {
@@ -193,7 +355,8 @@ void MultiSizeEditor::showSide(int side) {
     strokeStart_.reset();
     canvas_->setZoom(size != nullptr ? openingZoom(size->side) : 1);
     canvas_->setSize(size);
-    previews_->update();
+    showZoom();
+    previews_->setSelectedSide(size != nullptr ? size->side : 0);
 }
 
 void MultiSizeEditor::refresh() {
@@ -202,7 +365,7 @@ void MultiSizeEditor::refresh() {
 }
 
 void MultiSizeEditor::zoomBy(int steps) {
-    canvas_->setZoom(steppedZoom(canvas_->zoom(), steps));
+    zoomTo(steppedZoom(canvas_->zoom(), steps), viewCentre());
 }
 
 void MultiSizeEditor::chooseTool(int index) {
@@ -217,6 +380,7 @@ void MultiSizeEditor::showColour() {
     QPixmap swatch(16, 16);
     swatch.fill(QColor::fromRgba(environment_.colour));
     colour_->setIcon(QIcon(swatch));
+    colour_->setAccessibleDescription(colourName(environment_.colour));
 }
 
 void MultiSizeEditor::chooseColour() {
@@ -298,11 +462,11 @@ void MultiSizeEditor::importSelected() {
     pushEdit(replaceEdit(icon_, made.take()), import_->text());
 }
 
-void MultiSizeEditor::askToCancel() {
+void MultiSizeEditor::reject() {
     if (history_.isClean() ||
         prompts_.messageBox("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor") ==
             box::kResultYes)
-        reject();
+        QDialog::reject();
 }
 
 }  // namespace pexor

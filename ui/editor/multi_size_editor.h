@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QUndoStack>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
@@ -21,10 +24,14 @@ namespace pexor {
 class MultiSizeCanvas;
 class MultiSizePreviews;
 
+// A colour as the colour button tells it: "#rrggbb", "#aarrggbb" when
+// not opaque.
+QString colourName(std::uint32_t argb);
+
 // The editor of every size of a multi-size icon. It edits its own copy of
-// the icon: 确定 accepts the dialog and icon() gives the edits, 取消 drops
-// them. Each stroke, remake and import is one step of its history, whatever
-// size it was in.
+// the icon: 确定 accepts the dialog and icon() gives the edits; 取消, Esc and
+// the title bar's close drop them, after asking when there are any. Each stroke, remake and import
+// is one step of its history, whatever size it was in.
 class MultiSizeEditor : public QDialog {
     Q_OBJECT
 public:
@@ -37,13 +44,38 @@ public:
     QUndoStack& history() { return history_; }
     ToolEnvironment& toolEnvironment() { return environment_; }
     MultiSizeCanvas& canvas() { return *canvas_; }
+    MultiSizePreviews& previews() { return *previews_; }
 
     // The commands of the buttons, for the window and its tests.
     void chooseTool(int index);
+    int toolIndex() const { return toolIndex_; }
+    // The tool of a key of the tool table; other keys do nothing.
+    void chooseToolByKey(char key);
+    // Alt held: the eyedropper for a moment, the tool before it back on
+    // release.
+    void holdPicker(bool held);
     void chooseColour();
     void regenerateSelected();
     void importSelected();
     void zoomBy(int steps);
+    // Zooms keeping the point of the canvas under `anchor` (a point of the
+    // canvas's view) where it is.
+    void zoomTo(int zoom, QPointF anchor);
+    // The largest zoom that shows all of the size (Ctrl+0).
+    void zoomToFit();
+    // Drags the view: the canvas follows the pointer.
+    void panBy(QPoint by);
+    // Space held: the left button drags the view.
+    void setPanKeyHeld(bool held);
+    // Closes the editor without its edits; with edits, only once the user
+    // agrees to lose them. 取消, Esc and the title bar's close all come here.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
@@ -54,8 +86,9 @@ private:
     void strokeMoved(PixelPoint at);
     void strokeReleased(PixelPoint at);
     void pushEdit(SizeEdit edit, const QString& name);
-    void askToCancel();
     void showColour();
+    void showZoom();
+    QPointF viewCentre() const;
 
     EditedIcon icon_;
     Prompts& prompts_;
@@ -64,9 +97,14 @@ private:
     ToolEnvironment environment_;
     std::unique_ptr<Tool> tool_;
     int toolIndex_ = 0;
+    // The tool to go back to once Alt is released; -1 while Alt isn't held.
+    int toolBeforePicker_ = -1;
     // The size as it was at the press of the stroke under way.
     std::unique_ptr<IconSize> strokeStart_;
 
+    QScrollArea* page_;
+    QLabel* zoomLabel_;
+    QCheckBox* grid_;
     QListWidget* sizes_;
     QScrollArea* canvasArea_;
     MultiSizeCanvas* canvas_;

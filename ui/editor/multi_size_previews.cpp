@@ -1,6 +1,7 @@
 #include "ui/editor/multi_size_previews.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -9,6 +10,7 @@ namespace pexor {
 namespace {
 
 constexpr int kGap = 8;
+constexpr int kFrame = 2;  // the frame of the edited size
 enum class Ground { Light, Dark, Checker };
 constexpr Ground kGrounds[] = {Ground::Light, Ground::Dark, Ground::Checker};
 
@@ -16,6 +18,10 @@ int largestSide(const IconModel& model) {
     int largest = 0;
     for (const IconSize& s : model.sizes) largest = std::max(largest, s.side);
     return largest;
+}
+
+QString sideLabel(int side) {
+    return QString::number(side);
 }
 
 void paintGround(QPainter& painter, const QRect& area, Ground ground) {
@@ -39,12 +45,49 @@ void paintGround(QPainter& painter, const QRect& area, Ground ground) {
 MultiSizePreviews::MultiSizePreviews(QWidget* parent, const IconModel& model)
     : QWidget(parent), model_(model) {
     setAccessibleName(QStringLiteral("预览"));
+    setAccessibleDescription(
+        QStringLiteral("每个尺寸按1:1显示在浅色、深色和棋盘格背景上，单击一个尺寸即编辑它"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+int MultiSizePreviews::columnWidth(int side) const {
+    return std::max(side, fontMetrics().horizontalAdvance(sideLabel(side)));
+}
+
+int MultiSizePreviews::labelHeight() const {
+    return fontMetrics().height() + kGap / 2;
 }
 
 QSize MultiSizePreviews::sizeHint() const {
     int width = kGap;
-    for (const IconSize& s : model_.sizes) width += s.side + kGap;
-    return {width, 3 * (largestSide(model_) + kGap) + kGap};
+    for (const IconSize& s : model_.sizes) width += columnWidth(s.side) + kGap;
+    return {width, 3 * (largestSide(model_) + kGap) + kGap + labelHeight()};
+}
+
+QRect MultiSizePreviews::columnOf(int side) const {
+    const int height = 3 * (largestSide(model_) + kGap) + labelHeight();
+    int left = kGap;
+    for (const IconSize& s : model_.sizes) {
+        if (s.side == side) return {left, kGap / 2, columnWidth(s.side), height};
+        left += columnWidth(s.side) + kGap;
+    }
+    return {};
+}
+
+int MultiSizePreviews::sideAt(QPoint at) const {
+    for (const IconSize& s : model_.sizes)
+        if (columnOf(s.side).adjusted(-kGap / 2, 0, kGap / 2, 0).contains(at)) return s.side;
+    return 0;
+}
+
+void MultiSizePreviews::setSelectedSide(int side) {
+    selected_ = side;
+    update();
+}
+
+void MultiSizePreviews::mousePressEvent(QMouseEvent* event) {
+    const int side = sideAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && side != 0 && chosen) chosen(side);
 }
 
 void MultiSizePreviews::paintEvent(QPaintEvent*) {
@@ -54,16 +97,32 @@ void MultiSizePreviews::paintEvent(QPaintEvent*) {
     int top = kGap / 2;
     for (Ground ground : kGrounds) {
         paintGround(painter, QRect(0, top, width(), rowHeight), ground);
-        int left = kGap;
         for (const IconSize& s : model_.sizes) {
             if (!s.valid()) continue;
             const QImage image(reinterpret_cast<const uchar*>(s.pixels.data()), s.side, s.side,
                                s.side * 4, QImage::Format_ARGB32);
+            const QRect column = columnOf(s.side);
             // Bottom-aligned, so that the sizes stand on one line.
-            painter.drawImage(QPoint(left, top + rowHeight - kGap / 2 - s.side), image);
-            left += s.side + kGap;
+            painter.drawImage(QPoint(column.left() + (column.width() - s.side) / 2,
+                                     top + rowHeight - kGap / 2 - s.side),
+                              image);
         }
         top += rowHeight;
+    }
+    for (const IconSize& s : model_.sizes) {
+        const QRect column = columnOf(s.side);
+        QFont font = painter.font();
+        font.setBold(s.side == selected_);
+        painter.setFont(font);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(column.left() - kGap / 2, top, column.width() + kGap, labelHeight()),
+                         Qt::AlignCenter, sideLabel(s.side));
+    }
+    if (const QRect column = columnOf(selected_); !column.isEmpty()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), kFrame));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(column.adjusted(-kGap / 2 + kFrame / 2, kFrame / 2 - kGap / 2,
+                                         kGap / 2 - kFrame / 2, -kFrame / 2));
     }
 }
 

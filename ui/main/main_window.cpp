@@ -1,5 +1,6 @@
 #include "ui/main/main_window.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
@@ -29,6 +30,7 @@
 #include "ui/editor/multi_size_editor.h"
 #include "ui/main/main_window_names.h"
 #include "ui/main/window_icon.h"
+#include "widgets/accessible_text.h"
 #include "widgets/controls.h"
 #include "widgets/html_view.h"
 #include "widgets/surface_widget.h"
@@ -44,11 +46,15 @@ namespace {
 
 // The window shows texts of its own where a file fails; why it failed goes
 // to standard error, for whoever runs the program from a terminal.
-ByteBuffer readPictureFile(const std::string& path) {
+Result<ByteBuffer> readPictureFile(const std::string& path) {
     Result<ByteBuffer> read = mapWholeFileOrFault(path);
-    if (read.ok()) return read.take();
-    std::fprintf(stderr, "pexor: %s: %s\n", path.c_str(), read.fault().message.c_str());
-    return {};
+    if (!read.ok())
+        std::fprintf(stderr, "pexor: %s: %s\n", path.c_str(), read.fault().message.c_str());
+    return read;
+}
+// The bytes of a read, none where it failed.
+ByteBuffer bytesOf(const Result<ByteBuffer>& read) {
+    return read.ok() ? read.value() : ByteBuffer();
 }
 void logWriteFailure(const std::string& path, const Fault& fault) {
     std::fprintf(stderr, "pexor: cannot write %s: %s\n", path.c_str(), fault.message.c_str());
@@ -58,6 +64,7 @@ constexpr const char* kCaptionWarning = "警告";
 constexpr const char* kCaptionOpenFile = "打开文件";
 constexpr const char* kIconFilter = "图标文件|*.ico";
 constexpr const char* kSavedIconMismatch = "保存的图标文件校验失败，原有文件未被改动，请重新保存。";
+constexpr const char* kQuitWithUnsavedEdits = "图标已被编辑但尚未保存，确定要退出吗？";
 
 QString formatCaption(IconFormat format) {
     return QString::fromUtf8(iconFormatRow(format)->caption);
@@ -67,6 +74,7 @@ QPushButton* makeButton(QWidget* parent, const char* text, int x, int y) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setGeometry(x, y, 66, 24);
     button->setAutoDefault(false);
+    nameAfterText(button);
     return button;
 }
 
@@ -145,6 +153,14 @@ void MainWindow::buildLayout() {
     smallIconLabel_->hide();
     largeIconLabel_->hide();
     iconViews_ = {{16, smallIcon_, smallIconLabel_}, {32, largeIcon_, largeIconLabel_}};
+    // The surfaces show pictures, not text: their names say what they show.
+    firstPicture_->setAccessibleName(QStringLiteral("图像预览1"));
+    firstPicture_->setAccessibleDescription(
+        QStringLiteral("所选图片；16×16,32×32格式下为16×16的图片"));
+    secondPicture_->setAccessibleName(QStringLiteral("图像预览2"));
+    secondPicture_->setAccessibleDescription(QStringLiteral("16×16,32×32格式下为32×32的图片"));
+    smallIcon_->setAccessibleName(QStringLiteral("16×16图标"));
+    largeIcon_->setAccessibleName(QStringLiteral("32×32图标"));
 
     formatGroup_ = named(makeGroup(this, "图标格式", 134, 121, 114, 84 + kFormatRowHeight),
                          mainWindowNames::formatGroup);
@@ -161,6 +177,9 @@ void MainWindow::buildLayout() {
                              mainWindowNames::multiSizeFormat);
     multiSizeFormat_->setGeometry(6, 75, 102, kFormatRowHeight);
     singleSmallFormat_->setChecked(true);
+    for (QRadioButton* format :
+         {singleSmallFormat_, singleLargeFormat_, pairFormat_, multiSizeFormat_})
+        nameAfterText(format);
 
     // Two ideographic spaces in 提取, edit_ and exit_; four blanks in clear_.
     choosePicture_ = named(makeButton(this, mainWindowNames::choosePicture, 260, 13),
@@ -180,7 +199,9 @@ void MainWindow::buildLayout() {
     connect(edit_, &QPushButton::clicked, this, [this] { openIconEditor(); });
     connect(save_, &QPushButton::clicked, this, [this] { saveIcon(); });
     connect(clear_, &QPushButton::clicked, this, [this] { clearAll(); });
-    connect(exit_, &QPushButton::clicked, this, [] { endProgram(0); });
+    connect(exit_, &QPushButton::clicked, this, [this] {
+        if (mayQuit()) endProgram(0);
+    });
 
     // Centred on the screen, frame included.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -199,6 +220,20 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!mayQuit()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool MainWindow::mayQuit() {
+    if (unsavedEdits_.empty() || document_.outputIcon != unsavedEdits_) return true;
+    return prompts_.messageBox(kQuitWithUnsavedEdits, box::kYesNo | box::kIconQuestion, "Pexor") ==
+           box::kResultYes;
 }
 
 void MainWindow::runCreationHandler() {
@@ -235,16 +270,20 @@ void MainWindow::selectPictures() {
     if (format == IconFormat::Pair) {
         prompts_.messageBox("即将打开欲转换为16x16格式的图像文件。", box::kIconInformation,
                             kCaptionOpenFile);
-        if (prompts_.runFileDialog(fileDialog_, this))
-            firstPicture_->setBackgroundPicture(readPictureFile(fileDialog_.fileName));
+        if (prompts_.runFileDialog(fileDialog_, this)) {
+            picked_ = readPictureFile(fileDialog_.fileName);
+            firstPicture_->setBackgroundPicture(bytesOf(*picked_));
+        }
         prompts_.messageBox("即将打开欲转换为32x32格式的图像文件。", box::kIconInformation,
                             kCaptionOpenFile);
         if (prompts_.runFileDialog(fileDialog_, this))
-            secondPicture_->setBackgroundPicture(readPictureFile(fileDialog_.fileName));
+            secondPicture_->setBackgroundPicture(bytesOf(readPictureFile(fileDialog_.fileName)));
         return;
     }
-    if (prompts_.runFileDialog(fileDialog_, this))
-        firstPicture_->setBackgroundPicture(readPictureFile(fileDialog_.fileName));
+    if (prompts_.runFileDialog(fileDialog_, this)) {
+        picked_ = readPictureFile(fileDialog_.fileName);
+        firstPicture_->setBackgroundPicture(bytesOf(*picked_));
+    }
 }
 
 void MainWindow::extractIcon() {
@@ -288,11 +327,11 @@ void MainWindow::extractClassic(IconFormat format) {
 }
 
 // The multi-size format makes its icon as pexor-ico does by default, from
-// the picture file the preview holds, decoded afresh for 256 (the preview
-// decoded it for its own size).
+// the picture file picked for the preview, decoded afresh for 256 (the
+// preview decoded it for its own size). A file the preview dropped (empty,
+// unreadable, no picture) is refused with its reason.
 void MainWindow::extractMultiSize() {
-    const ByteBuffer& chosen = firstPicture_->surface().backgroundPicture();
-    if (chosen.empty()) {
+    if (!picked_) {
         prompts_.messageBox("你还未载入图像文件！", box::kIconExclamation, kCaptionWarning);
         return;
     }
@@ -301,7 +340,9 @@ void MainWindow::extractMultiSize() {
         view.label->hide();
     }
     const std::span<const int> sides = formatSizes(IconFormat::MultiSize);
-    PictureResult picture = iconPictureOf(chosen.span(), sides);
+    const ByteBuffer chosen = bytesOf(*picked_);
+    PictureResult picture =
+        picked_->ok() ? iconPictureOf(chosen.span(), sides) : PictureResult(picked_->fault());
     IconModel model = picture.ok() ? iconModelOf(*picture.value(), sides) : IconModel{};
     Result<ByteBuffer> icon = modernIcon(model);
     if (!icon.ok()) {
@@ -350,6 +391,7 @@ void MainWindow::saveIcon() {
     if (!prompts_.runFileDialog(fileDialog_, this)) return;
     const std::string fileName = fileDialog_.fileName;
     bool keepIcon = false;
+    picked_.reset();
     firstPicture_->setBackgroundPicture({});
     secondPicture_->setBackgroundPicture({});
     document_.multiSize = {};
@@ -389,6 +431,7 @@ MainWindow::CheckedWrite MainWindow::writeCheckedIcon(const std::string& fileNam
 }
 
 void MainWindow::clearAll() {
+    picked_.reset();
     firstPicture_->setBackgroundPicture({});
     document_.multiSize = {};
     secondPicture_->setBackgroundPicture({});
@@ -424,9 +467,13 @@ void MainWindow::openMultiSizeEditor() {
     }
     MultiSizeEditor editor(document_.multiSize, prompts_, this);
     if (editor.exec() != QDialog::Accepted) return;
+    // Edits of an earlier session, not saved since, stay unsaved.
+    const bool edited = !editor.history().isClean() ||
+                        (!unsavedEdits_.empty() && document_.outputIcon == unsavedEdits_);
     document_.multiSize = editor.icon();
-    Result<ByteBuffer> edited = modernIcon(document_.multiSize.model);
-    takeMultiSizeIcon(document_.multiSize.model, edited.ok() ? edited.take() : ByteBuffer());
+    Result<ByteBuffer> written = modernIcon(document_.multiSize.model);
+    takeMultiSizeIcon(document_.multiSize.model, written.ok() ? written.take() : ByteBuffer());
+    if (edited) unsavedEdits_ = document_.outputIcon;
     showMultiSizeIcon();
 }
 

@@ -68,6 +68,10 @@ public:
     void clearAll();
     void openIconEditor();
     void openMultiSizeEditor();
+    // Whether the program may end: with an edited multi-size icon that was
+    // never saved, only once the user agrees to lose the edits. 退出, Esc
+    // and the title bar's close ask it.
+    bool mayQuit();
 
     IconDocument& document() { return document_; }
     Prompts& prompts() { return prompts_; }
@@ -79,6 +83,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildLayout();
@@ -107,6 +112,14 @@ private:
     IconDocument& document_;
     Prompts& prompts_;
     FileDialogSettings fileDialog_;
+    // The file picked last for the first preview: its bytes, or why it
+    // couldn't be read. The preview drops what isn't a picture; the
+    // multi-size extraction still says why it can't use it.
+    std::optional<Result<ByteBuffer>> picked_;
+    // The output icon as the multi-size editor left it, while it holds edits
+    // no file has: empty once saved, and unequal once something else took
+    // the output icon's place.
+    ByteBuffer unsavedEdits_;
 
     QGroupBox* pictureGroup_;
     SurfaceWidget* firstPicture_;

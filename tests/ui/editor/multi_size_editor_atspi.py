@@ -4,7 +4,8 @@ driven over AT-SPI by the accessible names of its controls, with the real Qt
 file dialogs. Chooses a picture, selects 多尺寸16–256, extracts, opens the
 editor, paints one pixel of the 16x16 size on the canvas, then either undoes
 it or not, confirms and saves; the saved icon must equal pexor-ico's output
-after the undo, and differ from it in exactly that pixel without.
+after the undo, and differ from it in exactly that pixel without. On the way
+it checks that 颜色… tells its colour.
 
     multi_size_editor_atspi.py PEXOR PEXOR_ICO PICTURE
 
@@ -219,8 +220,8 @@ def open_editor(program, picture):
     wait_for("the format to be chosen", lambda: multi.getState().contains(pyatspi.STATE_CHECKED))
     press(named(window, "选择图片", pyatspi.ROLE_PUSH_BUTTON))
     answer_file_dialog(app, picture)
-    press(named(window, "提\u3000\u3000取", pyatspi.ROLE_PUSH_BUTTON))
-    press(named(window, "编\u3000\u3000辑", pyatspi.ROLE_PUSH_BUTTON))
+    press(named(window, "提取", pyatspi.ROLE_PUSH_BUTTON))
+    press(named(window, "编辑", pyatspi.ROLE_PUSH_BUTTON))
     editor = wait_for("the editor", lambda: top_window(app, "编辑多尺寸图标"))
     return app, window, editor
 
@@ -241,6 +242,8 @@ def run_once(pexor, picture, undo, workdir, expected):
         undo_button = named(editor, "撤销", pyatspi.ROLE_PUSH_BUTTON)
         wait_for("the stroke to be recorded",
                  lambda: undo_button.getState().contains(pyatspi.STATE_ENABLED))
+        colour = named(editor, "颜色…", pyatspi.ROLE_PUSH_BUTTON)
+        assert colour.description == "#000000", f"颜色… tells {colour.description!r}"
         if undo:
             press(undo_button)
             wait_for("the undo", lambda: not undo_button.getState().contains(pyatspi.STATE_ENABLED))
@@ -252,7 +255,7 @@ def run_once(pexor, picture, undo, workdir, expected):
         answer_file_dialog(app, saved)
         wait_for("the saved icon", lambda: os.path.exists(saved) and os.path.getsize(saved) > 0)
         made = open(saved, "rb").read()
-        press(named(window, "退\u3000\u3000出", pyatspi.ROLE_PUSH_BUTTON))
+        press(named(window, "退出", pyatspi.ROLE_PUSH_BUTTON))
         program.wait(timeout=20)
     finally:
         if program.poll() is None:

@@ -1,15 +1,21 @@
 #include "ui/editor/multi_size_editor.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "icon/picture_icon.h"
@@ -21,7 +27,9 @@
 #include "tests/support/test_data.h"
 #include "ui/editor/multi_size_canvas.h"
 #include "ui/editor/multi_size_commands.h"
+#include "ui/editor/multi_size_previews.h"
 #include "ui/editor/tools/pencil_tool.h"
+#include "ui/editor/tools/tool_table.h"
 
 namespace pexor {
 namespace {
@@ -104,6 +112,36 @@ TEST_F(MultiSizeEditorTest, ListsEverySizeAndNamesEveryControlByItsText) {
     for (QPushButton* b : editor.findChildren<QPushButton*>())
         EXPECT_EQ(b->accessibleName(), b->text());
     EXPECT_EQ(editor.canvas().accessibleName(), QStringLiteral("画布"));
+    // Controls that share a name tell themselves apart by their descriptions.
+    std::map<QString, std::set<QString>> descriptions;
+    std::map<QString, int> named;
+    for (QWidget* w : editor.findChildren<QWidget*>()) {
+        if (w->accessibleName().isEmpty()) continue;
+        ++named[w->accessibleName()];
+        descriptions[w->accessibleName()].insert(w->accessibleDescription());
+    }
+    for (const auto& [name, count] : named)
+        EXPECT_EQ(descriptions[name].size(), std::size_t(count)) << name.toStdString();
+    EXPECT_EQ(named[QStringLiteral("预览")], 2);
+}
+
+// 颜色… tells the colour it paints with, also as the picker changes it:
+// "#rrggbb", with the alpha first when the colour is not opaque.
+TEST_F(MultiSizeEditorTest, TheColourButtonTellsTheColour) {
+    QPushButton* colour = button("颜色…");
+    EXPECT_EQ(colour->accessibleDescription(), QStringLiteral("#000000"));
+    editor.selectSide(16);
+    const std::uint32_t translucent = editor.icon().model.find(16)->at(8, 8);
+    ASSERT_NE(translucent >> 24, 0xFFu);
+    button("取色")->click();
+    click({8, 8});
+    EXPECT_EQ(colour->accessibleDescription(), QString::asprintf("#%08x", unsigned(translucent)));
+    button("铅笔")->click();
+    editor.toolEnvironment().colour = 0xFF0A0B0Cu;
+    click({1, 1});
+    button("取色")->click();
+    click({1, 1});
+    EXPECT_EQ(colour->accessibleDescription(), QStringLiteral("#0a0b0c"));
 }
 
 // A click on the canvas is one step; undoing a step of another size shows it.
@@ -142,6 +180,94 @@ TEST_F(MultiSizeEditorTest, ACheckedToolButtonChoosesItsTool) {
     click({5, 5});
     EXPECT_EQ(editor.icon().model.find(32)->at(5, 5), 0xFF00FF00u);
     EXPECT_EQ(editor.history().count(), 2);
+}
+
+// Each tool's key chooses it from wherever the focus is in the editor, and
+// its button shows it chosen.
+TEST_F(MultiSizeEditorTest, EachToolKeyChoosesItsTool) {
+    struct Case {
+        Qt::Key key;
+        const char* tool;
+    };
+    const Case cases[] = {{Qt::Key_B, "铅笔"}, {Qt::Key_E, "橡皮"}, {Qt::Key_G, "填充"},
+                          {Qt::Key_I, "取色"}, {Qt::Key_L, "直线"}, {Qt::Key_U, "矩形"}};
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    auto* list = editor.findChild<QListWidget*>();
+    list->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        button("直线")->click();
+        if (std::string(c.tool) == "直线") button("铅笔")->click();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_STREQ(toolTable()[std::size_t(editor.toolIndex())].name, c.tool);
+        EXPECT_TRUE(button(c.tool)->isChecked());
+    }
+    // One key a tool, no key twice.
+    std::set<char> keys;
+    for (const ToolRow& row : toolTable()) keys.insert(row.key);
+    EXPECT_EQ(keys.size(), toolTable().size());
+}
+
+// Alt held is the eyedropper: a click picks the colour and paints nothing;
+// on release the tool before it is back.
+TEST_F(MultiSizeEditorTest, AltHeldPicksAColourAndGivesTheToolBack) {
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.selectSide(16);
+    button("填充")->click();
+    const std::uint32_t under = editor.icon().model.find(16)->at(8, 8);
+    ASSERT_NE(under, editor.toolEnvironment().colour);
+    QTest::keyPress(&editor, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(button("取色")->isChecked());
+    click({8, 8});
+    EXPECT_EQ(editor.toolEnvironment().colour, under);
+    EXPECT_EQ(editor.history().count(), 0);
+    QTest::keyRelease(&editor, Qt::Key_Alt);
+    EXPECT_TRUE(button("填充")->isChecked());
+    EXPECT_STREQ(toolTable()[std::size_t(editor.toolIndex())].name, "填充");
+    // A tool chosen while Alt is held stays after the release.
+    QTest::keyPress(&editor, Qt::Key_Alt, Qt::AltModifier);
+    button("橡皮")->click();
+    QTest::keyRelease(&editor, Qt::Key_Alt);
+    EXPECT_TRUE(button("橡皮")->isChecked());
+}
+
+// Each preview is labelled with its side under its three rows, the size
+// being edited is framed, and a click on a preview edits that size.
+TEST_F(MultiSizeEditorTest, APreviewIsLabelledMarkedAndChosenByAClick) {
+    MultiSizePreviews& previews = editor.previews();
+    const QColor frame = previews.palette().color(QPalette::Highlight);
+    const QColor ground = previews.palette().color(QPalette::Window);
+    int right = 0;
+    for (const IconSize& s : original.model.sizes) {
+        SCOPED_TRACE(s.side);
+        const QRect column = previews.columnOf(s.side);
+        ASSERT_GE(column.width(), s.side);
+        EXPECT_GT(column.left(), right);  // side by side, apart
+        right = column.right();
+
+        QTest::mouseClick(&previews, Qt::LeftButton, {}, column.center());
+        EXPECT_EQ(editor.selectedSide(), s.side);
+        EXPECT_EQ(previews.selectedSide(), s.side);
+        EXPECT_EQ(editor.canvas().width(), s.side * editor.canvas().zoom());
+
+        const QImage shown = previews.grab().toImage();
+        // The frame beside the chosen column, and not beside the others.
+        for (const IconSize& other : original.model.sizes) {
+            const QRect at = previews.columnOf(other.side);
+            const bool framed = QColor(shown.pixel(at.left() - 3, at.center().y())) == frame;
+            EXPECT_EQ(framed, other.side == s.side) << other.side;
+        }
+        // Its label: something drawn below the rows, in the column.
+        bool labelled = false;
+        for (int y = column.bottom() - 10; y < column.bottom(); ++y)
+            for (int x = column.left(); x <= column.right(); ++x)
+                labelled = labelled || QColor(shown.pixel(x, y)) != ground;
+        EXPECT_TRUE(labelled);
+    }
+    EXPECT_EQ(previews.sideAt(QPoint(previews.width() - 1, 0)), 0);
+    EXPECT_EQ(editor.history().count(), 0);
 }
 
 TEST_F(MultiSizeEditorTest, ZoomStepsBetweenOneAndThirtyTwo) {
@@ -232,19 +358,189 @@ TEST_F(MultiSizeEditorTest, ImportPutsAPictureInTheSelectedSize) {
     EXPECT_TRUE(prompts.done());
 }
 
-// 取消 after an edit asks first; No keeps the editor open.
-TEST_F(MultiSizeEditorTest, CancelAsksBeforeDroppingEdits) {
-    editor.selectSide(32);
-    click({0, 0});
-    prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
-                          box::kResultNo);
-    button("取消")->click();
-    EXPECT_TRUE(editor.isVisible());
-    prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
-                          box::kResultYes);
-    button("取消")->click();
-    EXPECT_EQ(editor.result(), QDialog::Rejected);
-    EXPECT_FALSE(editor.isVisible());
+// 取消, Esc and the title bar's close each ask before dropping edits; No
+// keeps the editor open with its edits, Yes closes it without them.
+TEST(MultiSizeEditorClosing, EveryWayOutAsksBeforeDroppingEdits) {
+    struct Way {
+        const char* name;
+        void (*leave)(MultiSizeEditor&);
+    };
+    const Way ways[] = {
+        {"取消", [](MultiSizeEditor& e) { e.findChild<QPushButton*>("取消")->click(); }},
+        {"Esc", [](MultiSizeEditor& e) { QTest::keyClick(&e, Qt::Key_Escape); }},
+        {"close box", [](MultiSizeEditor& e) { e.close(); }},
+    };
+    const EditedIcon original = pictureIcon();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ScriptedPrompts prompts;
+        MultiSizeEditor editor(original, prompts, nullptr);
+        editor.show();
+        editor.selectSide(32);
+        editor.toolEnvironment().colour = 0xFF0000FFu;
+        QTest::mouseClick(&editor.canvas(), Qt::LeftButton, {}, QPoint(1, 1));
+        ASSERT_EQ(editor.icon().model.find(32)->at(0, 0), 0xFF0000FFu);
+
+        prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
+                              box::kResultNo);
+        way.leave(editor);
+        EXPECT_TRUE(prompts.done());
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.icon().model.find(32)->at(0, 0), 0xFF0000FFu);
+        EXPECT_EQ(editor.history().count(), 1);
+
+        prompts.expectMessage("确定您要放弃吗？", box::kYesNo | box::kIconInformation, "Pexor",
+                              box::kResultYes);
+        way.leave(editor);
+        EXPECT_TRUE(prompts.done());
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(editor.result(), QDialog::Rejected);
+    }
+    // Without edits (none, or all undone) every way closes without a word:
+    // the scripted prompts fail on any message.
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ScriptedPrompts prompts;
+        MultiSizeEditor editor(original, prompts, nullptr);
+        editor.show();
+        QTest::mouseClick(&editor.canvas(), Qt::LeftButton, {}, QPoint(1, 1));
+        editor.history().undo();
+        way.leave(editor);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(editor.result(), QDialog::Rejected);
+    }
+}
+
+// The editor in a window of 1024 x 700: the canvas, the previews and every
+// control are in the window or brought into it by scrolling the page.
+TEST(MultiSizeEditorLayout, FitsASmallWindowScrollingWhatDoesNotFit) {
+    ScriptedPrompts prompts;
+    MultiSizeEditor editor(pictureIcon(), prompts, nullptr);
+    editor.show();
+    editor.resize(1024, 700);
+    QApplication::processEvents();
+    ASSERT_EQ(editor.size(), QSize(1024, 700));
+    // Run again by ctest at a scale of 2, on a display of two device pixels
+    // a pixel.
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2"))
+        EXPECT_EQ(editor.devicePixelRatioF(), 2.0);
+    auto* page = editor.findChild<QScrollArea*>("页面");
+    ASSERT_NE(page, nullptr);
+    std::vector<QWidget*> controls;
+    for (QWidget* w : editor.findChildren<QWidget*>())
+        if (qobject_cast<QAbstractButton*>(w) != nullptr ||
+            qobject_cast<QAbstractScrollArea*>(w) != nullptr || qobject_cast<QLabel*>(w) != nullptr)
+            if (w != page && w->isVisibleTo(&editor)) controls.push_back(w);
+    ASSERT_GT(controls.size(), 15u);
+    for (QWidget* w : controls) {
+        SCOPED_TRACE(w->accessibleName().toStdString());
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        page->ensureWidgetVisible(w, 0, 0);
+        const QRect in(w->mapTo(&editor, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(editor.rect().contains(in))
+            << in.x() << "," << in.y() << " " << in.width() << "x" << in.height();
+    }
+    // The canvas and the previews keep a useful size.
+    for (QWidget* shown :
+         {static_cast<QWidget*>(&editor.canvas()), static_cast<QWidget*>(&editor.previews())}) {
+        QWidget* area = shown->parentWidget()->parentWidget();
+        ASSERT_NE(qobject_cast<QScrollArea*>(area), nullptr);
+        EXPECT_GE(area->width(), 200) << shown->accessibleName().toStdString();
+        EXPECT_GE(area->height(), 200) << shown->accessibleName().toStdString();
+    }
+}
+
+// Zooming keeps the pixel under the pointer where it is, as the wheel and
+// the zoom buttons do; the zoom shows as a percentage.
+TEST_F(MultiSizeEditorTest, ZoomKeepsThePixelUnderThePointer) {
+    editor.resize(1024, 700);
+    editor.selectSide(128);  // 512 pixels at its opening zoom: wider than the view
+    QApplication::processEvents();
+    MultiSizeCanvas& canvas = editor.canvas();
+    QWidget* view = canvas.parentWidget();
+    const QPointF pointer(view->width() * 0.7, view->height() * 0.3);
+    auto pixelUnderPointer = [&] {
+        const QPointF on = pointer - QPointF(canvas.mapTo(view, QPoint(0, 0)));
+        return pixelAt(on.x(), on.y(), canvas.zoom());
+    };
+    const PixelPoint before = pixelUnderPointer();
+    for (int steps : {1, 1, -1, 1}) {
+        const QPointF on = pointer - QPointF(canvas.mapTo(view, QPoint(0, 0)));
+        QWheelEvent wheel(on, canvas.mapToGlobal(on), QPoint(), QPoint(0, 120 * steps),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&canvas, &wheel);
+        EXPECT_EQ(pixelUnderPointer(), before) << canvas.zoom();
+    }
+    EXPECT_EQ(canvas.zoom(), 8);  // 4, 6, 8, 6, 8
+    bool shown = false;
+    for (QLabel* l : editor.findChildren<QLabel*>()) shown = shown || l->text() == "800%";
+    EXPECT_TRUE(shown);
+
+    // Ctrl+1 is 1:1, Ctrl+0 the largest zoom that shows all of the size.
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(&editor, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(canvas.zoom(), 1);
+    QTest::keyClick(&editor, Qt::Key_0, Qt::ControlModifier);
+    const QSize room = qobject_cast<QScrollArea*>(view->parentWidget())->maximumViewportSize();
+    EXPECT_EQ(canvas.zoom(), fittingZoom(128, room));
+    EXPECT_LE(canvas.width(), std::min(room.width(), room.height()));
+    EXPECT_GT(steppedZoom(canvas.zoom(), 1) * 128, std::min(room.width(), room.height()));
+    EXPECT_EQ(fittingZoom(256, QSize(100, 900)), 1);
+    EXPECT_EQ(fittingZoom(16, QSize(600, 520)), 32);
+}
+
+// The middle button, or the left one with Space held, drags the view and
+// paints nothing.
+TEST_F(MultiSizeEditorTest, MiddleDragAndSpaceDragPanTheView) {
+    editor.resize(1024, 700);
+    editor.selectSide(256);
+    editor.zoomBy(1);
+    QApplication::processEvents();
+    MultiSizeCanvas& canvas = editor.canvas();
+    auto* area = qobject_cast<QScrollArea*>(canvas.parentWidget()->parentWidget());
+    ASSERT_GE(area->verticalScrollBar()->maximum(), 100);
+    ASSERT_GE(area->horizontalScrollBar()->maximum(), 100);
+    area->horizontalScrollBar()->setValue(100);
+    area->verticalScrollBar()->setValue(100);
+    auto drag = [&](Qt::MouseButton button) {
+        const QPoint from = canvas.mapFrom(area->viewport(), QPoint(100, 100));
+        QTest::mousePress(&canvas, button, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(40, 25)),
+                         QPointF(canvas.mapToGlobal(from + QPoint(40, 25))), Qt::NoButton, button,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &move);
+        QTest::mouseRelease(&canvas, button, {},
+                            canvas.mapFrom(area->viewport(), QPoint(140, 125)));
+    };
+    drag(Qt::MiddleButton);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 60);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 75);
+    canvas.setFocus();
+    QTest::keyPress(&canvas, Qt::Key_Space);
+    drag(Qt::LeftButton);
+    QTest::keyRelease(&canvas, Qt::Key_Space);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 20);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 50);
+    EXPECT_EQ(editor.history().count(), 0);
+    // Space released, the left button paints again.
+    drag(Qt::LeftButton);
+    EXPECT_EQ(editor.history().count(), 1);
+}
+
+// 网格 takes the grid off the canvas and puts it back.
+TEST_F(MultiSizeEditorTest, TheGridCanBeTurnedOff) {
+    IconSize red = IconSize::fromPixels(4, std::vector<std::uint32_t>(16, 0xFFFF0000u));
+    EXPECT_NE(canvasImage(red, 8, 1.0).pixel(8, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(canvasImage(red, 8, 1.0, {}, false).pixel(8, 4), qRgb(255, 0, 0));
+    auto* grid = editor.findChild<QCheckBox*>("网格");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isChecked());
+    EXPECT_TRUE(editor.canvas().gridShown());
+    grid->click();
+    EXPECT_FALSE(editor.canvas().gridShown());
+    grid->click();
+    EXPECT_TRUE(editor.canvas().gridShown());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,28 @@ TEST_F(MainWindowTest, StartsWithEmptyPreviewsHiddenLabelsAndTheFirstFormat) {
     EXPECT_EQ(control<QRadioButton>(window, mainWindowNames::pairFormat)->parentWidget(),
               static_cast<QWidget*>(control<QGroupBox>(window, mainWindowNames::formatGroup)));
     EXPECT_EQ(window.htmlView().geometry(), QRect(336, 13, 152, 189));
+}
+
+// Assistive tools read each control's text without its padding, and each
+// picture surface by a name of its own.
+TEST_F(MainWindowTest, ControlsAreNamedByTheirTextWithoutPadding) {
+    EXPECT_EQ(control<QPushButton>(window, mainWindowNames::extract)->accessibleName(),
+              QStringLiteral("提取"));
+    EXPECT_EQ(control<QPushButton>(window, mainWindowNames::clear)->accessibleName(),
+              QStringLiteral("清除"));
+    EXPECT_EQ(control<QPushButton>(window, mainWindowNames::exit)->accessibleName(),
+              QStringLiteral("退出"));
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        QString unpadded = b->text();
+        unpadded.remove(QChar(0x3000)).remove(QChar(' '));
+        EXPECT_EQ(b->accessibleName(), unpadded) << b->text().toStdString();
+    }
+    std::set<QString> names;
+    for (SurfaceWidget* s : window.findChildren<SurfaceWidget*>()) {
+        EXPECT_FALSE(s->accessibleName().isEmpty()) << s->objectName().toStdString();
+        names.insert(s->accessibleName());
+    }
+    EXPECT_EQ(names.size(), 4u);
 }
 
 // As the editor's host, the window shows an edited icon on the surface of its

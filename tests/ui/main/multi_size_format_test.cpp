@@ -1,5 +1,8 @@
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,8 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_data.h"
+#include "ui/editor/multi_size_canvas.h"
+#include "ui/editor/multi_size_editor.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_names.h"
 #include "widgets/surface_widget.h"
@@ -131,6 +136,114 @@ TEST_F(MultiSizeFormatTest, APictureThatCannotBeReadIsRefusedWithItsReason) {
     window.openIconEditor();
     prompts.expectMessage("输出图标为空，不能被保存！", box::kIconExclamation, "警告");
     window.saveIcon();
+    EXPECT_TRUE(prompts.done());
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string path;
+    std::string reason;
+};
+
+// A file the first preview drops (a PNG it can't read, an empty file, a
+// non-picture, a file gone by the time it is read) still gives its reason at
+// 提取, and leaves no icon: Save never writes the icon of the picture before.
+TEST_F(MultiSizeFormatTest, APickedFileThePreviewDropsIsRefusedWithItsReason) {
+    auto refusal = [](const ByteBuffer& bytes) {
+        return faultText(iconPictureOf(bytes.span(), kMultiSizes).fault());
+    };
+    ByteBuffer png = test::readData("pictures/png/pngsuite/basn6a08.png");
+    const ByteBuffer brokenPng = png.first(60);
+    const std::string gone = test::tempFolder() + "/gone.png";
+    const RefusedCase cases[] = {
+        {"PNG cut short", test::writeTempFile("cut.png", brokenPng), refusal(brokenPng)},
+        {"empty file", test::writeTempFile("empty.png", ByteBuffer()), refusal(ByteBuffer())},
+        {"no picture", test::writeTempFile("words.png", bytesOf("hello world")),
+         refusal(bytesOf("hello world"))},
+        {"file gone", gone, mapWholeFileOrFault(gone).fault().message},
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* preview = control<SurfaceWidget>(window, mainWindowNames::firstPicture);
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.reason.empty());
+        extract(test::dataPath("pictures/png/pngsuite/basn6a08.png"));
+        ASSERT_FALSE(document.outputIcon.empty());
+        prompts.expectFileDialog(c.path);
+        window.selectPictures();
+        preview->repaint();  // where the preview drops what isn't a picture
+        EXPECT_TRUE(preview->surface().backgroundPicture().empty());
+        prompts.expectMessage("无法从这个文件提取图标：" + c.reason, box::kIconExclamation, "警告");
+        window.extractIcon();
+        EXPECT_TRUE(prompts.done());
+        EXPECT_TRUE(document.outputIcon.empty());
+        EXPECT_TRUE(document.multiSize.empty());
+        const std::string saved = test::tempFolder() + "/never.ico";
+        prompts.expectMessage("输出图标为空，不能被保存！", box::kIconExclamation, "警告");
+        window.saveIcon();
+        EXPECT_TRUE(prompts.done());
+        EXPECT_FALSE(fileExists(saved));
+    }
+}
+
+// Opens the editor on the extracted icon, paints one pixel of its 16 and
+// confirms, as a user would.
+void paintOnePixelInTheEditor(MainWindow& window) {
+    QTimer::singleShot(0, &window, [&window] {
+        auto* editor = window.findChild<MultiSizeEditor*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectSide(16);
+        editor->toolEnvironment().colour = 0xFF123456u;
+        QTest::mouseClick(&editor->canvas(), Qt::LeftButton, {}, QPoint(1, 1));
+        editor->findChild<QPushButton*>("确定")->click();
+    });
+    window.openMultiSizeEditor();
+}
+
+// 退出, Esc and the close box ask before the edits of a multi-size icon that
+// was never saved are lost; No keeps the window. Saved, or replaced by a
+// classic extraction, the icon has nothing to lose and the window closes
+// without a word.
+TEST_F(MultiSizeFormatTest, QuittingWithUnsavedEditsAsksFirst) {
+    window.show();
+    extract(test::dataPath("pictures/png/pngsuite/basn6a08.png"));
+    EXPECT_TRUE(window.mayQuit());  // extracted, not edited
+    paintOnePixelInTheEditor(window);
+    ASSERT_EQ(document.multiSize.model.find(16)->at(0, 0), 0xFF123456u);
+
+    const std::string question = "图标已被编辑但尚未保存，确定要退出吗？";
+    prompts.expectMessage(question, box::kYesNo | box::kIconQuestion, "Pexor", box::kResultNo);
+    EXPECT_FALSE(window.mayQuit());
+    prompts.expectMessage(question, box::kYesNo | box::kIconQuestion, "Pexor", box::kResultNo);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    prompts.expectMessage(question, box::kYesNo | box::kIconQuestion, "Pexor", box::kResultNo);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(prompts.done());
+    prompts.expectMessage(question, box::kYesNo | box::kIconQuestion, "Pexor", box::kResultYes);
+    EXPECT_TRUE(window.mayQuit());
+    EXPECT_TRUE(prompts.done());
+
+    // Opened again and confirmed without a stroke, the earlier edits are
+    // still unsaved.
+    QTimer::singleShot(0, &window, [this] {
+        window.findChild<MultiSizeEditor*>()->findChild<QPushButton*>("确定")->click();
+    });
+    window.openMultiSizeEditor();
+    prompts.expectMessage(question, box::kYesNo | box::kIconQuestion, "Pexor", box::kResultNo);
+    EXPECT_FALSE(window.mayQuit());
+
+    prompts.expectFileDialog(test::tempFolder() + "/edited.ico");
+    window.saveIcon();
+    EXPECT_TRUE(window.mayQuit());
+
+    extract(test::dataPath("pictures/png/pngsuite/basn6a08.png"));
+    paintOnePixelInTheEditor(window);
+    control<QRadioButton>(window, mainWindowNames::singleLargeFormat)->setChecked(true);
+    window.extractIcon();
+    ASSERT_FALSE(document.outputIcon.empty());
+    EXPECT_TRUE(window.close());
     EXPECT_TRUE(prompts.done());
 }
 

@@ -13,15 +13,24 @@ std::unique_ptr<Tool> make() {
     return std::make_unique<T>();
 }
 
+// The keys are the ones painting programs share: B for the brush, E the
+// eraser, G the gradient or fill, I the eyedropper, L the line, U the shapes.
 constexpr ToolRow kTools[] = {
-    {"铅笔", make<PencilTool>}, {"直线", make<LineTool>},   {"矩形", make<RectangleTool>},
-    {"填充", make<FillTool>},   {"取色", make<PickerTool>}, {"橡皮", make<EraserTool>},
+    {"铅笔", 'B', make<PencilTool>},        {"直线", 'L', make<LineTool>},
+    {"矩形", 'U', make<RectangleTool>},     {"填充", 'G', make<FillTool>},
+    {"取色", kPickerKey, make<PickerTool>}, {"橡皮", 'E', make<EraserTool>},
 };
 
 }  // namespace
 
 std::span<const ToolRow> toolTable() {
     return kTools;
+}
+
+int toolForKey(char key) {
+    for (std::size_t i = 0; i < std::size(kTools); ++i)
+        if (kTools[i].key == key) return int(i);
+    return -1;
 }
 
 }  // namespace pexor
