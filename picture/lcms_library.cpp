@@ -25,6 +25,8 @@ LcmsLibrary loadLcmsLibrary(const std::string& name) {
     PEXOR_BIND(cmsCloseProfile);
     PEXOR_BIND(cmsGetColorSpace);
     PEXOR_BIND(cmsReadTag);
+    PEXOR_BIND(cmsIsTag);
+    PEXOR_BIND(cmsIsMatrixShaper);
     PEXOR_BIND(cmsBuildGamma);
     PEXOR_BIND(cmsBuildParametricToneCurve);
     PEXOR_BIND(cmsBuildTabulatedToneCurveFloat);

@@ -21,6 +21,8 @@ struct LcmsFunctions {
     decltype(&::cmsCloseProfile) cmsCloseProfile = nullptr;
     decltype(&::cmsGetColorSpace) cmsGetColorSpace = nullptr;
     decltype(&::cmsReadTag) cmsReadTag = nullptr;
+    decltype(&::cmsIsTag) cmsIsTag = nullptr;
+    decltype(&::cmsIsMatrixShaper) cmsIsMatrixShaper = nullptr;
     decltype(&::cmsBuildGamma) cmsBuildGamma = nullptr;
     decltype(&::cmsBuildParametricToneCurve) cmsBuildParametricToneCurve = nullptr;
     decltype(&::cmsBuildTabulatedToneCurveFloat) cmsBuildTabulatedToneCurveFloat = nullptr;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -175,6 +176,105 @@ bool isSrgb(const LcmsFunctions& f, cmsHPROFILE profile, cmsHPROFILE srgb) {
     return true;
 }
 
+// An RGB profile of three colorants and three curves (most are: Adobe RGB,
+// Display P3, ProPhoto, and those made of gAMA, cHRM and code points)
+// turned into sRGB as Little CMS turns it, at a fraction of its cost on
+// pictures of many colours: each channel to light by a table of its curve,
+// the colorants' matrix into sRGB's, clipped, and sRGB's curve by a table
+// fine enough to stay within half a level.
+class MatrixShaper {
+public:
+    // Null where the profile isn't one, or holds tables Little CMS would use
+    // instead.
+    static std::unique_ptr<MatrixShaper> of(const LcmsFunctions& f, cmsHPROFILE profile,
+                                            cmsHPROFILE srgb) {
+        if (!f.cmsIsMatrixShaper(profile)) return nullptr;
+        const cmsTagSignature tables[] = {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigAToB2Tag,
+                                          cmsSigDToB0Tag};
+        for (cmsTagSignature tag : tables) {
+            if (f.cmsIsTag(profile, tag)) return nullptr;
+        }
+        double from[3][3], to[3][3];
+        if (!colorants(f, profile, from) || !colorants(f, srgb, to)) return nullptr;
+        double inverse[3][3];
+        if (!inverted(to, inverse)) return nullptr;
+        auto shaper = std::make_unique<MatrixShaper>();
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int k = 0; k < 3; ++k) sum += inverse[r][k] * from[k][c];
+                shaper->matrix_[r][c] = float(sum);
+            }
+        }
+        const cmsTagSignature curves[] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+        for (int c = 0; c < 3; ++c) {
+            const auto* curve = static_cast<const cmsToneCurve*>(f.cmsReadTag(profile, curves[c]));
+            if (curve == nullptr) return nullptr;
+            for (int i = 0; i < 256; ++i)
+                shaper->light_[c][std::size_t(i)] = f.cmsEvalToneCurveFloat(curve, float(i) / 255);
+        }
+        for (std::size_t i = 0; i < kSteps; ++i) {
+            const double v = double(i) / (kSteps - 1);
+            const double encoded =
+                v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+            shaper->encode_[i] = std::uint8_t(std::lround(std::clamp(encoded, 0.0, 1.0) * 255));
+        }
+        return shaper;
+    }
+
+    // 0xAARRGGBB pixels, alpha kept.
+    void convert(const std::uint32_t* from, std::uint32_t* to, std::size_t count) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t p = from[i];
+            const float r = light_[0][p >> 16 & 0xFF], g = light_[1][p >> 8 & 0xFF],
+                        b = light_[2][p & 0xFF];
+            std::uint32_t out = p & 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                const float v = matrix_[c][0] * r + matrix_[c][1] * g + matrix_[c][2] * b;
+                const float clipped = std::clamp(v, 0.0f, 1.0f);
+                out |= std::uint32_t(encode_[std::size_t(clipped * (kSteps - 1) + 0.5f)])
+                       << (16 - 8 * c);
+            }
+            to[i] = out;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSteps = 65536;
+
+    // The colorants as columns: red, green, blue's XYZ.
+    static bool colorants(const LcmsFunctions& f, cmsHPROFILE profile, double (&m)[3][3]) {
+        const cmsTagSignature tags[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                        cmsSigBlueColorantTag};
+        for (int c = 0; c < 3; ++c) {
+            const auto* xyz = static_cast<const cmsCIEXYZ*>(f.cmsReadTag(profile, tags[c]));
+            if (xyz == nullptr) return false;
+            m[0][c] = xyz->X;
+            m[1][c] = xyz->Y;
+            m[2][c] = xyz->Z;
+        }
+        return true;
+    }
+
+    static bool inverted(const double (&m)[3][3], double (&out)[3][3]) {
+        const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        if (std::fabs(det) < 1e-9) return false;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+                out[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+            }
+        }
+        return true;
+    }
+
+    std::array<std::array<float, 256>, 3> light_{};
+    float matrix_[3][3]{};
+    std::array<std::uint8_t, kSteps> encode_{};
+};
+
 // A picture like `picture` with these pixels and description.
 std::shared_ptr<Picture> withPixels(const Picture& picture, std::vector<std::uint32_t> pixels,
                                     std::shared_ptr<const ColourDescription> colour) {
@@ -193,6 +293,14 @@ std::shared_ptr<Picture> withPixels(const Picture& picture, std::vector<std::uin
     made->drawing = picture.drawing;
     made->colour = std::move(colour);
     return made;
+}
+
+// The pixels to convert in place: taken from the picture where nothing
+// else holds it (the decoder's picture on its way to becoming an icon,
+// made as a Picture of its own, not const), else a copy.
+std::vector<std::uint32_t> pixelsToConvert(const std::shared_ptr<const Picture>& picture) {
+    if (picture.use_count() == 1) return std::move(const_cast<Picture&>(*picture).pixels);
+    return picture->pixels;
 }
 
 // The numbers kept as stored (a CMYK picture's made colours by the plain
@@ -240,6 +348,15 @@ std::shared_ptr<const Picture> srgbPicture(std::shared_ptr<const Picture> pictur
     }
     if (rgb && !d.profile.empty() && isSrgb(f, in.handle, srgb.handle)) return picture;
 
+    if (rgb) {
+        if (const std::unique_ptr<MatrixShaper> shaper =
+                MatrixShaper::of(f, in.handle, srgb.handle)) {
+            std::vector<std::uint32_t> pixels = pixelsToConvert(picture);
+            shaper->convert(pixels.data(), pixels.data(), pixels.size());
+            return withPixels(*picture, std::move(pixels), nullptr);
+        }
+    }
+
     const cmsUInt32Number inFormat = rgb          ? TYPE_BGRA_8
                                      : grey       ? TYPE_GRAY_8
                                      : d.inverted ? TYPE_CMYK_8_REV
@@ -254,8 +371,7 @@ std::shared_ptr<const Picture> srgbPicture(std::shared_ptr<const Picture> pictur
         ~Transform() { f.cmsDeleteTransform(handle); }
     } owned{f, transform};
 
-    const std::vector<std::uint32_t>& from = picture->pixels;
-    std::vector<std::uint32_t> pixels(from.size());
+    std::vector<std::uint32_t> pixels = pixelsToConvert(picture);
     if (grey) {
         // Grey pixels hold the same number in red, green and blue: 256
         // colours, looked up.
@@ -263,13 +379,12 @@ std::shared_ptr<const Picture> srgbPicture(std::shared_ptr<const Picture> pictur
         for (int i = 0; i < 256; ++i) levels[std::size_t(i)] = std::uint8_t(i);
         std::array<std::uint32_t, 256> colours{};
         f.cmsDoTransform(transform, levels.data(), colours.data(), 256);
-        for (std::size_t i = 0; i < from.size(); ++i)
-            pixels[i] = (colours[from[i] & 0xFF] & 0x00FFFFFFu) | (from[i] & 0xFF000000u);
+        for (std::uint32_t& p : pixels) p = (colours[p & 0xFF] & 0x00FFFFFFu) | (p & 0xFF000000u);
     } else {
         const std::size_t width = std::size_t(picture->width);
-        for (std::size_t at = 0; at < from.size(); at += width) {
-            f.cmsDoTransform(transform, from.data() + at, pixels.data() + at,
-                             cmsUInt32Number(std::min(width, from.size() - at)));
+        for (std::size_t at = 0; at < pixels.size(); at += width) {
+            f.cmsDoTransform(transform, pixels.data() + at, pixels.data() + at,
+                             cmsUInt32Number(std::min(width, pixels.size() - at)));
         }
         if (cmyk) {
             for (std::uint32_t& p : pixels) p |= 0xFF000000u;
