@@ -196,7 +196,7 @@ Result<Made> makeIcon(const std::string& picture, const Options& options, std::i
         if (options.classic == IconFormat::None &&
             !output::outputFormatRow(options.format).keepsPicture) {
             PictureFormat format = PictureFormat::None;
-            DecodeHint hint = modernDecodeHint(options.sides);
+            DecodeHint hint = iconDecodeHint(options.sides, pictureUse(options));
             hint.threads = threads;
             if (std::optional<PictureResult> decoded = decodeStreamedFile(file, hint, &format)) {
                 if (!decoded->ok()) return printed(decoded->fault());
@@ -214,7 +214,8 @@ Result<Made> makeIcon(const std::string& picture, const Options& options, std::i
         if (!classic.ok()) return printed(classic.fault());
         return Made{{{name + ".ico", classic.take()}}, {}, {}};
     }
-    PictureResult decoded = decodePicture(bytes.span(), modernDecodeHint(options.sides));
+    PictureResult decoded =
+        decodePicture(bytes.span(), iconDecodeHint(options.sides, pictureUse(options)));
     if (!decoded.ok()) return printed(decoded.fault());
     // Only a format that keeps the picture itself needs its bytes from here.
     const PictureFormat format = sniffPicture(bytes.span());
@@ -232,8 +233,9 @@ Result<IconSize> sizeFileSquare(const SizeFile& entry, const Options& options) {
     if (!read.ok()) return Fault{read.fault().kind, named + read.fault().message};
     // Damage is judged here, so that its refusal reads as pexor-ico words it.
     const int sides[] = {entry.side};
-    PictureResult ready = iconPictureOf(
-        read->span(), sides, {.allowDamage = true, .keepOrientation = options.keepOrientation});
+    PictureUse use = pictureUse(options);
+    use.allowDamage = true;
+    PictureResult ready = iconPictureOf(read->span(), sides, use);
     if (!ready.ok()) return Fault{ready.fault().kind, named + printedFault(ready.fault())};
     const std::optional<Fault>& damage = ready.value()->damage;
     DamageVerdict verdict = judgeDamage(damage, options.allowTruncated);
@@ -250,8 +252,11 @@ Result<Made> iconOfPicture(std::shared_ptr<const Picture> picture, const Options
                            const Source& source, int threads) {
     DamageVerdict damage = judgeDamage(picture->damage, options.allowTruncated);
     if (!damage.refusal.empty()) return Fault{picture->damage->kind, std::move(damage.refusal)};
-    const std::shared_ptr<const Picture> ready = PEXOR_TRY(
-        iconPictureOf(std::move(picture), {options.allowTruncated, options.keepOrientation}));
+    const std::shared_ptr<const Picture> ready =
+        PEXOR_TRY(iconPictureOf(std::move(picture), pictureUse(options)));
+    std::string warning = std::move(damage.warning);
+    const std::string colour = colourWarning(*ready, options.keepColours);
+    if (!colour.empty()) warning += (warning.empty() ? "" : "; ") + colour;
 
     // The sides a --size-file gives are not scaled from the picture.
     std::vector<int> scaled;
@@ -291,7 +296,7 @@ Result<Made> iconOfPicture(std::shared_ptr<const Picture> picture, const Options
     }
     output::Output written = PEXOR_TRY(output::outputFormatRow(options.format).write(request));
     if (written.files.empty()) return Fault{FaultKind::Unsupported, "the icon could not be made"};
-    return Made{std::move(written.files), std::move(written.printed), std::move(damage.warning)};
+    return Made{std::move(written.files), std::move(written.printed), std::move(warning)};
 }
 
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,

@@ -3,6 +3,8 @@
 #include <sstream>
 #include <utility>
 
+#include "picture/colour_description.h"
+
 namespace pexor::cli {
 
 std::string printedFault(const Fault& fault) {
@@ -16,6 +18,17 @@ DamageVerdict judgeDamage(const std::optional<Fault>& damage, bool allowTruncate
     const std::string fault = printedFault(*damage);
     if (!allowTruncated) return {fault + "; use --allow-truncated to make the icon anyway", {}};
     return {{}, fault + "; the icon shows what could be read"};
+}
+
+PictureUse pictureUse(const Options& options) {
+    return {.allowDamage = options.allowTruncated,
+            .keepOrientation = options.keepOrientation,
+            .keepColours = options.keepColours};
+}
+
+std::string colourWarning(const Picture& ready, bool keepColours) {
+    if (keepColours || !ready.colour || ready.colour->unusable.empty()) return {};
+    return ready.colour->unusable + "; colours kept as stored";
 }
 
 }  // namespace pexor::cli

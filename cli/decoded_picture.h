@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/options.h"
 #include "icon/picture_icon.h"  // orientedPicture, shared with the window
 #include "picture/picture.h"
 
@@ -24,5 +25,16 @@ struct DamageVerdict {
     std::string warning;
 };
 DamageVerdict judgeDamage(const std::optional<Fault>& damage, bool allowTruncated);
+
+// How the options make a picture ready (iconPictureOf): damage allowed with
+// --allow-truncated, kept as stored with --keep-orientation, colours kept
+// with --keep-colours.
+PictureUse pictureUse(const Options& options);
+
+// The warning of a ready picture whose colour description couldn't be used
+// ("colour profile unreadable; colours kept as stored"); empty when there is
+// none to give, and with --keep-colours, which asks for the numbers as
+// stored anyway.
+std::string colourWarning(const Picture& ready, bool keepColours);
 
 }  // namespace pexor::cli

@@ -40,6 +40,7 @@ enum LongOption : int {
     kFilter,
     kLinear,
     kKeepOrientation,
+    kKeepColours,
     kAllowTruncated,
     kFormat,
     kBackground,
@@ -71,6 +72,7 @@ constexpr option kLongOptions[] = {
     {"filter", required_argument, nullptr, kFilter},
     {"linear", no_argument, nullptr, kLinear},
     {"keep-orientation", no_argument, nullptr, kKeepOrientation},
+    {"keep-colours", no_argument, nullptr, kKeepColours},
     {"allow-truncated", no_argument, nullptr, kAllowTruncated},
     {"format", required_argument, nullptr, kFormat},
     {"background", required_argument, nullptr, kBackground},
@@ -402,6 +404,10 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
                 o.keepOrientation = true;
                 notForClassic.push_back("--keep-orientation");
                 break;
+            case kKeepColours:
+                o.keepColours = true;
+                notForClassic.push_back("--keep-colours");
+                break;
             case kAllowTruncated:
                 o.allowTruncated = true;
                 notForClassic.push_back("--allow-truncated");
@@ -661,14 +667,16 @@ Options:
       --linear            average in linear light instead of on the stored
                           sRGB values
       --keep-orientation  keep the picture as stored instead of upright
+      --keep-colours      keep the colour numbers as stored instead of turning
+                          them into sRGB as the picture's colour profile says
       --allow-truncated   make the icon of a picture whose data is cut short
                           or damaged, with a warning, instead of refusing it
       --classic 16|32|both
                           write exactly what the Pexor window saves for the
                           picture: 16x16, 32x32 or both, 24 bits, 1-bit mask;
                           it takes no --sizes, --filter, --linear,
-                          --keep-orientation, --allow-truncated or any option
-                          of the other formats
+                          --keep-orientation, --keep-colours,
+                          --allow-truncated or any option of the other formats
   -j, --jobs N            make at most N icons at once (default: one per core)
   -v, --verbose           name each icon written (on standard error when the
                           icon goes to standard output)

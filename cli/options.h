@@ -45,6 +45,7 @@ struct Options {
     IconFormat classic = IconFormat::None;   // --classic: the window's bytes instead
     ScaleOptions scale;                      // --filter, --linear
     bool keepOrientation = false;            // the pixels as stored, not turned upright
+    bool keepColours = false;                // the colour numbers as stored, not sRGB
     bool allowTruncated = false;             // make an icon of a damaged picture too
     bool verbose = false;
     int jobs = 0;  // 0: one per core

@@ -1,6 +1,6 @@
 # Libraries the program opens with dlopen on first use instead of linking
-# them (picture/svg_library.cpp, avif_library.cpp, tiff_library.cpp and
-# webp_library.cpp).
+# them (picture/svg_library.cpp, avif_library.cpp, tiff_library.cpp,
+# webp_library.cpp and lcms_library.cpp).
 #
 #   pexor_loaded_library(<VAR> <NAME> <DIRS>)
 #

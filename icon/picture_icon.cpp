@@ -5,6 +5,7 @@
 #include "icon/modern_icon.h"
 #include "picture/decode.h"
 #include "picture/orientation.h"
+#include "picture/srgb_picture.h"
 #include "scale/square_scale.h"
 
 namespace pexor {
@@ -16,12 +17,20 @@ std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> pi
 
 PictureResult iconPictureOf(std::shared_ptr<const Picture> decoded, PictureUse use) {
     if (decoded->damage && !use.allowDamage) return *decoded->damage;
-    return orientedPicture(std::move(decoded), use.keepOrientation);
+    // Converted before anything else: scaling mixes colours, which must
+    // be the ones shown.
+    return orientedPicture(srgbPicture(std::move(decoded), use.keepColours), use.keepOrientation);
+}
+
+DecodeHint iconDecodeHint(std::span<const int> sides, PictureUse use) {
+    DecodeHint hint = modernDecodeHint(sides);
+    hint.keepCmykForProfile = !use.keepColours;
+    return hint;
 }
 
 PictureResult iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides,
                             PictureUse use) {
-    return iconPictureOf(PEXOR_TRY(decodePicture(bytes, modernDecodeHint(sides))), use);
+    return iconPictureOf(PEXOR_TRY(decodePicture(bytes, iconDecodeHint(sides, use))), use);
 }
 
 IconModel iconModelOf(const Picture& picture, std::span<const int> sides,

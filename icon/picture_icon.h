@@ -22,21 +22,30 @@ std::shared_ptr<const Picture> orientedPicture(std::shared_ptr<const Picture> pi
 
 // What a picture may be to make an icon: one made from damaged data is
 // refused unless `allowDamage` (pexor-ico's --allow-truncated); it is turned
-// upright unless `keepOrientation` (--keep-orientation).
+// upright unless `keepOrientation` (--keep-orientation); its colours are
+// turned into sRGB as its file describes them unless `keepColours`
+// (--keep-colours).
 struct PictureUse {
     bool allowDamage = false;
     bool keepOrientation = false;
+    bool keepColours = false;
 };
 
 // A decoded picture made ready to be scaled as `use` says, or why it can't
 // be: a picture made from damaged data is refused with its damage as the
 // fault. A ready picture keeps its damage, for a caller that allows it to
-// warn.
+// warn, and a colour description that couldn't be used (its `unusable`
+// says why; srgbPicture), for one that warns of that.
 PictureResult iconPictureOf(std::shared_ptr<const Picture> decoded, PictureUse use = {});
-// Decodes `bytes` for icons of `sides` (modernDecodeHint) and makes the
+// Decodes `bytes` for icons of `sides` (iconDecodeHint) and makes the
 // picture ready as `use` says; or the decoder's fault.
 PictureResult iconPictureOf(std::span<const std::uint8_t> bytes, std::span<const int> sides,
                             PictureUse use = {});
+
+// The hint pictures for icons of `sides` are decoded with, as `use` makes
+// them ready: modernDecodeHint, with a CMYK picture kept for its profile
+// unless the colours are kept.
+DecodeHint iconDecodeHint(std::span<const int> sides, PictureUse use);
 
 // The sizes of `sides` from an upright picture (squareImages), in that
 // order; no sizes when a side is outside 1 to kLargestScaledSide.

@@ -54,6 +54,16 @@ Fault outOfMemory() {
     return Fault{FaultKind::OutOfMemory, "not enough memory for the picture"};
 }
 
+// The picture with the colour description its row's finder reads in
+// `bytes`, unless the decoder recorded one. Like ofFormat, this writes to
+// the picture the decoder has just made.
+PictureResult withColour(PictureResult result, const PictureFormatRow& row,
+                         std::span<const std::uint8_t> bytes) {
+    if (!result.ok() || row.findColour == nullptr || result.value()->colour) return result;
+    std::const_pointer_cast<Picture>(result.value())->colour = row.findColour(bytes);
+    return result;
+}
+
 }  // namespace
 
 std::optional<PictureResult> decodePictureStreamed(ByteSource& source,
@@ -62,8 +72,14 @@ std::optional<PictureResult> decodePictureStreamed(ByteSource& source,
     try {
         const PictureFormatRow* row = rowFor(head);
         if (row == nullptr || row->decodeStreamed == nullptr) return std::nullopt;
+        // A description that lies past the first bytes is read from the whole file.
+        std::shared_ptr<const ColourDescription> colour;
+        if (row->findColour != nullptr) colour = row->findColour(head);
+        if (colour && colour->cutShort) return std::nullopt;
         std::optional<PictureResult> result = row->decodeStreamed(source, head, hint);
         if (!result) return std::nullopt;
+        if (result->ok() && !result->value()->colour)
+            std::const_pointer_cast<Picture>(result->value())->colour = std::move(colour);
         return ofFormat(std::move(*result), row->format);
     } catch (const std::bad_alloc&) {
         return outOfMemory();
@@ -74,7 +90,7 @@ PictureResult decodePicture(std::span<const std::uint8_t> bytes, DecodeHint hint
     try {
         const PictureFormatRow* row = rowFor(bytes);
         if (row == nullptr) return Fault{FaultKind::NotAPicture, "not a picture format we read"};
-        return ofFormat(row->decode(bytes, hint), row->format);
+        return ofFormat(withColour(row->decode(bytes, hint), *row, bytes), row->format);
     } catch (const std::bad_alloc&) {
         return outOfMemory();
     }

@@ -18,18 +18,20 @@ namespace pexor {
 namespace {
 
 constexpr PictureFormatRow kFormats[] = {
-    {PictureFormat::Bmp, "BMP", "bmp dib", sniffBmp, decodeBmp, decodeBmpStreamed,
-     bmpDecodingBytes},
+    {PictureFormat::Bmp, "BMP", "bmp dib", sniffBmp, decodeBmp, decodeBmpStreamed, bmpDecodingBytes,
+     findBmpColour},
     {PictureFormat::Jpeg, "JPEG", "jpg jpeg jpe jfif", sniffJpeg, decodeJpeg, nullptr,
-     jpegDecodingBytes},
+     jpegDecodingBytes, findJpegColour},
     {PictureFormat::Ico, "ICO", "ico", sniffIco, decodeIco, nullptr, icoDecodingBytes},
     {PictureFormat::Cur, "CUR", "cur", sniffCur, decodeIco, nullptr, icoDecodingBytes},
     {PictureFormat::Gif, "GIF", "gif", sniffGif, decodeGif, nullptr, gifDecodingBytes},
     {PictureFormat::Pcx, "PCX", "pcx", sniffPcx, decodePcx, nullptr, pcxDecodingBytes},
-    {PictureFormat::Png, "PNG", "png", sniffPng, decodePng, nullptr, pngDecodingBytes},
-    {PictureFormat::Tiff, "TIFF", "tif tiff", sniffTiff, decodeTiff, nullptr, tiffDecodingBytes},
-    {PictureFormat::Webp, "WebP", "webp", sniffWebp, decodeWebp, nullptr},
-    {PictureFormat::Avif, "AVIF", "avif", sniffAvif, decodeAvif, nullptr},
+    {PictureFormat::Png, "PNG", "png", sniffPng, decodePng, nullptr, pngDecodingBytes,
+     findPngColour},
+    {PictureFormat::Tiff, "TIFF", "tif tiff", sniffTiff, decodeTiff, nullptr, tiffDecodingBytes,
+     findTiffColour},
+    {PictureFormat::Webp, "WebP", "webp", sniffWebp, decodeWebp, nullptr, nullptr, findWebpColour},
+    {PictureFormat::Avif, "AVIF", "avif", sniffAvif, decodeAvif, nullptr, nullptr, findAvifColour},
     // Text: looked at last, after every format known by a binary signature.
     {PictureFormat::Svg, "SVG", "svg", sniffSvg, decodeSvg, nullptr},
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "picture/byte_source.h"
+#include "picture/colour_description.h"
 #include "picture/picture.h"
 
 namespace pexor {
@@ -34,6 +35,10 @@ struct PictureFormatRow {
     // the header as the decoder will (decodingBytes); null for a format not
     // reckoned, which counts as the most a decode may hold.
     std::uint64_t (*decodingBytes)(std::span<const std::uint8_t> bytes, DecodeHint hint) = nullptr;
+    // What the picture's colours are in, as the file's container states it
+    // (colour_description.h); null for a format whose files state none.
+    std::shared_ptr<const ColourDescription> (*findColour)(std::span<const std::uint8_t> bytes) =
+        nullptr;
 };
 
 // The table, walked in order: the first row whose sniff matches decodes.

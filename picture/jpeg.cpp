@@ -16,6 +16,8 @@
 
 #include "base/checked.h"
 #include "picture/canvas.h"
+#include "picture/cmyk.h"
+#include "picture/colour_description.h"
 #include "picture/exif.h"
 #include "picture/signature.h"
 
@@ -170,6 +172,8 @@ struct Session {
     DcArrays dcArrays;
     bool created;
     bool cmyk;
+    // The C, M, Y, K bytes stay in the pixels for the file's profile.
+    bool cmykKept;
     bool dcOnly;
 };
 
@@ -399,23 +403,6 @@ bool readHeader(Session& s, const std::uint8_t* data, unsigned long size, Decode
     return true;
 }
 
-// Inverted CMYK, as Adobe writes it (and libjpeg returns for every CMYK and
-// YCCK file that carries Adobe's marker): 255 means no ink. Without the
-// marker, 255 means full ink.
-void cmykToArgb(const JSAMPLE* in, std::uint32_t* out, JDIMENSION width, bool inverted) {
-    for (JDIMENSION x = 0; x < width; ++x, in += 4) {
-        unsigned c = in[0], m = in[1], y = in[2], k = in[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        const auto channel = [k](unsigned v) { return (v * k + 127) / 255; };
-        out[x] = 0xFF000000u | channel(c) << 16 | channel(m) << 8 | channel(y);
-    }
-}
-
 // A file of several scans decoded at 1/8 or 2/8 goes through libjpeg's
 // buffered mode with DC arrays in place of its coefficient buffers.
 void chooseDcOnly(Session& s) {
@@ -498,9 +485,10 @@ bool readPixels(Session& s, std::uint32_t* pixels, JSAMPLE* cmykRow) {
     const bool inverted = s.info.saw_Adobe_marker;
     while (s.info.output_scanline < s.info.output_height) {
         std::uint32_t* out = pixels + std::size_t(s.info.output_scanline) * s.info.output_width;
-        JSAMPROW row = s.cmyk ? cmykRow : reinterpret_cast<JSAMPROW>(out);
+        // CMYK kept for a profile goes into the pixels as it comes.
+        JSAMPROW row = s.cmyk && !s.cmykKept ? cmykRow : reinterpret_cast<JSAMPROW>(out);
         if (jpeg_read_scanlines(&s.info, &row, 1) != 1) break;
-        if (s.cmyk) cmykToArgb(cmykRow, out, s.info.output_width, inverted);
+        if (s.cmyk && !s.cmykKept) cmykToArgb(cmykRow, out, s.info.output_width, inverted);
     }
     return true;
 }
@@ -597,6 +585,16 @@ PictureResult decodeJpeg(std::span<const std::uint8_t> bytes, DecodeHint hint) {
     picture->spanNumerator = int(s.info.scale_denom);
     picture->spanDenominator = int(s.info.scale_num);
     picture->orientation = jpegExifOrientation(bytes);
+    if (s.cmyk && hint.keepCmykForProfile) {
+        std::shared_ptr<const ColourDescription> colour = findJpegColour(bytes);
+        if (colour && colour->unusable.empty()) {
+            auto kept = std::make_shared<ColourDescription>(*colour);
+            kept->cmyk = true;
+            kept->inverted = s.info.saw_Adobe_marker;
+            picture->colour = std::move(kept);
+            s.cmykKept = true;
+        }
+    }
     std::vector<JSAMPLE> cmykRow(s.cmyk ? std::size_t(s.info.output_width) * 4 : 0);
     // An error after some rows leaves them shown, like a file cut short.
     const bool allRead = readPixels(s, picture->pixels.data(), cmykRow.data());

@@ -20,4 +20,8 @@ WebpLibraryNames builtWebpLibraryNames() {
     return {PEXOR_WEBP_LIBRARY, PEXOR_WEBPDEMUX_LIBRARY};
 }
 
+std::string builtLcmsLibraryName() {
+    return PEXOR_LCMS_LIBRARY;
+}
+
 }  // namespace pexor

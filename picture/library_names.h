@@ -37,4 +37,8 @@ struct WebpLibraryNames {
 
 WebpLibraryNames builtWebpLibraryNames();
 
+// Little CMS 2's soname ("liblcms2.so.2"), which pictures' colour
+// descriptions are read with (lcms_library.h).
+std::string builtLcmsLibraryName();
+
 }  // namespace pexor

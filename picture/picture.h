@@ -19,6 +19,7 @@ enum class PictureFormat { None, Bmp, Jpeg, Ico, Cur, Gif, Pcx, Png, Tiff, Webp,
 const char* faultKindName(FaultKind kind);
 
 struct Picture;
+struct ColourDescription;
 
 // Either a picture, or the fault that kept it from being made (base/result.h).
 // A decoder returns a Fault where it refuses; what it checks or reads on the
@@ -76,6 +77,11 @@ struct Picture {
     // Where the file is a drawing (pixels are then the drawing at its stated
     // size): the drawing, which an icon draws at each of its sizes.
     std::shared_ptr<const VectorDrawing> drawing{};
+    // What the pixels' numbers stand for where the file describes them as
+    // other than sRGB (picture/colour_description.h): the format's finder
+    // reads it from the file after decoding; null for sRGB and for a file
+    // that says nothing. srgbPicture turns such pixels into sRGB.
+    std::shared_ptr<const ColourDescription> colour{};
 };
 
 // The largest size the caller will draw the picture at; 0 means full size.
@@ -97,6 +103,11 @@ struct DecodeHint {
     // splits its work evenly uses more (an uncompressed BMP shrunk as its
     // rows are read, in two runs of whole bands).
     int threads = 1;
+    // A CMYK picture whose file carries a colour profile keeps its C, M, Y
+    // and K bytes in the pixels, for srgbPicture to turn into colours with
+    // the profile. Off, the plain formula turns them into colours as they
+    // are decoded, as the window shows them.
+    bool keepCmykForProfile = false;
 };
 
 // How far a decoder may shrink a picture for a hint: it stops where each

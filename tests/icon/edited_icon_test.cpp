@@ -99,7 +99,10 @@ TEST(IconEdits, ImportingAPictureForASizeScalesItOnlyWhenItsSizeDiffers) {
     const int sides[] = {16, 32};
     EditedIcon icon = iconOfBands(sides);
     const ByteBuffer png = test::readData("pictures/png/pngsuite/basn6a08.png");  // 32 x 32
-    PictureResult decoded = decodePicture(png.span());
+    PictureResult stored = decodePicture(png.span());
+    ASSERT_TRUE(stored.ok());
+    // Made ready as the import makes it: the file's gAMA of 1.0 turned into sRGB.
+    PictureResult decoded = iconPictureOf(stored.take());
     ASSERT_TRUE(decoded.ok());
 
     const Result<IconSize> same = handMadeSize(png.span(), 32);

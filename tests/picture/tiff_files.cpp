@@ -107,6 +107,10 @@ std::vector<std::uint8_t> writeTiff(const TiffPicture& picture) {
                  picture.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, picture.compression);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, picture.orientation);
+    if (!picture.iccProfile.empty()) {
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(picture.iccProfile.size()),
+                     picture.iccProfile.data());
+    }
     if (picture.tileSide > 0) {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, std::uint32_t(picture.tileSide));
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, std::uint32_t(picture.tileSide));

@@ -22,7 +22,8 @@ struct TiffPicture {
     // The directory before the image data, as some writers place it (so a
     // file cut short keeps it); libtiff's own place is after the data.
     bool directoryFirst = false;
-    bool bigTiff = false;  // written as a BigTIFF (64-bit offsets, magic 43)
+    bool bigTiff = false;                       // written as a BigTIFF (64-bit offsets, magic 43)
+    std::vector<std::uint8_t> iccProfile = {};  // tag 34675 when not empty
     // width x height x samples bytes, the rows in the order they are stored.
     std::vector<std::uint8_t> data = {};
 };
