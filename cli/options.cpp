@@ -47,6 +47,8 @@ enum LongOption : int {
     kSizeFile,
     kPng,
     kThemeColour,
+    kPadding,
+    kMacosGrid,
 };
 
 // '-' first: each picture comes back in its place as code 1, so options
@@ -72,6 +74,8 @@ constexpr option kLongOptions[] = {
     {"size-file", required_argument, nullptr, kSizeFile},
     {"png", no_argument, nullptr, kPng},
     {"theme-colour", required_argument, nullptr, kThemeColour},
+    {"padding", required_argument, nullptr, kPadding},
+    {"macos-grid", optional_argument, nullptr, kMacosGrid},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -100,7 +104,9 @@ std::string valueWanted(int code) {
         case kFilter:
             return "lanczos, cubic, box or nearest";
         case kFormat:
-            return output::outputFormatNames();
+            return output::outputFormatNames() + ", a list of them such as ico,icns, or app";
+        case kPadding:
+            return "a share of the side such as 0.1 or 10%, below 0.5";
         case kBackground:
         case kThemeColour:
             return "a colour: #rrggbb, white or black";
@@ -171,6 +177,36 @@ Result<std::vector<int>> parseSides(const std::string& list, int largest) {
     return sides;
 }
 
+std::optional<double> parsePadding(const std::string& text) {
+    std::string number = trimmed(text);
+    double scale = 1;
+    if (!number.empty() && number.back() == '%') {
+        number.pop_back();
+        scale = 100;
+    }
+    double value = 0;
+    const char* end = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), end, value);
+    if (number.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    value /= scale;
+    if (!(value >= 0 && value < 0.5)) return std::nullopt;  // NaN fails too
+    return value;
+}
+
+std::vector<FormatTarget> formatTargets(const Options& options) {
+    if (options.severalFormats()) return options.targets;
+    return {{options.format, options.sides, {}}};
+}
+
+std::vector<int> allSides(const Options& options) {
+    std::vector<int> sides;
+    for (const FormatTarget& target : formatTargets(options))
+        sides.insert(sides.end(), target.sides.begin(), target.sides.end());
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    return sides;
+}
+
 std::optional<std::uint32_t> parseColour(const std::string& text) {
     if (text == "white") return 0xFFFFFFFFu;
     if (text == "black") return 0xFF000000u;
@@ -204,6 +240,11 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
     bool sizesGiven = false;
     std::string sizesList;
     std::optional<output::OutputFormat> format;
+    std::string formatList;                    // --format as given
+    std::vector<output::OutputFormat> listed;  // a list's formats, or app's
+    bool app = false;
+    bool paddingGiven = false;
+    bool gridGiven = false;
     bool backgroundGiven = false;
     bool themeGiven = false;
     bool nameGiven = false;
@@ -251,13 +292,58 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
                 notForClassic.push_back("--sizes");
                 break;
             case kFormat:
-                if (format) return fail("--format is given twice");
-                format = output::outputFormatNamed(value);
-                if (!format) {
-                    return fail("--format takes " + output::outputFormatNames() + ", not \"" +
-                                value + "\"");
-                }
+                if (!formatList.empty()) return fail("--format is given twice");
+                if (value.empty()) return fail("--format needs " + valueWanted(code));
+                formatList = value;
                 notForClassic.push_back("--format");
+                if (value == "app") {
+                    app = true;
+                    for (const output::OutputFormatRow& row : output::outputFormats()) {
+                        if (row.appFolder != nullptr) listed.push_back(row.format);
+                    }
+                    break;
+                }
+                for (std::size_t start = 0; start <= value.size();) {
+                    const std::size_t comma = std::min(value.find(',', start), value.size());
+                    const std::string item = trimmed(value.substr(start, comma - start));
+                    const std::optional<output::OutputFormat> named =
+                        output::outputFormatNamed(item);
+                    if (!named) {
+                        return fail("--format takes " + output::outputFormatNames() +
+                                    ", a list of them or app, not \"" + item + "\"");
+                    }
+                    if (std::find(listed.begin(), listed.end(), *named) != listed.end())
+                        return fail("--format: " + item + " is given twice");
+                    listed.push_back(*named);
+                    start = comma + 1;
+                }
+                if (listed.size() == 1) format = listed[0];
+                break;
+            case kPadding: {
+                if (paddingGiven) return fail("--padding is given twice");
+                const std::optional<double> padding = parsePadding(value);
+                if (!padding) {
+                    return fail(
+                        "--padding takes a share of the side from 0 up to below 0.5 "
+                        "(0.1 or 10%), not \"" +
+                        value + "\"");
+                }
+                o.scale.padding = *padding;
+                paddingGiven = true;
+                notForClassic.push_back("--padding");
+                break;
+            }
+            case kMacosGrid:
+                if (gridGiven) return fail("--macos-grid is given twice");
+                if (optarg == nullptr) {
+                    o.macosGrid = output::MacosGrid::Plain;
+                } else if (value == "rounded") {
+                    o.macosGrid = output::MacosGrid::Rounded;
+                } else {
+                    return fail("--macos-grid takes no value or =rounded, not \"" + value + "\"");
+                }
+                gridGiven = true;
+                notForClassic.push_back("--macos-grid");
                 break;
             case kBackground: {
                 if (backgroundGiven) return fail("--background is given twice");
@@ -370,18 +456,42 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
     if (fromInput > 1) return fail("- (standard input) is given twice");
     const bool folder = namesFolder(o.output);
 
-    // The format: as asked, or what -o's extension names, or an ICO.
+    // The format: as asked, or what -o's extension names, or an ICO; a list
+    // or app writes each of its formats into -o FOLDER.
+    const bool several = listed.size() > 1;
     if (format) {
         o.format = *format;
+    } else if (several) {
+        o.format = listed[0];
     } else if (!o.output.empty() && !folder && !o.toStandardOutput()) {
         o.format = output::outputFormatOfFile(o.output).value_or(output::OutputFormat::Ico);
     }
-    const output::OutputFormatRow& row = output::outputFormatRow(o.format);
-    const std::string asked = std::string("--format ") + row.name;
+    std::vector<const output::OutputFormatRow*> rows;
+    if (several) {
+        for (output::OutputFormat f : listed) rows.push_back(&output::outputFormatRow(f));
+    } else {
+        rows.push_back(&output::outputFormatRow(o.format));
+    }
+    const output::OutputFormatRow& row = *rows[0];
+    const std::string asked = std::string("--format ") + (several ? formatList : row.name);
+    const bool oneFile = !several && row.oneFile;
+    const auto anyRow = [&rows](bool output::OutputFormatRow::*column) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [column](const output::OutputFormatRow* r) { return r->*column; });
+    };
+    // "--format favicon or --format hicolor": the table's formats with `column`.
+    const auto formatsWith = [](bool output::OutputFormatRow::*column) {
+        std::string formats;
+        for (const output::OutputFormatRow& r : output::outputFormats()) {
+            if (!(r.*column)) continue;
+            formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
+        }
+        return formats;
+    };
     if (o.classic != IconFormat::None && o.format != output::OutputFormat::Ico) {
         return fail("--classic writes an ICO file, not " + std::string(row.name));
     }
-    if (!row.oneFile) {
+    if (!oneFile) {
         if (o.toStandardOutput()) {
             return fail("-o - writes one file; " + asked +
                         " writes several: give -o FOLDER (one that exists, or a name ending in /)");
@@ -393,54 +503,68 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
         }
     }
 
-    if (sizesGiven) {
-        if (row.checkSides == nullptr) {
-            return fail("--sizes: " + asked + " makes the sizes it needs; it takes no --sizes");
+    // Each format's sides: --sizes, which every format of a list must take,
+    // or its own.
+    std::vector<FormatTarget> targets;
+    for (const output::OutputFormatRow* r : rows) {
+        const std::string named = std::string("--format ") + r->name;
+        FormatTarget target{r->format, {}, app ? r->appFolder : ""};
+        if (!sizesGiven) {
+            target.sides.assign(r->defaultSides.begin(), r->defaultSides.end());
+        } else if (r->checkSides == nullptr) {
+            return fail("--sizes: " + named + " makes the sizes it needs; it takes no --sizes");
+        } else {
+            Result<std::vector<int>> sides = parseSides(sizesList, r->largestSide);
+            Check taken = sides.ok() ? r->checkSides(sides.value()) : Check(sides.fault());
+            if (!taken.ok()) {
+                if (!several) return taken.fault();
+                return fail(named + " refuses " + taken.fault().message);
+            }
+            target.sides = sides.take();
         }
-        o.sides = PEXOR_TRY(parseSides(sizesList, row.largestSide));
-        PEXOR_TRY(row.checkSides(o.sides));
-    } else {
-        o.sides.assign(row.defaultSides.begin(), row.defaultSides.end());
+        targets.push_back(std::move(target));
     }
+    o.sides = targets[0].sides;
+    if (several) o.targets = std::move(targets);
+    const std::vector<int> sides = allSides(o);
     for (const SizeFile& entry : o.sizeFiles) {
-        if (std::find(o.sides.begin(), o.sides.end(), entry.side) == o.sides.end()) {
+        if (std::find(sides.begin(), sides.end(), entry.side) == sides.end()) {
             std::string made;
-            for (int side : o.sides) made += (made.empty() ? "" : ", ") + std::to_string(side);
+            for (int side : sides) made += (made.empty() ? "" : ", ") + std::to_string(side);
             return fail("--size-file " + std::to_string(entry.side) + "=" + entry.file +
                         ": the icon has no size " + std::to_string(entry.side) + " (it has " +
                         made + ")");
         }
     }
-    if (o.pngEntries && !row.writesIco) {
+    if (o.pngEntries && !anyRow(&output::OutputFormatRow::writesIco)) {
         return fail("--png stores ICO entries as PNG; " + asked + " writes no ICO");
     }
-    if (backgroundGiven && !row.takesBackground) {
-        std::string formats;
-        for (const output::OutputFormatRow& r : output::outputFormats()) {
-            if (!r.takesBackground) continue;
-            formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
-        }
-        return fail("--background is the web icons' background; it takes " + formats);
+    if (gridGiven && !anyRow(&output::OutputFormatRow::takesMacosGrid)) {
+        return fail("--macos-grid places the macOS icon's artwork; it takes " +
+                    formatsWith(&output::OutputFormatRow::takesMacosGrid));
     }
-    if (themeGiven && !row.takesThemeColour) {
-        std::string formats;
-        for (const output::OutputFormatRow& r : output::outputFormats()) {
-            if (!r.takesThemeColour) continue;
-            formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
-        }
-        return fail("--theme-colour is the web manifest's; it takes " + formats);
+    // The rounded grid's plate is the background's colour.
+    const bool plate = o.macosGrid == output::MacosGrid::Rounded;
+    if (backgroundGiven && !anyRow(&output::OutputFormatRow::takesBackground) && !plate) {
+        return fail("--background is the web icons' background; it takes " +
+                    formatsWith(&output::OutputFormatRow::takesBackground) +
+                    ", or --macos-grid=rounded");
+    }
+    if (themeGiven && !anyRow(&output::OutputFormatRow::takesThemeColour)) {
+        return fail("--theme-colour is the web manifest's; it takes " +
+                    formatsWith(&output::OutputFormatRow::takesThemeColour));
     }
     if (!themeGiven) o.theme = o.background;
     if (nameGiven && o.pictures.size() > 1) {
         return fail("--name names the files of one picture; give one picture");
     }
 
-    if (fromInput == 1 && row.oneFile && (o.output.empty() || folder)) {
+    if (fromInput == 1 && oneFile && (o.output.empty() || folder)) {
         return fail(
             "- (standard input) has no name to make the icon's name from; give -o ICON.ico or "
             "-o -");
     }
-    if (fromInput == 1 && !row.oneFile && !nameGiven) {
+    if (fromInput == 1 && !oneFile && !nameGiven) {
         return fail("- (standard input) has no name to make the files' names from; give --name");
     }
     if (o.toStandardOutput()) {
