@@ -609,6 +609,78 @@ std::string sideList(std::span<const int> sides, std::string_view last, std::siz
     return list;
 }
 
+// `text` wrapped into lines of at most 79 columns: the first begins with
+// `first`, the others with `indent`; a word longer than a line stands alone.
+std::string wrapped(std::string_view first, std::string_view text, std::string_view indent) {
+    constexpr std::size_t kWidth = 79;
+    std::string out(first);
+    std::size_t lineStart = 0;
+    bool lineEmpty = true;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        if (!lineEmpty && out.size() - lineStart + 1 + word.size() > kWidth) {
+            out.append("\n");
+            lineStart = out.size();
+            out.append(indent);
+            lineEmpty = true;
+        }
+        if (!lineEmpty) out += ' ';
+        out.append(word);
+        lineEmpty = false;
+    }
+    return out + "\n";
+}
+
+// Each format of the table on a line of its own, its name and then what it
+// writes (its summary, the sides put in), as the help lists them under
+// --format; then which formats write into a folder and app's folders.
+std::string formatHelp() {
+    std::size_t nameWidth = 0;
+    for (const output::OutputFormatRow& row : output::outputFormats())
+        nameWidth = std::max(nameWidth, std::string_view(row.name).size());
+    const std::string nameIndent(kOptionColumn.size() + 2 + nameWidth + 2, ' ');
+    std::string help;
+    std::vector<std::string> folders;
+    std::vector<std::string> oneFile;
+    std::vector<std::string> app;
+    for (const output::OutputFormatRow& row : output::outputFormats()) {
+        std::string summary = row.summary;
+        for (const auto& [mark, last] : {std::pair{"{sides}", " and "}, {"{sides,}", ", "}}) {
+            const std::size_t at = summary.find(mark);
+            if (at != std::string::npos)
+                summary.replace(at, std::string_view(mark).size(),
+                                sideList(row.defaultSides, last));
+        }
+        std::string first = std::string(kOptionColumn) + "  " + row.name;
+        first.resize(nameIndent.size(), ' ');
+        help += wrapped(first, summary, nameIndent);
+        (row.oneFile ? oneFile : folders).push_back(row.name);
+        if (row.appFolder != nullptr)
+            app.push_back(std::string(row.appFolder) + "/ (" + row.name + ")");
+    }
+    // "a, b and c".
+    const auto joined = [](const std::vector<std::string>& words) {
+        std::string text;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+        return text;
+    };
+    help += wrapped(kOptionColumn,
+                    joined(folders) + " need -o FOLDER; -o - takes " + joined(oneFile) + " only",
+                    kOptionColumn);
+    help += "      --format LIST       several formats, each written into -o FOLDER from the\n";
+    help += wrapped(kOptionColumn,
+                    "picture read once: --format ico,icns,png (a one-file format's file named as "
+                    "in a folder, NAME.ico); --sizes must suit each of them",
+                    kOptionColumn);
+    help += "      --format app        every platform's icons into -o FOLDER, a folder each:\n";
+    help += wrapped(kOptionColumn, joined(app), kOptionColumn);
+    return help;
+}
+
 }  // namespace
 
 // The size lists come from the tables: the window's multi-size format (the
@@ -619,9 +691,8 @@ std::string helpText() {
     const output::OutputFormatRow& ico = outputFormatRow(OutputFormat::Ico);
     const output::OutputFormatRow& icns = outputFormatRow(OutputFormat::Icns);
     const output::OutputFormatRow& png = outputFormatRow(OutputFormat::Png);
-    const output::OutputFormatRow& hicolor = outputFormatRow(OutputFormat::Hicolor);
     return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER | -o -] [options]
-       pexor-ico PICTURE... --format png|favicon|hicolor -o FOLDER [options]
+       pexor-ico PICTURE... --format FORMAT[,FORMAT...]|app -o FOLDER [options]
 
 Makes a Windows icon file (or, with --format, an Apple icon, PNGs, a web
 site's favicons or an icon theme) from each picture (BMP, JPEG, GIF, ICO, CUR,
@@ -644,24 +715,16 @@ Options:
                           (never to a terminal)
       --format FORMAT     what to write for each picture (by default what -o's
                           extension names, .ico or .icns; else ico):
-                            ico      a Windows icon, NAME.ico
-                            icns     an Apple icon, NAME.icns: )" +
-           sideList(icns.defaultSides, " and ", 3, kColumn) + R"(, each a PNG
-                            png      NAME-16.png, NAME-32.png, ... ()" +
-           sideList(png.defaultSides, ", ", 2, kColumn) + R"() into -o FOLDER
-                            favicon  favicon.ico (16, 32, 48),
-                                     favicon-96x96.png, apple-touch-icon.png
-                                     (180), icon-192.png, icon-512.png, their
-                                     maskable icons icon-maskable-192.png and
-                                     icon-maskable-512.png, site.webmanifest
-                                     and, of an SVG, favicon.svg into -o
-                                     FOLDER; the <link> lines for a page's
-                                     head on standard output
-                            hicolor  hicolor/SIZExSIZE/apps/NAME.png ()" +
-           sideList(hicolor.defaultSides, ", ", 2, kColumn) + R"() into -o
-                                     FOLDER, an icon theme's tree
-                          png, favicon and hicolor need -o FOLDER; -o - takes
-                          ico and icns only
+)" + formatHelp() +
+           R"(      --padding SHARE     a transparent margin on each edge of every size, a
+                          share of its side below 0.5: --padding 0.1 or 10%;
+                          a --size-file's picture is put in as it is
+      --macos-grid[=rounded]
+                          place the Apple icon's picture on Apple's grid: in
+                          the central 824 of 1024 pixels at every size;
+                          =rounded also puts it on a rounded square of
+                          --background, clipped to it; icns only (of a list,
+                          the icns)
       --sizes LIST        the sizes to make, given once: --sizes 16,32,48,256;
                           --sizes windows: every size Windows 10 and 11 show
                           an app's icon at ()" +
@@ -674,8 +737,9 @@ Options:
       --name NAME         name the files NAME instead of after the picture
                           (one picture only): --name org.example.App
       --background COLOUR the colour under the favicon's apple-touch-icon
-                          and maskable icons, and the manifest's background:
-                          #rrggbb, white (the default) or black
+                          and maskable icons, the manifest's background and
+                          the plate of --macos-grid=rounded: #rrggbb, white
+                          (the default) or black
       --theme-colour COLOUR
                           the favicon manifest's theme colour (the browser's
                           title bar of the installed site): #rrggbb, white or
