@@ -18,6 +18,7 @@
 #include "cli/batch_bounds.h"
 #include "cli/byte_gate.h"
 #include "cli/decoded_picture.h"
+#include "cli/format_squares.h"
 #include "cli/icon_file.h"
 #include "cli/other_pictures.h"
 #include "cli/picture_need.h"
@@ -84,6 +85,14 @@ Check writeFiles(const Job& job, const std::vector<output::OutputFile>& files, b
     return {};
 }
 
+// Whether a format the picture is written in keeps a copy of it.
+bool keepsPictureBytes(const Options& options) {
+    const std::vector<FormatTarget> targets = formatTargets(options);
+    return std::any_of(targets.begin(), targets.end(), [](const FormatTarget& t) {
+        return output::outputFormatRow(t.format).keepsPicture;
+    });
+}
+
 // A picture's fault as pexor-ico prints it, its kind kept.
 Fault printed(const Fault& fault) {
     return Fault{fault.kind, printedFault(fault)};
@@ -124,6 +133,8 @@ Plan planOutputs(const Options& options) {
     const std::vector<std::string>& pictures = options.pictures;
     const std::string& output = options.output;
     const output::OutputFormatRow& row = output::outputFormatRow(options.format);
+    const bool oneFile = row.oneFile && !options.severalFormats();
+    const std::vector<FormatTarget> targets = formatTargets(options);
     Plan plan;
     if (output == kStandardStream) {
         // No file is written, so none can be overwritten.
@@ -141,12 +152,28 @@ Plan planOutputs(const Options& options) {
         inputNames.emplace(normalName(picture), picture);
     }
     // A one-file format's file is its "icon"; a folder format's are "files".
-    const std::string what = row.oneFile ? "its icon " : "its file ";
+    const std::string what = oneFile ? "its icon " : "its file ";
     std::map<std::string, std::string> taken;  // file name -> the picture that makes it
     for (const std::string& picture : pictures) {
         Job job{picture, {}, options.name.empty() ? pictureName(picture) : options.name, {}};
-        const std::vector<std::string> names = row.names(job.name, options.sides);
-        if (!row.oneFile) {
+        // Each format's files, under its subfolder; two formats of a list
+        // that would write one file refuse the picture.
+        std::vector<std::string> names;
+        std::map<std::string, std::string> formatOf;  // name -> the format writing it
+        std::string refusal;
+        for (const FormatTarget& target : targets) {
+            const output::OutputFormatRow& r = output::outputFormatRow(target.format);
+            for (const std::string& n : r.names(job.name, target.sides)) {
+                const std::string path = (fs::path(target.folder) / n).lexically_normal().string();
+                const auto [at, fresh] = formatOf.emplace(path, r.name);
+                if (!fresh && refusal.empty()) {
+                    refusal = "--format " + at->second + " and " + r.name + " would both write " +
+                              printedName((fs::path(output) / path).string());
+                }
+                names.push_back(path);
+            }
+        }
+        if (!oneFile) {
             job.icon = output;
             for (const std::string& n : names) job.files.push_back((fs::path(output) / n).string());
         } else if (output.empty()) {
@@ -156,11 +183,11 @@ Plan planOutputs(const Options& options) {
         } else {
             job.icon = output;
         }
-        if (row.oneFile) job.files = {job.icon};
+        if (oneFile) job.files = {job.icon};
 
-        std::string refusal;
         std::vector<std::string> claimed;
         for (const std::string& file : job.files) {
+            if (!refusal.empty()) break;
             FileId id;
             const bool exists = fileIdOf(file, &id);
             const std::string name = normalName(file);
@@ -187,16 +214,17 @@ Plan planOutputs(const Options& options) {
 
 Result<Made> makeIcon(const std::string& picture, const Options& options, std::istream* in,
                       const std::string& name, int threads) {
+    const std::vector<int> sides = allSides(options);
+    const bool keepsPicture = keepsPictureBytes(options);
     // Standard input with no stream given to read it from can't be read.
     Result<ByteBuffer> read = fileReadFault(FaultKind::ReadError);
     if (picture != kStandardStream) {
         const ReadableFile file(picture);
         // A picture that can be shrunk as its file is read is never held
         // whole; only a format that keeps the picture itself needs its bytes.
-        if (options.classic == IconFormat::None &&
-            !output::outputFormatRow(options.format).keepsPicture) {
+        if (options.classic == IconFormat::None && !keepsPicture) {
             PictureFormat format = PictureFormat::None;
-            DecodeHint hint = iconDecodeHint(options.sides, pictureUse(options));
+            DecodeHint hint = iconDecodeHint(sides, pictureUse(options));
             hint.threads = threads;
             if (std::optional<PictureResult> decoded = decodeStreamedFile(file, hint, &format)) {
                 if (!decoded->ok()) return printed(decoded->fault());
@@ -214,12 +242,11 @@ Result<Made> makeIcon(const std::string& picture, const Options& options, std::i
         if (!classic.ok()) return printed(classic.fault());
         return Made{{{name + ".ico", classic.take()}}, {}, {}};
     }
-    PictureResult decoded =
-        decodePicture(bytes.span(), iconDecodeHint(options.sides, pictureUse(options)));
+    PictureResult decoded = decodePicture(bytes.span(), iconDecodeHint(sides, pictureUse(options)));
     if (!decoded.ok()) return printed(decoded.fault());
     // Only a format that keeps the picture itself needs its bytes from here.
     const PictureFormat format = sniffPicture(bytes.span());
-    if (!output::outputFormatRow(options.format).keepsPicture) bytes = ByteBuffer();
+    if (!keepsPicture) bytes = ByteBuffer();
     return iconOfPicture(decoded.take(), options, {name, format, bytes.span()}, threads);
 }
 
@@ -240,7 +267,10 @@ Result<IconSize> sizeFileSquare(const SizeFile& entry, const Options& options) {
     const std::optional<Fault>& damage = ready.value()->damage;
     DamageVerdict verdict = judgeDamage(damage, options.allowTruncated);
     if (!verdict.refusal.empty()) return Fault{damage->kind, named + verdict.refusal};
-    IconModel model = iconModelOf(*ready.value(), sides, options.scale);
+    // The user's own art at its size: no --padding margin.
+    ScaleOptions scale = options.scale;
+    scale.padding = 0;
+    IconModel model = iconModelOf(*ready.value(), sides, scale);
     if (model.sizes.size() != 1 || !model.sizes[0].valid())
         return Fault{FaultKind::Unsupported, named + "its square could not be made"};
     return std::move(model.sizes[0]);
@@ -258,45 +288,48 @@ Result<Made> iconOfPicture(std::shared_ptr<const Picture> picture, const Options
     const std::string colour = colourWarning(*ready, options.keepColours);
     if (!colour.empty()) warning += (warning.empty() ? "" : "; ") + colour;
 
-    // The sides a --size-file gives are not scaled from the picture.
-    std::vector<int> scaled;
-    for (int side : options.sides) {
-        const bool given = std::any_of(options.sizeFiles.begin(), options.sizeFiles.end(),
-                                       [side](const SizeFile& f) { return f.side == side; });
-        if (!given) scaled.push_back(side);
+    // Each --size-file read once, for every format that has its side.
+    const std::vector<int> sides = allSides(options);
+    std::map<int, IconSize> given;
+    for (const SizeFile& file : options.sizeFiles) {
+        if (std::find(sides.begin(), sides.end(), file.side) != sides.end())
+            given.emplace(file.side, PEXOR_TRY(sizeFileSquare(file, options)));
     }
-    ScaleOptions scale = options.scale;
-    scale.threads = threads;
-    IconModel model = iconModelOf(*ready, scaled, scale);
-    if (model.sizes.size() != scaled.size())
+    std::vector<IconModel> icons = formatIcons(*ready, options, given, threads);
+    const std::vector<FormatTarget> targets = formatTargets(options);
+    if (icons.size() != targets.size())
         return Fault{FaultKind::Unsupported, "the icon could not be made"};
 
-    output::OutputRequest request;
-    request.name = source.name;
-    request.background = options.background;
-    request.theme = options.theme;
-    request.pngEntries = options.pngEntries;
-    request.pictureFormat = source.format;
-    request.pictureBytes = source.bytes;
-    request.inset = options.platform.inset.value_or(output::kAndroidInset);
+    Made made;
+    made.warning = std::move(warning);
     OtherPictures others(options);
-    for (const OtherFile& other : options.platform.others) request.others.push_back(other.picture);
-    request.otherSquare = [&others](output::OtherPicture picture, int side) {
-        return others.square(picture, side);
-    };
-    std::size_t next = 0;
-    for (int side : options.sides) {
-        const auto file = std::find_if(options.sizeFiles.begin(), options.sizeFiles.end(),
-                                       [side](const SizeFile& f) { return f.side == side; });
-        if (file == options.sizeFiles.end()) {
-            request.icon.sizes.push_back(std::move(model.sizes[next++]));
-            continue;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        output::OutputRequest request;
+        request.icon = std::move(icons[i]);
+        request.name = source.name;
+        request.background = options.background;
+        request.theme = options.theme;
+        request.pngEntries = options.pngEntries;
+        request.pictureFormat = source.format;
+        request.pictureBytes = source.bytes;
+        request.inset = options.platform.inset.value_or(output::kAndroidInset);
+        for (const OtherFile& other : options.platform.others)
+            request.others.push_back(other.picture);
+        request.otherSquare = [&others](output::OtherPicture picture, int side) {
+            return others.square(picture, side);
+        };
+        output::Output written =
+            PEXOR_TRY(output::outputFormatRow(targets[i].format).write(request));
+        if (written.files.empty())
+            return Fault{FaultKind::Unsupported, "the icon could not be made"};
+        for (output::OutputFile& file : written.files) {
+            if (!targets[i].folder.empty())
+                file.path = (fs::path(targets[i].folder) / file.path).string();
+            made.files.push_back(std::move(file));
         }
-        request.icon.sizes.push_back(PEXOR_TRY(sizeFileSquare(*file, options)));
+        made.printed += written.printed;
     }
-    output::Output written = PEXOR_TRY(output::outputFormatRow(options.format).write(request));
-    if (written.files.empty()) return Fault{FaultKind::Unsupported, "the icon could not be made"};
-    return Made{std::move(written.files), std::move(written.printed), std::move(warning)};
+    return made;
 }
 
 std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& options, int threads,
@@ -316,8 +349,9 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs, const Options& option
     std::size_t finished = 0;
     const std::size_t sizes = options.classic == IconFormat::Pair   ? 2
                               : options.classic != IconFormat::None ? 1
-                                                                    : options.sides.size();
-    const bool oneFile = output::outputFormatRow(options.format).oneFile;
+                                                                    : allSides(options).size();
+    const bool oneFile =
+        output::outputFormatRow(options.format).oneFile && !options.severalFormats();
     auto work = [&] {
         for (std::size_t n = next++; n < jobs.size(); n = next++) {
             const std::size_t i = order[n];
@@ -390,7 +424,8 @@ int runPexorIco(std::span<const std::string> args, std::istream& in, std::ostrea
         }
     }
     const Plan plan = planOutputs(options);
-    const bool oneFile = output::outputFormatRow(options.format).oneFile;
+    const bool oneFile =
+        output::outputFormatRow(options.format).oneFile && !options.severalFormats();
     const std::size_t total = options.pictures.size();
     const bool batch = total > 1;
 

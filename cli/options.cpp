@@ -54,6 +54,8 @@ enum LongOption : int {
     kAndroidBackgroundFile,
     kMonochromeFile,
     kInset,
+    kPadding,
+    kMacosGrid,
 };
 
 // '-' first: each picture comes back in its place as code 1, so options
@@ -86,6 +88,8 @@ constexpr option kLongOptions[] = {
     {"android-background-file", required_argument, nullptr, kAndroidBackgroundFile},
     {"monochrome-file", required_argument, nullptr, kMonochromeFile},
     {"inset", required_argument, nullptr, kInset},
+    {"padding", required_argument, nullptr, kPadding},
+    {"macos-grid", optional_argument, nullptr, kMacosGrid},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -114,7 +118,9 @@ std::string valueWanted(int code) {
         case kFilter:
             return "lanczos, cubic, box or nearest";
         case kFormat:
-            return output::outputFormatNames();
+            return output::outputFormatNames() + ", a list of them such as ico,icns, or app";
+        case kPadding:
+            return "a share of the side such as 0.1 or 10%, below 0.5";
         case kBackground:
         case kThemeColour:
             return "a colour: #rrggbb, white or black";
@@ -192,6 +198,36 @@ Result<std::vector<int>> parseSides(const std::string& list, int largest) {
     return sides;
 }
 
+std::optional<double> parsePadding(const std::string& text) {
+    std::string number = trimmed(text);
+    double scale = 1;
+    if (!number.empty() && number.back() == '%') {
+        number.pop_back();
+        scale = 100;
+    }
+    double value = 0;
+    const char* end = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), end, value);
+    if (number.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    value /= scale;
+    if (!(value >= 0 && value < 0.5)) return std::nullopt;  // NaN fails too
+    return value;
+}
+
+std::vector<FormatTarget> formatTargets(const Options& options) {
+    if (options.severalFormats()) return options.targets;
+    return {{options.format, options.sides, {}}};
+}
+
+std::vector<int> allSides(const Options& options) {
+    std::vector<int> sides;
+    for (const FormatTarget& target : formatTargets(options))
+        sides.insert(sides.end(), target.sides.begin(), target.sides.end());
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    return sides;
+}
+
 std::optional<std::uint32_t> parseColour(const std::string& text) {
     if (text == "white") return 0xFFFFFFFFu;
     if (text == "black") return 0xFF000000u;
@@ -225,6 +261,11 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
     bool sizesGiven = false;
     std::string sizesList;
     std::optional<output::OutputFormat> format;
+    std::string formatList;                    // --format as given
+    std::vector<output::OutputFormat> listed;  // a list's formats, or app's
+    bool app = false;
+    bool paddingGiven = false;
+    bool gridGiven = false;
     bool backgroundGiven = false;
     bool themeGiven = false;
     bool nameGiven = false;
@@ -272,13 +313,58 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
                 notForClassic.push_back("--sizes");
                 break;
             case kFormat:
-                if (format) return fail("--format is given twice");
-                format = output::outputFormatNamed(value);
-                if (!format) {
-                    return fail("--format takes " + output::outputFormatNames() + ", not \"" +
-                                value + "\"");
-                }
+                if (!formatList.empty()) return fail("--format is given twice");
+                if (value.empty()) return fail("--format needs " + valueWanted(code));
+                formatList = value;
                 notForClassic.push_back("--format");
+                if (value == "app") {
+                    app = true;
+                    for (const output::OutputFormatRow& row : output::outputFormats()) {
+                        if (row.appFolder != nullptr) listed.push_back(row.format);
+                    }
+                    break;
+                }
+                for (std::size_t start = 0; start <= value.size();) {
+                    const std::size_t comma = std::min(value.find(',', start), value.size());
+                    const std::string item = trimmed(value.substr(start, comma - start));
+                    const std::optional<output::OutputFormat> named =
+                        output::outputFormatNamed(item);
+                    if (!named) {
+                        return fail("--format takes " + output::outputFormatNames() +
+                                    ", a list of them or app, not \"" + item + "\"");
+                    }
+                    if (std::find(listed.begin(), listed.end(), *named) != listed.end())
+                        return fail("--format: " + item + " is given twice");
+                    listed.push_back(*named);
+                    start = comma + 1;
+                }
+                if (listed.size() == 1) format = listed[0];
+                break;
+            case kPadding: {
+                if (paddingGiven) return fail("--padding is given twice");
+                const std::optional<double> padding = parsePadding(value);
+                if (!padding) {
+                    return fail(
+                        "--padding takes a share of the side from 0 up to below 0.5 "
+                        "(0.1 or 10%), not \"" +
+                        value + "\"");
+                }
+                o.scale.padding = *padding;
+                paddingGiven = true;
+                notForClassic.push_back("--padding");
+                break;
+            }
+            case kMacosGrid:
+                if (gridGiven) return fail("--macos-grid is given twice");
+                if (optarg == nullptr) {
+                    o.macosGrid = output::MacosGrid::Plain;
+                } else if (value == "rounded") {
+                    o.macosGrid = output::MacosGrid::Rounded;
+                } else {
+                    return fail("--macos-grid takes no value or =rounded, not \"" + value + "\"");
+                }
+                gridGiven = true;
+                notForClassic.push_back("--macos-grid");
                 break;
             case kBackground: {
                 if (backgroundGiven) return fail("--background is given twice");
@@ -427,18 +513,42 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
     if (fromInput > 1) return fail("- (standard input) is given twice");
     const bool folder = namesFolder(o.output);
 
-    // The format: as asked, or what -o's extension names, or an ICO.
+    // The format: as asked, or what -o's extension names, or an ICO; a list
+    // or app writes each of its formats into -o FOLDER.
+    const bool several = listed.size() > 1;
     if (format) {
         o.format = *format;
+    } else if (several) {
+        o.format = listed[0];
     } else if (!o.output.empty() && !folder && !o.toStandardOutput()) {
         o.format = output::outputFormatOfFile(o.output).value_or(output::OutputFormat::Ico);
     }
-    const output::OutputFormatRow& row = output::outputFormatRow(o.format);
-    const std::string asked = std::string("--format ") + row.name;
+    std::vector<const output::OutputFormatRow*> rows;
+    if (several) {
+        for (output::OutputFormat f : listed) rows.push_back(&output::outputFormatRow(f));
+    } else {
+        rows.push_back(&output::outputFormatRow(o.format));
+    }
+    const output::OutputFormatRow& row = *rows[0];
+    const std::string asked = std::string("--format ") + (several ? formatList : row.name);
+    const bool oneFile = !several && row.oneFile;
+    const auto anyRow = [&rows](bool output::OutputFormatRow::*column) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [column](const output::OutputFormatRow* r) { return r->*column; });
+    };
+    // "--format favicon or --format hicolor": the table's formats with `column`.
+    const auto formatsWith = [](bool output::OutputFormatRow::*column) {
+        std::string formats;
+        for (const output::OutputFormatRow& r : output::outputFormats()) {
+            if (!(r.*column)) continue;
+            formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
+        }
+        return formats;
+    };
     if (o.classic != IconFormat::None && o.format != output::OutputFormat::Ico) {
         return fail("--classic writes an ICO file, not " + std::string(row.name));
     }
-    if (!row.oneFile) {
+    if (!oneFile) {
         if (o.toStandardOutput()) {
             return fail("-o - writes one file; " + asked +
                         " writes several: give -o FOLDER (one that exists, or a name ending in /)");
@@ -450,29 +560,57 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
         }
     }
 
-    if (sizesGiven) {
-        if (row.checkSides == nullptr) {
-            return fail("--sizes: " + asked + " makes the sizes it needs; it takes no --sizes");
+    // Each format's sides: --sizes, which every format of a list must take,
+    // or its own.
+    std::vector<FormatTarget> targets;
+    for (const output::OutputFormatRow* r : rows) {
+        const std::string named = std::string("--format ") + r->name;
+        FormatTarget target{r->format, {}, app ? r->appFolder : ""};
+        if (!sizesGiven) {
+            target.sides.assign(r->defaultSides.begin(), r->defaultSides.end());
+        } else if (r->checkSides == nullptr) {
+            return fail("--sizes: " + named + " makes the sizes it needs; it takes no --sizes");
+        } else {
+            Result<std::vector<int>> sides = parseSides(sizesList, r->largestSide);
+            Check taken = sides.ok() ? r->checkSides(sides.value()) : Check(sides.fault());
+            if (!taken.ok()) {
+                if (!several) return taken.fault();
+                return fail(named + " refuses " + taken.fault().message);
+            }
+            target.sides = sides.take();
         }
-        o.sides = PEXOR_TRY(parseSides(sizesList, row.largestSide));
-        PEXOR_TRY(row.checkSides(o.sides));
-    } else {
-        o.sides.assign(row.defaultSides.begin(), row.defaultSides.end());
+        targets.push_back(std::move(target));
     }
-    PEXOR_TRY(applyPlatformOptions(o.platform, o.format, asked, &o.sides));
+    {
+        std::vector<output::OutputFormat> formats;
+        for (FormatTarget& target : targets) {
+            formats.push_back(target.format);
+            applyPlatformSides(o.platform, target.format, &target.sides);
+        }
+        PEXOR_TRY(checkPlatformOptions(o.platform, formats, asked));
+    }
+    o.sides = targets[0].sides;
+    if (several) o.targets = std::move(targets);
+    const std::vector<int> sides = allSides(o);
     for (const SizeFile& entry : o.sizeFiles) {
-        if (std::find(o.sides.begin(), o.sides.end(), entry.side) == o.sides.end()) {
+        if (std::find(sides.begin(), sides.end(), entry.side) == sides.end()) {
             std::string made;
-            for (int side : o.sides) made += (made.empty() ? "" : ", ") + std::to_string(side);
+            for (int side : sides) made += (made.empty() ? "" : ", ") + std::to_string(side);
             return fail("--size-file " + std::to_string(entry.side) + "=" + entry.file +
                         ": the icon has no size " + std::to_string(entry.side) + " (it has " +
                         made + ")");
         }
     }
-    if (o.pngEntries && !row.writesIco) {
+    if (o.pngEntries && !anyRow(&output::OutputFormatRow::writesIco)) {
         return fail("--png stores ICO entries as PNG; " + asked + " writes no ICO");
     }
-    if (backgroundGiven && !row.takesBackground) {
+    if (gridGiven && !anyRow(&output::OutputFormatRow::takesMacosGrid)) {
+        return fail("--macos-grid places the macOS icon's artwork; it takes " +
+                    formatsWith(&output::OutputFormatRow::takesMacosGrid));
+    }
+    // The rounded grid's plate is the background's colour.
+    const bool plate = o.macosGrid == output::MacosGrid::Rounded;
+    if (backgroundGiven && !anyRow(&output::OutputFormatRow::takesBackground) && !plate) {
         std::vector<std::string> takers;
         for (const output::OutputFormatRow& r : output::outputFormats()) {
             if (r.takesBackground) takers.emplace_back(r.name);
@@ -482,28 +620,24 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
             if (i > 0) formats += i + 1 == takers.size() ? " or " : ", ";
             formats += takers[i];
         }
-        return fail("--background is the colour under the opaque icons of " + formats + "; " +
-                    asked + " takes none");
+        return fail("--background is the colour under the opaque icons of " + formats +
+                    " and the plate of --macos-grid=rounded; " + asked + " takes none");
     }
-    if (themeGiven && !row.takesThemeColour) {
-        std::string formats;
-        for (const output::OutputFormatRow& r : output::outputFormats()) {
-            if (!r.takesThemeColour) continue;
-            formats += (formats.empty() ? "--format " : " or --format ") + std::string(r.name);
-        }
-        return fail("--theme-colour is the web manifest's; it takes " + formats);
+    if (themeGiven && !anyRow(&output::OutputFormatRow::takesThemeColour)) {
+        return fail("--theme-colour is the web manifest's; it takes " +
+                    formatsWith(&output::OutputFormatRow::takesThemeColour));
     }
     if (!themeGiven) o.theme = o.background;
     if (nameGiven && o.pictures.size() > 1) {
         return fail("--name names the files of one picture; give one picture");
     }
 
-    if (fromInput == 1 && row.oneFile && (o.output.empty() || folder)) {
+    if (fromInput == 1 && oneFile && (o.output.empty() || folder)) {
         return fail(
             "- (standard input) has no name to make the icon's name from; give -o ICON.ico or "
             "-o -");
     }
-    if (fromInput == 1 && !row.oneFile && !nameGiven) {
+    if (fromInput == 1 && !oneFile && !nameGiven) {
         return fail("- (standard input) has no name to make the files' names from; give --name");
     }
     if (o.toStandardOutput()) {
@@ -548,6 +682,78 @@ std::string sideList(std::span<const int> sides, std::string_view last, std::siz
     return list;
 }
 
+// `text` wrapped into lines of at most 79 columns: the first begins with
+// `first`, the others with `indent`; a word longer than a line stands alone.
+std::string wrapped(std::string_view first, std::string_view text, std::string_view indent) {
+    constexpr std::size_t kWidth = 79;
+    std::string out(first);
+    std::size_t lineStart = 0;
+    bool lineEmpty = true;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        if (!lineEmpty && out.size() - lineStart + 1 + word.size() > kWidth) {
+            out.append("\n");
+            lineStart = out.size();
+            out.append(indent);
+            lineEmpty = true;
+        }
+        if (!lineEmpty) out += ' ';
+        out.append(word);
+        lineEmpty = false;
+    }
+    return out + "\n";
+}
+
+// Each format of the table on a line of its own, its name and then what it
+// writes (its summary, the sides put in), as the help lists them under
+// --format; then which formats write into a folder and app's folders.
+std::string formatHelp() {
+    std::size_t nameWidth = 0;
+    for (const output::OutputFormatRow& row : output::outputFormats())
+        nameWidth = std::max(nameWidth, std::string_view(row.name).size());
+    const std::string nameIndent(kOptionColumn.size() + 2 + nameWidth + 2, ' ');
+    std::string help;
+    std::vector<std::string> folders;
+    std::vector<std::string> oneFile;
+    std::vector<std::string> app;
+    for (const output::OutputFormatRow& row : output::outputFormats()) {
+        std::string summary = row.summary;
+        for (const auto& [mark, last] : {std::pair{"{sides}", " and "}, {"{sides,}", ", "}}) {
+            const std::size_t at = summary.find(mark);
+            if (at != std::string::npos)
+                summary.replace(at, std::string_view(mark).size(),
+                                sideList(row.defaultSides, last));
+        }
+        std::string first = std::string(kOptionColumn) + "  " + row.name;
+        first.resize(nameIndent.size(), ' ');
+        help += wrapped(first, summary, nameIndent);
+        (row.oneFile ? oneFile : folders).push_back(row.name);
+        if (row.appFolder != nullptr)
+            app.push_back(std::string(row.appFolder) + "/ (" + row.name + ")");
+    }
+    // "a, b and c".
+    const auto joined = [](const std::vector<std::string>& words) {
+        std::string text;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+        return text;
+    };
+    help += wrapped(kOptionColumn,
+                    joined(folders) + " need -o FOLDER; -o - takes " + joined(oneFile) + " only",
+                    kOptionColumn);
+    help += "      --format LIST       several formats, each written into -o FOLDER from the\n";
+    help += wrapped(kOptionColumn,
+                    "picture read once: --format ico,icns,png (a one-file format's file named as "
+                    "in a folder, NAME.ico); --sizes must suit each of them",
+                    kOptionColumn);
+    help += "      --format app        every platform's icons into -o FOLDER, a folder each:\n";
+    help += wrapped(kOptionColumn, joined(app), kOptionColumn);
+    return help;
+}
+
 }  // namespace
 
 // The size lists come from the tables: the window's multi-size format (the
@@ -558,7 +764,6 @@ std::string helpText() {
     const output::OutputFormatRow& ico = outputFormatRow(OutputFormat::Ico);
     const output::OutputFormatRow& icns = outputFormatRow(OutputFormat::Icns);
     const output::OutputFormatRow& png = outputFormatRow(OutputFormat::Png);
-    const output::OutputFormatRow& hicolor = outputFormatRow(OutputFormat::Hicolor);
     return R"(Usage: pexor-ico PICTURE... [-o ICON.ico | -o FOLDER | -o -] [options]
        pexor-ico PICTURE... --format png|favicon|hicolor -o FOLDER [options]
        pexor-ico PICTURE --format ios|android|msix -o FOLDER [options]
@@ -585,36 +790,16 @@ Options:
                           (never to a terminal)
       --format FORMAT     what to write for each picture (by default what -o's
                           extension names, .ico or .icns; else ico):
-                            ico      a Windows icon, NAME.ico
-                            icns     an Apple icon, NAME.icns: )" +
-           sideList(icns.defaultSides, " and ", 3, kColumn) + R"(;
-                                     16 and 32 as bitmaps with an 8-bit mask,
-                                     the others as PNGs
-                            png      NAME-16.png, NAME-32.png, ... ()" +
-           sideList(png.defaultSides, ", ", 2, kColumn) + R"() into -o FOLDER
-                            favicon  favicon.ico (16, 32, 48),
-                                     favicon-96x96.png, apple-touch-icon.png
-                                     (180), icon-192.png, icon-512.png, their
-                                     maskable icons icon-maskable-192.png and
-                                     icon-maskable-512.png, site.webmanifest
-                                     and, of an SVG, favicon.svg into -o
-                                     FOLDER; the <link> lines for a page's
-                                     head on standard output
-                            hicolor  hicolor/SIZExSIZE/apps/NAME.png ()" +
-           sideList(hicolor.defaultSides, ", ", 2, kColumn) + R"() into -o
-                                     FOLDER, an icon theme's tree
-                            ios      AppIcon.appiconset/ for Xcode: the one
-                                     1024 icon and Contents.json, opaque on
-                                     --background
-                            android  res/mipmap-*/ (launcher icons 48 to
-                                     192, round ones, adaptive icon layers of
-                                     108 dp), res/mipmap-anydpi-v26/ and the
-                                     opaque ic_launcher-playstore.png (512)
-                            msix     Images/: a Windows app package's assets
-                                     (Square44x44Logo.targetsize-16.png, ...,
-                                     Square150x150Logo.scale-200.png, ...)
-                          all but ico and icns need -o FOLDER; -o - takes
-                          ico and icns only
+)" + formatHelp() +
+           R"(      --padding SHARE     a transparent margin on each edge of every size, a
+                          share of its side below 0.5: --padding 0.1 or 10%;
+                          a --size-file's picture is put in as it is
+      --macos-grid[=rounded]
+                          place the Apple icon's picture on Apple's grid: in
+                          the central 824 of 1024 pixels at every size;
+                          =rounded also puts it on a rounded square of
+                          --background, clipped to it; icns only (of a list,
+                          the icns)
       --sizes LIST        the sizes to make, given once: --sizes 16,32,48,256;
                           --sizes windows: every size Windows 10 and 11 show
                           an app's icon at ()" +
@@ -629,9 +814,9 @@ Options:
                           (one picture only): --name org.example.App
       --background COLOUR the colour under the favicon's apple-touch-icon
                           and maskable icons, the iOS icon and Google Play's
-                          icon, Android's background layer and the web
-                          manifest's background: #rrggbb, white (the default)
-                          or black
+                          icon, Android's background layer, the manifest's
+                          background and the plate of --macos-grid=rounded:
+                          #rrggbb, white (the default) or black
       --theme-colour COLOUR
                           the favicon manifest's theme colour (the browser's
                           title bar of the installed site): #rrggbb, white or

@@ -36,7 +36,7 @@ std::uint64_t pictureNeed(const std::string& picture, const Options& options) {
     header.resize(*got);
     // An old-style icon decodes the picture for its preview: counted whole.
     const DecodeHint hint =
-        options.classic != IconFormat::None ? DecodeHint{} : modernDecodeHint(options.sides);
+        options.classic != IconFormat::None ? DecodeHint{} : modernDecodeHint(allSides(options));
     return std::uint64_t(file.size()) + decodingBytes(header, hint);
 }
 

@@ -1,5 +1,7 @@
 #include "cli/platform_options.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -48,28 +50,36 @@ std::optional<double> parseInset(const std::string& text) {
     return value;
 }
 
-Check applyPlatformOptions(const PlatformOptions& options, output::OutputFormat format,
-                           const std::string& asked, std::vector<int>* sides) {
+Check checkPlatformOptions(const PlatformOptions& options,
+                           std::span<const output::OutputFormat> formats,
+                           const std::string& asked) {
+    const auto takes = [&](output::OutputFormat format) {
+        return std::find(formats.begin(), formats.end(), format) != formats.end();
+    };
     const auto refuse = [&](const std::string& option, const char* takes) {
         return Fault{FaultKind::Usage, option + " is for " + takes + "; " + asked + " takes none"};
     };
     for (const OtherFile& other : options.others) {
         const output::OutputFormat wanted = otherPictureFormat(other.picture);
-        if (wanted != format) {
+        if (!takes(wanted)) {
             return refuse(otherPictureOption(other.picture), wanted == output::OutputFormat::Ios
                                                                  ? "--format ios"
                                                                  : "--format android");
         }
     }
-    if (options.iosAllSizes) {
-        if (format != output::OutputFormat::Ios) return refuse("--ios-all-sizes", "--format ios");
-        *sides = output::iosClassicSides();
-    }
-    if (options.inset) {
-        if (format != output::OutputFormat::Android) return refuse("--inset", "--format android");
-        *sides = output::androidSides(*options.inset);
-    }
+    if (options.iosAllSizes && !takes(output::OutputFormat::Ios))
+        return refuse("--ios-all-sizes", "--format ios");
+    if (options.inset && !takes(output::OutputFormat::Android))
+        return refuse("--inset", "--format android");
     return {};
+}
+
+void applyPlatformSides(const PlatformOptions& options, output::OutputFormat format,
+                        std::vector<int>* sides) {
+    if (options.iosAllSizes && format == output::OutputFormat::Ios)
+        *sides = output::iosClassicSides();
+    if (options.inset && format == output::OutputFormat::Android)
+        *sides = output::androidSides(*options.inset);
 }
 
 }  // namespace pexor::cli

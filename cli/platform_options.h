@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,13 @@ output::OutputFormat otherPictureFormat(output::OtherPicture picture);
 // number ("0.25") or a percentage ("25%"); nothing when it is neither.
 std::optional<double> parseInset(const std::string& text);
 
-// Refuses an option the format takes none of (its message a usage error's,
-// naming `asked`, "--format png"); else sets `sides` to the sizes the
-// options make the format need, when they differ from its defaults.
-Check applyPlatformOptions(const PlatformOptions& options, output::OutputFormat format,
-                           const std::string& asked, std::vector<int>* sides);
+// Refuses an option none of `formats` takes (its message a usage error's,
+// naming `asked`, "--format png").
+Check checkPlatformOptions(const PlatformOptions& options,
+                           std::span<const output::OutputFormat> formats, const std::string& asked);
+// Sets `sides` to the sizes the options make `format` need, where they
+// differ from its defaults.
+void applyPlatformSides(const PlatformOptions& options, output::OutputFormat format,
+                        std::vector<int>* sides);
 
 }  // namespace pexor::cli

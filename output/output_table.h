@@ -81,9 +81,9 @@ using SidesCheck = Check (*)(std::span<const int> sides);
 
 struct OutputFormatRow {
     OutputFormat format;
-    const char* name;                         // as --format takes it
-    std::span<const char* const> extensions;  // of -o FILE that choose it, lower case
-    bool oneFile;                             // one file (ico, icns); else files in a folder
+    const char* name;                              // as --format takes it
+    std::span<const char* const> extensions = {};  // of -o FILE that choose it, lower case
+    bool oneFile;                                  // one file (ico, icns); else files in a folder
     std::span<const int> defaultSides;
     int largestSide;        // what --sizes may name
     SidesCheck checkSides;  // null: --sizes is refused
@@ -95,6 +95,13 @@ struct OutputFormatRow {
     // pictureBytes), which must be kept until then.
     bool keepsPicture = false;
     bool takesThemeColour = false;  // --theme-colour goes into what it writes
+    // The subfolder of --format app's folder it writes into, its platform's;
+    // null: not part of app.
+    const char* appFolder = nullptr;
+    bool takesMacosGrid = false;  // --macos-grid places its artwork on Apple's grid
+    // What --help says it writes. "{sides}" stands for the default sides as
+    // "16, 32 and 64", "{sides,}" for them as "16, 32, 64".
+    const char* summary = "";
 };
 
 // The table, in --format's order.

@@ -245,6 +245,67 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
              o.sides = {48, 72, 96, 108, 144, 162, 192, 216, 324, 432, 512};
              o.platform.inset = 0.0;
          }},
+        {{"a.png", "--padding", "10%"}, {"a.png"}, [](Options& o) { o.scale.padding = 0.1; }},
+        {{"a.png", "--padding=0.25", "--format", "png", "-o", "out/"},
+         {"a.png"},
+         [](Options& o) {
+             o.scale.padding = 0.25;
+             o.output = "out/";
+             o.format = output::OutputFormat::Png;
+             o.sides = {16, 32, 48, 64, 128, 256, 512};
+         }},
+        {{"a.png", "--padding", "0", "-o", "a.icns", "--macos-grid"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "a.icns";
+             o.format = output::OutputFormat::Icns;
+             o.sides = {16, 32, 64, 128, 256, 512, 1024};
+             o.macosGrid = output::MacosGrid::Plain;
+         }},
+        {{"a.png", "--format", "icns", "-o", "-", "--macos-grid=rounded", "--background", "black"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "-";
+             o.format = output::OutputFormat::Icns;
+             o.sides = {16, 32, 64, 128, 256, 512, 1024};
+             o.macosGrid = output::MacosGrid::Rounded;
+             o.background = o.theme = 0xFF000000u;
+         }},
+        // A list: each format with the sizes asked, into -o itself.
+        {{"a.png", "--format", "icns, png", "--sizes", "32,16", "-o", "out/"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "out/";
+             o.format = output::OutputFormat::Icns;
+             o.sides = {16, 32};
+             o.targets = {{output::OutputFormat::Icns, {16, 32}, ""},
+                          {output::OutputFormat::Png, {16, 32}, ""}};
+         }},
+        // A list of one is that format.
+        {{"a.png", "--format", "png", "-o", "out/"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "out/";
+             o.format = output::OutputFormat::Png;
+             o.sides = {16, 32, 48, 64, 128, 256, 512};
+         }},
+        // app: every row of the table with a platform's folder, its own
+        // sizes, into that folder; the grid for its macOS icon.
+        {{"a.png", "--format", "app", "-o", "out/", "--macos-grid", "--padding", "5%"},
+         {"a.png"},
+         [](Options& o) {
+             o.output = "out/";
+             o.scale.padding = 0.05;
+             o.macosGrid = output::MacosGrid::Plain;
+             for (const output::OutputFormatRow& row : output::outputFormats()) {
+                 if (row.appFolder == nullptr) continue;
+                 o.targets.push_back({row.format,
+                                      {row.defaultSides.begin(), row.defaultSides.end()},
+                                      row.appFolder});
+             }
+             o.format = o.targets.at(0).format;
+             o.sides = o.targets.at(0).sides;
+         }},
     };
     // POSIXLY_CORRECT would stop getopt at the first picture unless told
     // to return each one in its place.
@@ -277,6 +338,9 @@ TEST(PexorIcoOptions, ReadsWhatEachCommandLineAsks) {
             EXPECT_EQ(got.sizeFiles, want.sizeFiles);
             EXPECT_EQ(got.pngEntries, want.pngEntries);
             EXPECT_EQ(got.platform, want.platform);
+            EXPECT_EQ(got.scale.padding, want.scale.padding);
+            EXPECT_EQ(got.macosGrid, want.macosGrid);
+            EXPECT_EQ(got.targets, want.targets);
         }
     }
     ::unsetenv("POSIXLY_CORRECT");
@@ -420,9 +484,57 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
         {{"a.png", "-vx"}, "unknown option -x"},
         {{"-"}, noName},
         {{"a.png", "--format", "svg"},
-         "--format takes ico, icns, png, favicon, hicolor, ios, android or msix, not \"svg\""},
+         "--format takes ico, icns, png, favicon, hicolor, ios, android or msix, a list of them or "
+         "app, not \"svg\""},
         {{"a.png", "--format"},
-         "--format needs ico, icns, png, favicon, hicolor, ios, android or msix"},
+         "--format needs ico, icns, png, favicon, hicolor, ios, android or msix, a list of them "
+         "such as ico,icns, "
+         "or app"},
+        {{"a.png", "--format", "ico,app", "-o", "d/"},
+         "--format takes ico, icns, png, favicon, hicolor, ios, android or msix, a list of them or "
+         "app, not \"app\""},
+        {{"a.png", "--format", "ico,png,ico", "-o", "d/"}, "--format: ico is given twice"},
+        {{"a.png", "--format", "ico,icns", "-o", "x.ico"},
+         "--format ico,icns writes several files: give -o FOLDER (one that exists, or a name "
+         "ending in /)"},
+        {{"a.png", "--format", "app", "-o", "-"},
+         "-o - writes one file; --format app writes several: give -o FOLDER (one that exists, or "
+         "a name ending in /)"},
+        {{"a.png", "--format", "ico,icns", "-o", "d/", "--sizes", "48"},
+         "--format icns refuses --sizes: an Apple icon holds 16, 32, 64, 128, 256, 512 and 1024, "
+         "not 48"},
+        {{"a.png", "--format", "png,ico", "-o", "d/", "--sizes", "16,512"},
+         "--format ico refuses --sizes: \"512\" is not a size from 1 to 256"},
+        {{"a.png", "--format", "app", "-o", "d/", "--sizes", "16"},
+         "--sizes: --format favicon makes the sizes it needs; it takes no --sizes"},
+        {{"a.png", "--format", "png,hicolor", "-o", "d/", "--png"},
+         "--png stores ICO entries as PNG; --format png,hicolor writes no ICO"},
+        {{"a.png", "--format", "ico,png", "-o", "d/", "--size-file", "20=s.png"},
+         "--size-file 20=s.png: the icon has no size 20 (it has 16, 24, 32, 48, 64, 128, 256, "
+         "512)"},
+        {{"-", "--format", "ico,icns", "-o", "d/"},
+         "- (standard input) has no name to make the files' names from; give --name"},
+        {{"a.png", "--padding", "0.5"},
+         "--padding takes a share of the side from 0 up to below 0.5 (0.1 or 10%), not \"0.5\""},
+        {{"a.png", "--padding", "50%"},
+         "--padding takes a share of the side from 0 up to below 0.5 (0.1 or 10%), not \"50%\""},
+        {{"a.png", "--padding", "-0.1"},
+         "--padding takes a share of the side from 0 up to below 0.5 (0.1 or 10%), not \"-0.1\""},
+        {{"a.png", "--padding", "nan"},
+         "--padding takes a share of the side from 0 up to below 0.5 (0.1 or 10%), not \"nan\""},
+        {{"a.png", "--padding", "%"},
+         "--padding takes a share of the side from 0 up to below 0.5 (0.1 or 10%), not \"%\""},
+        {{"a.png", "--padding", "0.1", "--padding", "0.2"}, "--padding is given twice"},
+        {{"a.png", "--classic", "16", "--padding", "0.1"}, classic + "--padding"},
+        {{"a.png", "--macos-grid"},
+         "--macos-grid places the macOS icon's artwork; it takes --format icns"},
+        {{"a.png", "--format", "png,favicon", "-o", "d/", "--macos-grid=rounded"},
+         "--macos-grid places the macOS icon's artwork; it takes --format icns"},
+        {{"a.png", "-o", "x.icns", "--macos-grid=square"},
+         "--macos-grid takes no value or =rounded, not \"square\""},
+        {{"a.png", "-o", "x.icns", "--macos-grid", "--background", "black"},
+         "--background is the colour under the opaque icons of --format favicon, ios or "
+         "android and the plate of --macos-grid=rounded; --format icns takes none"},
         {{"a.png", "--format", "ico", "--format", "ico"}, "--format is given twice"},
         {{"a.png", "--format", "png"},
          "--format png writes several files: give -o FOLDER (one that exists, or a name ending "
@@ -441,7 +553,7 @@ TEST(PexorIcoOptions, UsageErrorsSayWhatIsWrong) {
          "--sizes: --format favicon makes the sizes it needs; it takes no --sizes"},
         {{"a.png", "--background", "white"},
          "--background is the colour under the opaque icons of --format favicon, ios or "
-         "android; --format ico takes none"},
+         "android and the plate of --macos-grid=rounded; --format ico takes none"},
         {{"a.png", "-o", "d/", "--format", "png", "--theme-colour", "white"},
          "--theme-colour is the web manifest's; it takes --format favicon"},
         {{"a.png", "--format", "favicon", "-o", "d/", "--theme-colour", "#abc"},
