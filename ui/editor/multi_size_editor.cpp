@@ -25,6 +25,7 @@
 
 #include "base/files.h"
 #include "icon/picture_icon.h"
+#include "ui/editor/history_limit.h"
 #include "ui/editor/multi_size_canvas.h"
 #include "ui/editor/multi_size_commands.h"
 #include "ui/editor/multi_size_previews.h"
@@ -146,7 +147,8 @@ void MultiSizeEditor::buildLayout() {
     connect(colour_, &QPushButton::clicked, this, [this] { chooseColour(); });
     connect(undo_, &QPushButton::clicked, this, &MultiSizeEditor::undoStep);
     connect(redo_, &QPushButton::clicked, this, &MultiSizeEditor::redoStep);
-    connect(&history_, &QUndoStack::canUndoChanged, undo_, &QPushButton::setEnabled);
+    connect(&history_, &QUndoStack::indexChanged, undo_,
+            [this](int index) { undo_->setEnabled(index > historyFloor_); });
     connect(&history_, &QUndoStack::canRedoChanged, redo_, &QPushButton::setEnabled);
     undo_->setEnabled(false);
     redo_->setEnabled(false);
@@ -441,6 +443,8 @@ void MultiSizeEditor::pushEdit(SizeEdit edit, const QString& name) {
             refresh();
         }
     }));
+    boundHistory(history_, kHistoryBytes, &historyFloor_);
+    undo_->setEnabled(history_.index() > historyFloor_);
 }
 
 void MultiSizeEditor::regenerateSelected() {

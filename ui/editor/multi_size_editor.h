@@ -152,6 +152,9 @@ private:
     // What the editor last put on the clipboard, and where it came from.
     QImage copied_;
     PixelPoint copiedAt_;
+    // The oldest step undo still reaches: those before it were dropped to
+    // keep the history within its memory bound.
+    int historyFloor_ = 0;
 };
 
 }  // namespace pexor

@@ -221,7 +221,7 @@ void MultiSizeEditor::turnSelection(Turn turn) {
 
 void MultiSizeEditor::undoStep() {
     putDownSelection();
-    history_.undo();
+    if (history_.index() > historyFloor_) history_.undo();
 }
 
 void MultiSizeEditor::redoStep() {
