@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "icon/icon_model.h"
+#include "icon/pixel_selection.h"
 #include "picture/picture.h"
 
 namespace pexor {
@@ -17,6 +18,8 @@ struct EditedIcon {
     std::shared_ptr<const Picture> picture;
     // One vector per size of the model, in its order: 1 where painted by hand.
     std::vector<std::vector<std::uint8_t>> handPainted;
+    // The selected pixels of the size being edited, and those that float.
+    PixelSelection selection;
 
     // An icon of these sizes made from `picture`, nothing painted by hand.
     static EditedIcon made(IconModel model, std::shared_ptr<const Picture> picture);

@@ -13,15 +13,16 @@ EditCommand::EditCommand(std::unique_ptr<EditStep> step, const QString& text, in
 
 // The stack asks only of commands of the same id, which are all EditCommands.
 bool EditCommand::mergeWith(const QUndoCommand* other) {
-    return step_->absorb(*static_cast<const EditCommand*>(other)->step_);
+    const auto* next = static_cast<const EditCommand*>(other);
+    return step_ != nullptr && next->step_ != nullptr && step_->absorb(*next->step_);
 }
 
 void EditCommand::redo() {
-    step_->apply(EditDirection::Forward);
+    if (step_ != nullptr) step_->apply(EditDirection::Forward);
 }
 
 void EditCommand::undo() {
-    step_->apply(EditDirection::Backward);
+    if (step_ != nullptr) step_->apply(EditDirection::Backward);
 }
 
 }  // namespace pexor

@@ -2,6 +2,7 @@
 
 #include <QUndoCommand>
 
+#include <cstddef>
 #include <memory>
 
 #include "icon/edited_icon.h"
@@ -18,6 +19,8 @@ public:
     // Takes the step pushed after this one into it when the two are one step
     // (the cells of one stroke); false keeps them apart.
     virtual bool absorb(const EditStep& next);
+    // The bytes it holds, which the history's memory bound counts.
+    virtual std::size_t bytes() const { return 0; }
 };
 
 // One step of either editor's undo history, under the name its history
@@ -32,7 +35,11 @@ public:
     void redo() override;
     void undo() override;
 
-    const EditStep& step() const { return *step_; }
+    // Null once dropped.
+    const EditStep* step() const { return step_.get(); }
+    // Frees the step; the command then does nothing. For the oldest steps
+    // of a history past its memory bound, which undo no longer reaches.
+    void dropStep() { step_.reset(); }
 
 private:
     std::unique_ptr<EditStep> step_;

@@ -158,12 +158,27 @@ void MultiSizeCanvas::paintEvent(QPaintEvent* event) {
         return;
     }
     const double ratio = devicePixelRatioF();
-    const QImage image = canvasImage(*size_, zoom_, ratio, event->rect(), grid_);
+    const bool selected =
+        selection_ != nullptr && selection_->active() && selection_->side == size_->side;
+    const IconSize shown =
+        selected && selection_->floating ? withFloating(*size_, *selection_->floating) : IconSize();
+    const QImage image =
+        canvasImage(shown.valid() ? shown : *size_, zoom_, ratio, event->rect(), grid_);
     const QRect area = event->rect().intersected(rect());
     // The image starts at the device pixel that holds the area's corner.
     const QPointF at(std::floor(area.left() * ratio) / ratio,
                      std::floor(area.top() * ratio) / ratio);
     painter.drawImage(at, image);
+    if (selected) {
+        // A dashed outline, black on white, that shows on any colour.
+        const PixelRect r = selection_->rect;
+        const QRectF outline(r.x * zoom_ + 0.5, r.y * zoom_ + 0.5, r.width * zoom_ - 1.0,
+                             r.height * zoom_ - 1.0);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(outline);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(outline);
+    }
 }
 
 void MultiSizeCanvas::mousePressEvent(QMouseEvent* event) {

@@ -41,6 +41,9 @@ public:
     explicit MultiSizeCanvas(QWidget* parent);
 
     void setSize(const IconSize* size);
+    // The selection it outlines and whose floating pixels it shows over the
+    // size, read at each paint.
+    void setSelection(const PixelSelection* selection) { selection_ = selection; }
     int zoom() const { return zoom_; }
     void setZoom(int zoom);
     bool gridShown() const { return grid_; }
@@ -68,6 +71,7 @@ protected:
 private:
     void resizeToSize();
     const IconSize* size_ = nullptr;
+    const PixelSelection* selection_ = nullptr;
     int zoom_ = 1;
     bool grid_ = true;
     bool down_ = false;

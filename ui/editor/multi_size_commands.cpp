@@ -12,6 +12,10 @@ void SizeEditStep::apply(EditDirection direction) {
     if (show_) show_(edit_.side);
 }
 
+std::size_t SizeEditStep::bytes() const {
+    return sizeof(*this) + edit_.changes.capacity() * sizeof(PixelChange);
+}
+
 EditCommand* sizeEditCommand(EditedIcon& icon, SizeEdit edit, const QString& text,
                              SizeEditStep::Show show) {
     return new EditCommand(std::make_unique<SizeEditStep>(icon, std::move(edit), std::move(show)),

@@ -16,6 +16,7 @@ public:
     SizeEditStep(EditedIcon& icon, SizeEdit edit, Show show);
 
     void apply(EditDirection direction) override;
+    std::size_t bytes() const override;
 
     int side() const { return edit_.side; }
 

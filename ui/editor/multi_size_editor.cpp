@@ -25,6 +25,7 @@
 
 #include "base/files.h"
 #include "icon/picture_icon.h"
+#include "ui/editor/history_limit.h"
 #include "ui/editor/multi_size_canvas.h"
 #include "ui/editor/multi_size_commands.h"
 #include "ui/editor/multi_size_previews.h"
@@ -60,6 +61,8 @@ MultiSizeEditor::MultiSizeEditor(EditedIcon icon, Prompts& prompts, QWidget* own
     buildLayout();
     buildShortcuts();
     qApp->installEventFilter(this);
+    environment_.selection = &icon_.selection;
+    canvas_->setSelection(&icon_.selection);
     chooseTool(0);
     if (!icon_.model.sizes.empty()) selectSide(icon_.model.sizes.front().side);
 }
@@ -132,6 +135,7 @@ void MultiSizeEditor::buildLayout() {
     toolColumn->addSpacing(8);
     toolColumn->addWidget(undo_);
     toolColumn->addWidget(redo_);
+    buildSelectionControls(toolColumn);
     toolColumn->addSpacing(8);
     toolColumn->addWidget(regenerate_);
     toolColumn->addWidget(import_);
@@ -141,9 +145,10 @@ void MultiSizeEditor::buildLayout() {
     showColour();
 
     connect(colour_, &QPushButton::clicked, this, [this] { chooseColour(); });
-    connect(undo_, &QPushButton::clicked, &history_, &QUndoStack::undo);
-    connect(redo_, &QPushButton::clicked, &history_, &QUndoStack::redo);
-    connect(&history_, &QUndoStack::canUndoChanged, undo_, &QPushButton::setEnabled);
+    connect(undo_, &QPushButton::clicked, this, &MultiSizeEditor::undoStep);
+    connect(redo_, &QPushButton::clicked, this, &MultiSizeEditor::redoStep);
+    connect(&history_, &QUndoStack::indexChanged, undo_,
+            [this](int index) { undo_->setEnabled(index > historyFloor_); });
     connect(&history_, &QUndoStack::canRedoChanged, redo_, &QPushButton::setEnabled);
     undo_->setEnabled(false);
     redo_->setEnabled(false);
@@ -265,6 +270,7 @@ bool MultiSizeEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (selectionKey(watched, key)) return true;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (key->key() != Qt::Key_Space || widget == nullptr || widget->window() != this)
         return QDialog::eventFilter(watched, event);
@@ -278,9 +284,9 @@ void MultiSizeEditor::buildShortcuts() {
     auto shortcut = [this](const QKeySequence& keys, auto slot) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
     };
-    shortcut(QKeySequence::Undo, [this] { history_.undo(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { history_.redo(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { history_.redo(); });
+    shortcut(QKeySequence::Undo, [this] { undoStep(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redoStep(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redoStep(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(-1); });
@@ -288,6 +294,7 @@ void MultiSizeEditor::buildShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { zoomTo(1, viewCentre()); });
     for (const ToolRow& row : toolTable())
         shortcut(QKeySequence(QChar(row.key)), [this, key = row.key] { chooseToolByKey(key); });
+    buildSelectionShortcuts();
 }
 
 void MultiSizeEditor::chooseToolByKey(char key) {
@@ -351,6 +358,7 @@ void MultiSizeEditor::selectSide(int side) {
 }
 
 void MultiSizeEditor::showSide(int side) {
+    if (icon_.selection.side != side) deselect();
     const IconSize* size = icon_.model.find(side);
     strokeStart_.reset();
     canvas_->setZoom(size != nullptr ? openingZoom(size->side) : 1);
@@ -371,6 +379,7 @@ void MultiSizeEditor::zoomBy(int steps) {
 void MultiSizeEditor::chooseTool(int index) {
     const std::span<const ToolRow> table = toolTable();
     if (index < 0 || std::size_t(index) >= table.size()) return;
+    putDownSelection();
     toolIndex_ = index;
     tool_ = table[std::size_t(index)].make();
     if (QAbstractButton* button = tools_->button(index)) button->setChecked(true);
@@ -434,15 +443,19 @@ void MultiSizeEditor::pushEdit(SizeEdit edit, const QString& name) {
             refresh();
         }
     }));
+    boundHistory(history_, kHistoryBytes, &historyFloor_);
+    undo_->setEnabled(history_.index() > historyFloor_);
 }
 
 void MultiSizeEditor::regenerateSelected() {
+    putDownSelection();
     pushEdit(regenerateEdit(icon_, selectedSide()), regenerate_->text());
 }
 
 void MultiSizeEditor::importSelected() {
     const int side = selectedSide();
     if (icon_.model.find(side) == nullptr) return;
+    putDownSelection();
     importDialog_.type = FileDialogSettings::Open;
     importDialog_.filter = pictureFileFilter();
     importDialog_.defaultExtension.clear();

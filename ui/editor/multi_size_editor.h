@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QUndoStack>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "widgets/prompts.h"
 
 class QAbstractButton;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -70,6 +72,32 @@ public:
     // Closes the editor without its edits; with edits, only once the user
     // agrees to lose them. 取消, Esc and the title bar's close all come here.
     void reject() override;
+    // Puts floating pixels down first.
+    void accept() override;
+
+    // The selection (multi_size_selection.cpp). Floating pixels are put down
+    // as one step (lifting, moving and putting down together) on Enter, a
+    // change of tool or size, a deselect, an undo or 确定.
+    void selectAll();
+    void deselect();
+    void putDownSelection();
+    // Moves the selected pixels by whole pixels (the arrow keys), lifting
+    // them first.
+    void nudgeSelection(int dx, int dy);
+    // The system clipboard, as an image: the selected or floating pixels.
+    void copySelection();
+    void cutSelection();
+    // The clipboard's picture as floating pixels at its own pixel size,
+    // cropped to the size: where it was copied from when it is what the
+    // editor copied, else at the top left of the view.
+    void pasteClipboard();
+    // Makes the selected pixels transparent.
+    void clearSelection();
+    // Flips or turns the selection, or the whole size when nothing is
+    // selected: one step.
+    void turnSelection(Turn turn);
+    void undoStep();
+    void redoStep();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -89,6 +117,10 @@ private:
     void showColour();
     void showZoom();
     QPointF viewCentre() const;
+    void buildSelectionControls(QBoxLayout* column);
+    void buildSelectionShortcuts();
+    // Esc, Enter and the arrows while something is selected; true when taken.
+    bool selectionKey(QObject* watched, QKeyEvent* key);
 
     EditedIcon icon_;
     Prompts& prompts_;
@@ -117,6 +149,12 @@ private:
     QPushButton* import_;
     QPushButton* ok_;
     QPushButton* cancel_;
+    // What the editor last put on the clipboard, and where it came from.
+    QImage copied_;
+    PixelPoint copiedAt_;
+    // The oldest step undo still reaches: those before it were dropped to
+    // keep the history within its memory bound.
+    int historyFloor_ = 0;
 };
 
 }  // namespace pexor

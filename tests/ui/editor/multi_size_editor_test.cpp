@@ -190,7 +190,8 @@ TEST_F(MultiSizeEditorTest, EachToolKeyChoosesItsTool) {
         const char* tool;
     };
     const Case cases[] = {{Qt::Key_B, "铅笔"}, {Qt::Key_E, "橡皮"}, {Qt::Key_G, "填充"},
-                          {Qt::Key_I, "取色"}, {Qt::Key_L, "直线"}, {Qt::Key_U, "矩形"}};
+                          {Qt::Key_I, "取色"}, {Qt::Key_L, "直线"}, {Qt::Key_U, "矩形"},
+                          {Qt::Key_M, "选择"}, {Qt::Key_V, "移动"}};
     editor.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     auto* list = editor.findChild<QListWidget*>();

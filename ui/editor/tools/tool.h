@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "icon/icon_model.h"
+#include "icon/pixel_selection.h"
 
 namespace pexor {
 
@@ -18,6 +19,8 @@ struct PixelPoint {
 // alpha (the picker sets it).
 struct ToolEnvironment {
     std::uint32_t colour = 0xFF000000u;
+    // The selection the selecting and moving tools work on.
+    PixelSelection* selection = nullptr;
 };
 
 // A tool works on one size's pixels between a press and a release: what it

@@ -3,6 +3,7 @@
 #include "ui/editor/tools/fill_tool.h"
 #include "ui/editor/tools/pencil_tool.h"
 #include "ui/editor/tools/picker_tool.h"
+#include "ui/editor/tools/selection_tools.h"
 #include "ui/editor/tools/shape_tools.h"
 
 namespace pexor {
@@ -14,11 +15,13 @@ std::unique_ptr<Tool> make() {
 }
 
 // The keys are the ones painting programs share: B for the brush, E the
-// eraser, G the gradient or fill, I the eyedropper, L the line, U the shapes.
+// eraser, G the gradient or fill, I the eyedropper, L the line, U the shapes,
+// M the rectangle select (marquee), V the move tool.
 constexpr ToolRow kTools[] = {
     {"铅笔", 'B', make<PencilTool>},        {"直线", 'L', make<LineTool>},
     {"矩形", 'U', make<RectangleTool>},     {"填充", 'G', make<FillTool>},
     {"取色", kPickerKey, make<PickerTool>}, {"橡皮", 'E', make<EraserTool>},
+    {"选择", kSelectKey, make<SelectTool>}, {"移动", 'V', make<MoveTool>},
 };
 
 }  // namespace

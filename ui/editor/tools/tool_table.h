@@ -20,5 +20,7 @@ std::span<const ToolRow> toolTable();
 int toolForKey(char key);
 // The eyedropper, which Alt gives for as long as it is held.
 inline constexpr char kPickerKey = 'I';
+// The rectangle select, which a paste chooses.
+inline constexpr char kSelectKey = 'M';
 
 }  // namespace pexor

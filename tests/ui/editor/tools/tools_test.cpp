@@ -154,14 +154,15 @@ TEST(MultiSizeTools, EachToolPaintsWhatItsStrokeNames) {
     }
 }
 
-// The table the editor's buttons are made from names the six tools, in order.
+// The table the editor's buttons are made from names the eight tools, in order.
 TEST(MultiSizeTools, TheTableNamesEveryToolOnce) {
     std::vector<std::string> names;
     for (const ToolRow& row : toolTable()) {
         names.push_back(row.name);
         EXPECT_NE(row.make(), nullptr);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"铅笔", "直线", "矩形", "填充", "取色", "橡皮"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"铅笔", "直线", "矩形", "填充", "取色", "橡皮",
+                                               "选择", "移动"}));
 }
 
 }  // namespace
