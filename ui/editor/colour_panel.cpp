@@ -60,7 +60,7 @@ ColourPanel::ColourPanel(ToolEnvironment& environment, QWidget* parent)
     for (std::size_t i = 0; i < kRecentColours; ++i) {
         // The text names it; only the swatch shows.
         auto* button = new QToolButton(this);
-        button->setText(QStringLiteral("最近的颜色 %1").arg(i + 1));
+        button->setText(QStringLiteral("最近的颜色%1").arg(i + 1));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         nameAfterText(button);
         button->setObjectName(button->text());
