@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "base/files.h"
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
     }
     PictureResult picture = iconPictureOf(png->span(), kMultiSizes);
     if (!picture.ok()) return 1;
-    const EditedIcon icon =
-        EditedIcon::made(iconModelOf(*picture.value(), kMultiSizes), picture.take());
+    IconModel model = iconModelOf(*picture.value(), kMultiSizes);
+    const EditedIcon icon = EditedIcon::made(std::move(model), picture.take());
     QtPrompts prompts;
 
     // Opening: made, shown, and its canvas painted once.
