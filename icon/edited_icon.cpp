@@ -1,5 +1,6 @@
 #include "icon/edited_icon.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "icon/picture_icon.h"
@@ -58,7 +59,7 @@ bool applyEdit(EditedIcon& icon, const SizeEdit& edit, EditDirection direction) 
     return true;
 }
 
-SizeEdit regenerateEdit(const EditedIcon& icon, int side) {
+SizeEdit regenerateEdit(const EditedIcon& icon, int side, bool keepHand) {
     const IconSize* size = icon.model.find(side);
     const std::vector<std::uint8_t>* hand = icon.hand(side);
     if (icon.picture == nullptr || size == nullptr || hand == nullptr) return {side, {}};
@@ -66,6 +67,20 @@ SizeEdit regenerateEdit(const EditedIcon& icon, int side) {
     IconModel fresh = iconModelOf(*icon.picture, sides);
     if (fresh.sizes.size() != 1 || !fresh.sizes[0].valid()) return {side, {}};
     IconSize after = fresh.sizes[0];
+    if (!keepHand) {
+        // Every pixel marked by hand changes its mark, whether or not its
+        // colour changes.
+        SizeEdit edit = diffSize(icon, *size, after, HandMark::Made);
+        if (after.pixels.size() != hand->size()) return edit;
+        std::vector<std::uint8_t> listed(hand->size(), 0);
+        for (const PixelChange& c : edit.changes) listed[c.index] = 1;
+        for (std::size_t i = 0; i < hand->size(); ++i) {
+            if ((*hand)[i] == 0 || listed[i] != 0) continue;
+            edit.changes.push_back({static_cast<std::uint32_t>(i), size->pixels[i], size->pixels[i],
+                                    size->mask[i], size->mask[i], 1, 0});
+        }
+        return edit;
+    }
     for (std::size_t i = 0; i < after.pixels.size() && i < hand->size(); ++i) {
         if ((*hand)[i] == 0) continue;
         after.pixels[i] = size->pixels[i];
@@ -73,6 +88,53 @@ SizeEdit regenerateEdit(const EditedIcon& icon, int side) {
     }
     // The hand-painted pixels are unchanged, so they keep their marks.
     return diffSize(icon, *size, after, HandMark::Made);
+}
+
+std::size_t handPaintedCount(const EditedIcon& icon, int side) {
+    const std::vector<std::uint8_t>* hand = icon.hand(side);
+    if (hand == nullptr) return 0;
+    return std::size_t(std::count(hand->begin(), hand->end(), std::uint8_t(1)));
+}
+
+std::optional<SizeEntry> newSizeEntry(const EditedIcon& icon, int side) {
+    if (side < kSmallestEditedSide || side > kLargestEditedSide || icon.model.find(side) != nullptr)
+        return std::nullopt;
+    SizeEntry entry;
+    if (icon.picture != nullptr) {
+        const int sides[] = {side};
+        IconModel fresh = iconModelOf(*icon.picture, sides);
+        if (fresh.sizes.size() == 1 && fresh.sizes[0].valid()) entry.size = fresh.sizes[0];
+    }
+    if (!entry.size.valid()) entry.size = IconSize::transparent(side);
+    entry.hand.assign(entry.size.pixels.size(), 0);
+    return entry;
+}
+
+bool insertSize(EditedIcon& icon, SizeEntry entry) {
+    if (!entry.size.valid() || entry.hand.size() != entry.size.pixels.size() ||
+        icon.model.find(entry.size.side) != nullptr ||
+        icon.handPainted.size() != icon.model.sizes.size())
+        return false;
+    std::size_t at = 0;
+    while (at < icon.model.sizes.size() && icon.model.sizes[at].side < entry.size.side) ++at;
+    const auto offset = static_cast<std::ptrdiff_t>(at);
+    icon.model.sizes.insert(icon.model.sizes.begin() + offset, std::move(entry.size));
+    icon.handPainted.insert(icon.handPainted.begin() + offset, std::move(entry.hand));
+    return true;
+}
+
+std::optional<SizeEntry> removeSize(EditedIcon& icon, int side) {
+    if (icon.model.sizes.size() < 2 || icon.handPainted.size() != icon.model.sizes.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < icon.model.sizes.size(); ++i) {
+        if (icon.model.sizes[i].side != side) continue;
+        const auto offset = static_cast<std::ptrdiff_t>(i);
+        SizeEntry entry{std::move(icon.model.sizes[i]), std::move(icon.handPainted[i])};
+        icon.model.sizes.erase(icon.model.sizes.begin() + offset);
+        icon.handPainted.erase(icon.handPainted.begin() + offset);
+        return entry;
+    }
+    return std::nullopt;
 }
 
 SizeEdit replaceEdit(const EditedIcon& icon, const IconSize& made) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "icon/icon_model.h"
@@ -68,8 +69,34 @@ enum class EditDirection { Forward, Backward };
 bool applyEdit(EditedIcon& icon, const SizeEdit& edit, EditDirection direction);
 
 // The edit that makes `side` from the picture again, keeping every pixel
-// painted by hand; empty without a picture.
-SizeEdit regenerateEdit(const EditedIcon& icon, int side);
+// painted by hand unless `keepHand` is false, which makes the whole size
+// again and clears its marks; empty without a picture.
+SizeEdit regenerateEdit(const EditedIcon& icon, int side, bool keepHand = true);
+
+// How many pixels of `side` are marked as painted by hand.
+std::size_t handPaintedCount(const EditedIcon& icon, int side);
+
+// The smallest and largest side a size may have, as pexor-ico's --sizes
+// takes them.
+inline constexpr int kSmallestEditedSide = 1;
+inline constexpr int kLargestEditedSide = 256;
+
+// A whole size with its hand marks, as one is added to an icon or taken out.
+struct SizeEntry {
+    IconSize size;
+    std::vector<std::uint8_t> hand;
+};
+
+// A size of `side` made from the picture as the others were, nothing painted
+// by hand; a transparent one without a picture. None for a side outside
+// kSmallestEditedSide to kLargestEditedSide or one the icon has.
+std::optional<SizeEntry> newSizeEntry(const EditedIcon& icon, int side);
+// Puts a size in among the others, in order of side; false (and no change)
+// when the icon has its side or the entry doesn't fit its size.
+bool insertSize(EditedIcon& icon, SizeEntry entry);
+// Takes the size of `side` out and gives it back; none (and no change) when
+// the icon lacks it or it is the last one.
+std::optional<SizeEntry> removeSize(EditedIcon& icon, int side);
 
 // The edit that puts a size made by hand (handMadeSize) in place of `side`,
 // every pixel of it marked as painted by hand.

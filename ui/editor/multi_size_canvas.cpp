@@ -1,6 +1,7 @@
 #include "ui/editor/multi_size_canvas.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "ui/editor/colour_panel.h"
 
 namespace pexor {
 
@@ -49,8 +52,9 @@ MultiSizeCanvas::MultiSizeCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
     // A click gives it the focus, so that Space then drags the view rather
-    // than pressing the button clicked before.
-    setFocusPolicy(Qt::ClickFocus);
+    // than pressing the button clicked before; Tab reaches it for the
+    // keyboard cursor.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void MultiSizeCanvas::setGridShown(bool shown) {
@@ -67,7 +71,65 @@ void MultiSizeCanvas::setPanning(bool panning) {
 void MultiSizeCanvas::setSize(const IconSize* size) {
     size_ = size;
     resizeToSize();
+    setCursorPixel(cursor_);
     update();
+}
+
+void MultiSizeCanvas::setCursorPixel(PixelPoint at) {
+    const int last = size_ != nullptr ? size_->side - 1 : 0;
+    const PixelPoint held{std::clamp(at.x, 0, std::max(0, last)),
+                          std::clamp(at.y, 0, std::max(0, last))};
+    const bool movedTo = !(held == cursor_);
+    cursor_ = held;
+    describeCursor();
+    if (movedTo) {
+        update();
+        if (cursorMoved) cursorMoved(cursor_);
+    }
+}
+
+void MultiSizeCanvas::describeCursor() {
+    QString text;
+    if (size_ != nullptr && size_->valid() && cursor_.x < size_->side && cursor_.y < size_->side) {
+        const std::uint32_t colour =
+            size_->maskAt(cursor_.x, cursor_.y) != 0 ? 0 : size_->at(cursor_.x, cursor_.y);
+        text =
+            QStringLiteral("x %1, y %2: %3").arg(cursor_.x).arg(cursor_.y).arg(colourName(colour));
+    }
+    if (accessibleDescription() != text) setAccessibleDescription(text);
+}
+
+void MultiSizeCanvas::keyPressEvent(QKeyEvent* event) {
+    PixelPoint to = cursor_;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            --to.x;
+            break;
+        case Qt::Key_Right:
+            ++to.x;
+            break;
+        case Qt::Key_Up:
+            --to.y;
+            break;
+        case Qt::Key_Down:
+            ++to.y;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    setCursorPixel(to);
+    event->accept();
+}
+
+void MultiSizeCanvas::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MultiSizeCanvas::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void MultiSizeCanvas::setZoom(int zoom) {
@@ -179,6 +241,16 @@ void MultiSizeCanvas::paintEvent(QPaintEvent* event) {
         painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
         painter.drawRect(outline);
     }
+    if (hasFocus()) {
+        // The keyboard cursor: a dark and a light frame, seen on any colour.
+        const QRect cell(cursor_.x * zoom_, cursor_.y * zoom_, zoom_, zoom_);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        if (zoom_ > 2) {
+            painter.setPen(QPen(Qt::white, 1));
+            painter.drawRect(cell.adjusted(1, 1, -2, -2));
+        }
+    }
 }
 
 void MultiSizeCanvas::mousePressEvent(QMouseEvent* event) {
@@ -189,8 +261,11 @@ void MultiSizeCanvas::mousePressEvent(QMouseEvent* event) {
         setCursor(Qt::ClosedHandCursor);
         return;
     }
-    if (event->button() != Qt::LeftButton || panFrom_) return;
+    if ((event->button() != Qt::LeftButton && event->button() != Qt::RightButton) || panFrom_ ||
+        down_)
+        return;
     down_ = true;
+    second_ = event->button() == Qt::RightButton;
     if (pressed) pressed(pixelAt(event->position().x(), event->position().y(), zoom_));
 }
 
@@ -214,7 +289,7 @@ void MultiSizeCanvas::mouseReleaseEvent(QMouseEvent* event) {
         }
         return;
     }
-    if (event->button() != Qt::LeftButton || !down_) return;
+    if (event->button() != (second_ ? Qt::RightButton : Qt::LeftButton) || !down_) return;
     down_ = false;
     if (released) released(pixelAt(event->position().x(), event->position().y(), zoom_));
 }

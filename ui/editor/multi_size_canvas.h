@@ -35,6 +35,9 @@ QImage canvasImage(const IconSize& size, int zoom, double ratio, QRect area = {}
 // between the pixels from 4x on, drawn in device pixels so that it stays
 // sharp on a display that scales. It reads the size it is given at each
 // paint and reports the pointer in pixels of the size; it changes nothing.
+// A stroke is of the left button or the right one (secondStroke). Tab
+// reaches it; it then shows a keyboard cursor on the pixel grid, which the
+// arrows move and its accessible description tells ("x 3, y 5: #rrggbb").
 class MultiSizeCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +54,13 @@ public:
     // While set (Space held), the left button drags the view instead of
     // painting.
     void setPanning(bool panning);
+    // Whether the stroke under way is the right button's.
+    bool secondStroke() const { return second_; }
+    PixelPoint cursorPixel() const { return cursor_; }
+    // Puts the keyboard cursor on a pixel, held to the size.
+    void setCursorPixel(PixelPoint at);
+    // Tells the cursor's pixel as it is (after a paint changes it).
+    void describeCursor();
 
     std::function<void(PixelPoint)> pressed;
     std::function<void(PixelPoint)> moved;
@@ -60,6 +70,8 @@ public:
     // A drag of the view by the middle button, or the left one while
     // panning: how far the pointer went on the screen since the last report.
     std::function<void(QPoint by)> panned;
+    // The keyboard cursor moved.
+    std::function<void(PixelPoint)> cursorMoved;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +79,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void resizeToSize();
@@ -76,6 +91,8 @@ private:
     bool grid_ = true;
     bool down_ = false;
     bool panning_ = false;
+    bool second_ = false;
+    PixelPoint cursor_;
     // The pointer on the screen during a drag of the view; none otherwise.
     std::optional<QPointF> panFrom_;
 };

@@ -31,4 +31,30 @@ private:
 EditCommand* sizeEditCommand(EditedIcon& icon, SizeEdit edit, const QString& text,
                              SizeEditStep::Show show);
 
+// One step that adds a size to the icon or takes one out, the whole size
+// with its hand marks. Doing or undoing it calls `show` with the side to
+// bring up: the added size, or the one next to the size taken out.
+class SizeListStep : public EditStep {
+public:
+    using Show = std::function<void(int side)>;
+    enum class Kind { Add, Remove };
+    SizeListStep(EditedIcon& icon, SizeEntry entry, Kind kind, Show show);
+
+    void apply(EditDirection direction) override;
+
+private:
+    EditedIcon& icon_;
+    SizeEntry entry_;
+    int side_;
+    Kind kind_;
+    Show show_;
+};
+
+// The history's step that adds `entry`, or takes out the size of `side`
+// (null when there is nothing to take out).
+EditCommand* addSizeCommand(EditedIcon& icon, SizeEntry entry, const QString& text,
+                            SizeListStep::Show show);
+EditCommand* removeSizeCommand(EditedIcon& icon, int side, const QString& text,
+                               SizeListStep::Show show);
+
 }  // namespace pexor

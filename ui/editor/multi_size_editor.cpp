@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,16 +14,21 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "base/files.h"
 #include "icon/picture_icon.h"
+#include "ui/editor/accessible_roles.h"
 #include "ui/editor/history_limit.h"
 #include "ui/editor/multi_size_canvas.h"
 #include "ui/editor/multi_size_commands.h"
@@ -51,13 +55,9 @@ QPushButton* makeButton(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-QString colourName(std::uint32_t argb) {
-    const QColor colour = QColor::fromRgba(argb);
-    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
-}
-
 MultiSizeEditor::MultiSizeEditor(EditedIcon icon, Prompts& prompts, QWidget* owner)
     : QDialog(owner), icon_(std::move(icon)), prompts_(prompts) {
+    installEditorAccessibleRoles();
     buildLayout();
     buildShortcuts();
     qApp->installEventFilter(this);
@@ -79,10 +79,6 @@ void MultiSizeEditor::buildLayout() {
 
     sizes_ = new QListWidget(this);
     sizes_->setAccessibleName(QStringLiteral("尺寸"));
-    for (const IconSize& s : icon_.model.sizes) {
-        auto* item = new QListWidgetItem(sizeName(s.side), sizes_);
-        item->setData(Qt::UserRole, s.side);
-    }
     sizes_->setFixedWidth(110);
     connect(sizes_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && std::size_t(row) < icon_.model.sizes.size())
@@ -90,16 +86,32 @@ void MultiSizeEditor::buildLayout() {
     });
     auto* sizesLabel = new QLabel(QStringLiteral("尺寸"), this);
     sizesLabel->setBuddy(sizes_);
+    newSide_ = new QSpinBox(this);
+    newSide_->setRange(kSmallestEditedSide, kLargestEditedSide);
+    newSide_->setValue(20);
+    newSide_->setAccessibleName(QStringLiteral("新尺寸的边长"));
+    newSide_->setObjectName(newSide_->accessibleName());
+    addSize_ = makeButton(this, QStringLiteral("添加尺寸"));
+    removeSize_ = makeButton(this, QStringLiteral("删除尺寸"));
+    connect(addSize_, &QPushButton::clicked, this, [this] { addSize(newSide_->value()); });
+    connect(removeSize_, &QPushButton::clicked, this, [this] { removeSelectedSize(); });
 
     canvas_ = new MultiSizeCanvas(this);
-    canvas_->pressed = [this](PixelPoint at) { strokePressed(at); };
+    canvas_->pressed = [this](PixelPoint at) { strokePressed(at, canvas_->secondStroke()); };
     canvas_->moved = [this](PixelPoint at) { strokeMoved(at); };
     canvas_->released = [this](PixelPoint at) { strokeReleased(at); };
     canvas_->zoomAsked = [this](int steps, QPointF at) {
         zoomTo(steppedZoom(canvas_->zoom(), steps),
                QPointF(canvas_->mapTo(canvasArea_->viewport(), QPoint(0, 0))) + at);
     };
-    canvas_->panned = [this](QPoint by) { panBy(by); };
+    canvas_->panned = [this](QPoint by) {
+        spaceTap_ = false;
+        panBy(by);
+    };
+    canvas_->cursorMoved = [this](PixelPoint at) {
+        const int zoom = canvas_->zoom();
+        canvasArea_->ensureVisible(at.x * zoom + zoom / 2, at.y * zoom + zoom / 2, zoom, zoom);
+    };
     canvasArea_ = new QScrollArea(this);
     canvasArea_->setWidget(canvas_);
     canvasArea_->setAlignment(Qt::AlignCenter);
@@ -122,7 +134,7 @@ void MultiSizeEditor::buildLayout() {
         toolBeforePicker_ = -1;  // a tool chosen while Alt is held stays
         chooseTool(id);
     });
-    colour_ = makeButton(this, QStringLiteral("颜色…"));
+    colours_ = new ColourPanel(environment_, this);
     undo_ = makeButton(this, QStringLiteral("撤销"));
     redo_ = makeButton(this, QStringLiteral("重做"));
     regenerate_ = makeButton(this, QStringLiteral("从图片重新生成"));
@@ -131,7 +143,7 @@ void MultiSizeEditor::buildLayout() {
     cancel_ = makeButton(this, QStringLiteral("取消"));
     regenerate_->setEnabled(icon_.picture != nullptr);
     toolColumn->addSpacing(8);
-    toolColumn->addWidget(colour_);
+    toolColumn->addWidget(colours_);
     toolColumn->addSpacing(8);
     toolColumn->addWidget(undo_);
     toolColumn->addWidget(redo_);
@@ -142,9 +154,7 @@ void MultiSizeEditor::buildLayout() {
     toolColumn->addStretch(1);
     toolColumn->addWidget(ok_);
     toolColumn->addWidget(cancel_);
-    showColour();
 
-    connect(colour_, &QPushButton::clicked, this, [this] { chooseColour(); });
     connect(undo_, &QPushButton::clicked, this, &MultiSizeEditor::undoStep);
     connect(redo_, &QPushButton::clicked, this, &MultiSizeEditor::redoStep);
     connect(&history_, &QUndoStack::indexChanged, undo_,
@@ -165,6 +175,9 @@ void MultiSizeEditor::buildLayout() {
     auto* sizesColumn = new QVBoxLayout;
     sizesColumn->addWidget(sizesLabel);
     sizesColumn->addWidget(sizes_);
+    sizesColumn->addWidget(newSide_);
+    sizesColumn->addWidget(addSize_);
+    sizesColumn->addWidget(removeSize_);
     // Beside the tools, the previews: three rows of every size at 1:1,
     // scrolled where the window is smaller.
     auto* previewArea = new QScrollArea(this);
@@ -223,6 +236,22 @@ void MultiSizeEditor::buildLayout() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 80));
     resize(wanted);
+    listSizes(0);
+}
+
+void MultiSizeEditor::listSizes(int side) {
+    {
+        const QSignalBlocker quiet(sizes_);
+        sizes_->clear();
+        for (const IconSize& s : icon_.model.sizes) {
+            auto* item = new QListWidgetItem(sizeName(s.side), sizes_);
+            item->setData(Qt::UserRole, s.side);
+        }
+    }
+    removeSize_->setEnabled(icon_.model.sizes.size() > 1);
+    previews_->setMinimumSize(previews_->sizeHint());
+    previews_->resize(previews_->sizeHint());
+    if (side != 0) selectSide(side);
 }
 
 QPointF MultiSizeEditor::viewCentre() const {
@@ -276,7 +305,15 @@ bool MultiSizeEditor::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     const bool overCanvas = canvas_->hasFocus() || canvasArea_->underMouse();
     if (event->type() == QEvent::KeyPress && !overCanvas) return false;
-    if (!key->isAutoRepeat()) setPanKeyHeld(event->type() == QEvent::KeyPress);
+    if (key->isAutoRepeat()) return true;
+    const bool press = event->type() == QEvent::KeyPress;
+    setPanKeyHeld(press);
+    // A tap of Space, with no drag of the view, paints at the keyboard cursor.
+    if (press) {
+        spaceTap_ = canvas_->hasFocus();
+    } else if (std::exchange(spaceTap_, false) && canvas_->hasFocus()) {
+        paintAtCursor();
+    }
     return true;
 }
 
@@ -292,6 +329,7 @@ void MultiSizeEditor::buildShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(-1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomToFit(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { zoomTo(1, viewCentre()); });
+    shortcut(QKeySequence(Qt::Key_X), [this] { swapColours(); });
     for (const ToolRow& row : toolTable())
         shortcut(QKeySequence(QChar(row.key)), [this, key = row.key] { chooseToolByKey(key); });
     buildSelectionShortcuts();
@@ -368,6 +406,7 @@ void MultiSizeEditor::showSide(int side) {
 }
 
 void MultiSizeEditor::refresh() {
+    canvas_->describeCursor();
     canvas_->update();
     previews_->update();
 }
@@ -385,36 +424,36 @@ void MultiSizeEditor::chooseTool(int index) {
     if (QAbstractButton* button = tools_->button(index)) button->setChecked(true);
 }
 
-void MultiSizeEditor::showColour() {
-    QPixmap swatch(16, 16);
-    swatch.fill(QColor::fromRgba(environment_.colour));
-    colour_->setIcon(QIcon(swatch));
-    colour_->setAccessibleDescription(colourName(environment_.colour));
-}
-
 void MultiSizeEditor::chooseColour() {
-    const QColor chosen =
-        QColorDialog::getColor(QColor::fromRgba(environment_.colour), this, QStringLiteral("颜色"),
-                               QColorDialog::ShowAlphaChannel);
-    if (!chosen.isValid()) return;
-    environment_.colour = chosen.rgba();
-    showColour();
+    colours_->chooseColour(false);
 }
 
-void MultiSizeEditor::strokePressed(PixelPoint at) {
+void MultiSizeEditor::swapColours() {
+    colours_->swapColours();
+}
+
+void MultiSizeEditor::keepStrokeColour() {
+    (strokeSecond_ ? environment_.background : environment_.colour) = strokeEnvironment_.colour;
+    colours_->showColours();
+}
+
+void MultiSizeEditor::strokePressed(PixelPoint at, bool second) {
     IconSize* size = icon_.model.find(selectedSide());
     if (size == nullptr || tool_ == nullptr) return;
     strokeStart_ = std::make_unique<IconSize>(*size);
-    tool_->press(*size, at, environment_);
-    showColour();
+    strokeSecond_ = second;
+    strokeEnvironment_ = environment_;
+    if (second) strokeEnvironment_.colour = environment_.background;
+    tool_->press(*size, at, strokeEnvironment_);
+    keepStrokeColour();
     refresh();
 }
 
 void MultiSizeEditor::strokeMoved(PixelPoint at) {
     IconSize* size = icon_.model.find(selectedSide());
     if (size == nullptr || strokeStart_ == nullptr) return;
-    tool_->move(*size, at, environment_);
-    showColour();
+    tool_->move(*size, at, strokeEnvironment_);
+    keepStrokeColour();
     refresh();
 }
 
@@ -423,12 +462,22 @@ void MultiSizeEditor::strokeMoved(PixelPoint at) {
 void MultiSizeEditor::strokeReleased(PixelPoint at) {
     IconSize* size = icon_.model.find(selectedSide());
     if (size == nullptr || strokeStart_ == nullptr) return;
-    tool_->release(*size, at, environment_);
-    showColour();
+    tool_->release(*size, at, strokeEnvironment_);
+    keepStrokeColour();
     SizeEdit edit = diffSize(icon_, *strokeStart_, *size, HandMark::Painted);
     // diffSize reads the marks before the stroke: the stroke has not set them.
     strokeStart_.reset();
-    pushEdit(std::move(edit), QString::fromUtf8(toolTable()[std::size_t(toolIndex_)].name));
+    const ToolRow& row = toolTable()[std::size_t(toolIndex_)];
+    // The eraser paints no colour of its own.
+    if (!edit.empty() && row.key != 'E') colours_->used(strokeEnvironment_.colour);
+    pushEdit(std::move(edit), QString::fromUtf8(row.name));
+}
+
+void MultiSizeEditor::paintAtCursor() {
+    if (strokeStart_ != nullptr) return;
+    const PixelPoint at = canvas_->cursorPixel();
+    strokePressed(at, false);
+    strokeReleased(at);
 }
 
 void MultiSizeEditor::pushEdit(SizeEdit edit, const QString& name) {
@@ -449,7 +498,35 @@ void MultiSizeEditor::pushEdit(SizeEdit edit, const QString& name) {
 
 void MultiSizeEditor::regenerateSelected() {
     putDownSelection();
-    pushEdit(regenerateEdit(icon_, selectedSide()), regenerate_->text());
+    const int side = selectedSide();
+    bool keepHand = true;
+    if (const std::size_t painted = handPaintedCount(icon_, side); painted > 0) {
+        const int answer =
+            prompts_.messageBox("这个尺寸有 " + std::to_string(painted) +
+                                    " 个手绘或导入的像素。\n"
+                                    "是：保留它们，只从图片重新生成其余的像素；\n"
+                                    "否：丢弃它们（包括导入的图片），整个尺寸从图片重新生成；\n"
+                                    "取消：不做改变。",
+                                box::kYesNoCancel | box::kIconQuestion, "Pexor");
+        if (answer != box::kResultYes && answer != box::kResultNo) return;
+        keepHand = answer == box::kResultYes;
+    }
+    pushEdit(regenerateEdit(icon_, side, keepHand), regenerate_->text());
+}
+
+void MultiSizeEditor::addSize(int side) {
+    putDownSelection();
+    std::optional<SizeEntry> entry = newSizeEntry(icon_, side);
+    if (!entry) return;
+    history_.push(addSizeCommand(icon_, std::move(*entry), addSize_->text(),
+                                 [this](int shown) { listSizes(shown); }));
+}
+
+void MultiSizeEditor::removeSelectedSize() {
+    putDownSelection();
+    EditCommand* command = removeSizeCommand(icon_, selectedSide(), removeSize_->text(),
+                                             [this](int shown) { listSizes(shown); });
+    if (command != nullptr) history_.push(command);
 }
 
 void MultiSizeEditor::importSelected() {

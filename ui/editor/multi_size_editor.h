@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "icon/edited_icon.h"
+#include "ui/editor/colour_panel.h"
 #include "ui/editor/tools/tool.h"
 #include "widgets/prompts.h"
 
@@ -20,20 +21,17 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
 
 namespace pexor {
 
 class MultiSizeCanvas;
 class MultiSizePreviews;
 
-// A colour as the colour button tells it: "#rrggbb", "#aarrggbb" when
-// not opaque.
-QString colourName(std::uint32_t argb);
-
 // The editor of every size of a multi-size icon. It edits its own copy of
 // the icon: 确定 accepts the dialog and icon() gives the edits; 取消, Esc and
-// the title bar's close drop them, after asking when there are any. Each stroke, remake and import
-// is one step of its history, whatever size it was in.
+// the title bar's close drop them, after asking when there are any. Each stroke, remake, import,
+// added and removed size is one step of its history, whatever size it was in.
 class MultiSizeEditor : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +45,7 @@ public:
     ToolEnvironment& toolEnvironment() { return environment_; }
     MultiSizeCanvas& canvas() { return *canvas_; }
     MultiSizePreviews& previews() { return *previews_; }
+    ColourPanel& colours() { return *colours_; }
 
     // The commands of the buttons, for the window and its tests.
     void chooseTool(int index);
@@ -57,7 +56,19 @@ public:
     // release.
     void holdPicker(bool held);
     void chooseColour();
+    // X: the first and second colours change places.
+    void swapColours();
+    // Makes the selected size from the picture again; where it has pixels
+    // painted or imported by hand, asks whether to keep them.
     void regenerateSelected();
+    // A size of `side` made from the picture, in order of side; a side the
+    // icon has or outside 1 to 256 does nothing.
+    void addSize(int side);
+    // Takes the selected size out, unless it is the last one.
+    void removeSelectedSize();
+    // Space on the canvas: the current tool pressed and released on the
+    // keyboard cursor's pixel, with the first colour.
+    void paintAtCursor();
     void importSelected();
     void zoomBy(int steps);
     // Zooms keeping the point of the canvas under `anchor` (a point of the
@@ -110,11 +121,15 @@ private:
     void buildShortcuts();
     void showSide(int side);
     void refresh();
-    void strokePressed(PixelPoint at);
+    void strokePressed(PixelPoint at, bool second);
+    // The stroke's colour back to the colour it came from (the picker
+    // changes it).
+    void keepStrokeColour();
+    // The list of sizes as the icon has them, `side` selected.
+    void listSizes(int side);
     void strokeMoved(PixelPoint at);
     void strokeReleased(PixelPoint at);
     void pushEdit(SizeEdit edit, const QString& name);
-    void showColour();
     void showZoom();
     QPointF viewCentre() const;
     void buildSelectionControls(QBoxLayout* column);
@@ -133,6 +148,12 @@ private:
     int toolBeforePicker_ = -1;
     // The size as it was at the press of the stroke under way.
     std::unique_ptr<IconSize> strokeStart_;
+    // The environment of the stroke under way: the right button's strokes
+    // paint with the second colour.
+    ToolEnvironment strokeEnvironment_;
+    bool strokeSecond_ = false;
+    // Space went down on the canvas and no drag of the view followed yet.
+    bool spaceTap_ = false;
 
     QScrollArea* page_;
     QLabel* zoomLabel_;
@@ -142,7 +163,10 @@ private:
     MultiSizeCanvas* canvas_;
     MultiSizePreviews* previews_;
     QButtonGroup* tools_;
-    QPushButton* colour_;
+    ColourPanel* colours_;
+    QSpinBox* newSide_;
+    QPushButton* addSize_;
+    QPushButton* removeSize_;
     QPushButton* undo_;
     QPushButton* redo_;
     QPushButton* regenerate_;

@@ -5,7 +5,9 @@ file dialogs. Chooses a picture, selects 多尺寸16–256, extracts, opens the
 editor, paints one pixel of the 16x16 size on the canvas, then either undoes
 it or not, confirms and saves; the saved icon must equal pexor-ico's output
 after the undo, and differ from it in exactly that pixel without. On the way
-it checks that 颜色… tells its colour.
+it checks that 颜色… tells its colour; without the undo it also moves the
+canvas's keyboard cursor with the arrows, reads the pixel from the canvas's
+description and paints it with Space.
 
     multi_size_editor_atspi.py PEXOR PEXOR_ICO PICTURE
 
@@ -30,6 +32,7 @@ except ImportError:
     print("skipped: python3-pyatspi is not installed")
     sys.exit(77)
 PAINTED = (3, 4)  # the pixel of the 16x16 size the test paints
+KEYED = (5, 2)  # the pixel the keyboard cursor paints
 TIMEOUT = 30
 
 
@@ -226,6 +229,23 @@ def open_editor(program, picture):
     return app, window, editor
 
 
+def paint_with_keyboard(canvas):
+    """The canvas, a canvas to AT-SPI, takes the focus; the arrows take its
+    cursor from the top-left pixel to KEYED, its description telling the
+    pixel, and Space paints it in the first colour (black)."""
+    assert canvas.getRole() == pyatspi.ROLE_CANVAS, f"the canvas is a {canvas.getRoleName()}"
+    canvas.queryComponent().grabFocus()
+    wait_for("the canvas to take the focus",
+             lambda: canvas.getState().contains(pyatspi.STATE_FOCUSED))
+    keys = ["Right"] * KEYED[0] + ["Down"] * KEYED[1]
+    subprocess.run(["xdotool", "key", "--delay", "20"] + keys, check=True)
+    at = f"x {KEYED[0]}, y {KEYED[1]}: #"
+    wait_for("the cursor to reach its pixel", lambda: canvas.description.startswith(at))
+    assert canvas.description != at + "000000", "the pixel is black before it is painted"
+    subprocess.run(["xdotool", "key", "space"], check=True)
+    wait_for("the pixel to be painted", lambda: canvas.description == at + "000000")
+
+
 def run_once(pexor, picture, undo, workdir, expected):
     run_dir = tempfile.mkdtemp(dir=workdir)
     program = start_pexor(pexor, run_dir, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -247,6 +267,8 @@ def run_once(pexor, picture, undo, workdir, expected):
         if undo:
             press(undo_button)
             wait_for("the undo", lambda: not undo_button.getState().contains(pyatspi.STATE_ENABLED))
+        else:
+            paint_with_keyboard(canvas)
         press(named(editor, "确定", pyatspi.ROLE_PUSH_BUTTON))
         wait_for("the editor to close", lambda: top_window(app, "编辑多尺寸图标") is None)
 
@@ -265,7 +287,8 @@ def run_once(pexor, picture, undo, workdir, expected):
         assert made == expected, "after the undo the saved icon differs from pexor-ico's"
     else:
         differ = differing_pixels(made, expected)
-        assert differ == [(16, PAINTED[0], PAINTED[1])], f"pixels that differ: {differ}"
+        wanted = sorted([(16, PAINTED[0], PAINTED[1]), (16, KEYED[0], KEYED[1])])
+        assert sorted(differ) == wanted, f"pixels that differ: {differ}"
 
 
 def main():

@@ -1,5 +1,6 @@
 #include "ui/editor/multi_size_editor.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -7,7 +8,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -542,6 +545,204 @@ TEST_F(MultiSizeEditorTest, TheGridCanBeTurnedOff) {
     EXPECT_FALSE(editor.canvas().gridShown());
     grid->click();
     EXPECT_TRUE(editor.canvas().gridShown());
+}
+
+// The left button paints the first colour, the right one the second; X
+// swaps them and each swatch tells its colour. The colours painted with line
+// up newest first, a click on one making it the first colour.
+TEST_F(MultiSizeEditorTest, TwoColoursSwapAndTheRecentOnesComeBack) {
+    editor.selectSide(16);
+    editor.toolEnvironment().colour = 0xFF112233u;
+    editor.toolEnvironment().background = 0x80445566u;
+    click({1, 1});
+    MultiSizeCanvas& canvas = editor.canvas();
+    const int zoom = canvas.zoom();
+    QTest::mouseClick(&canvas, Qt::RightButton, {}, QPoint(2 * zoom + 1, 1 * zoom + 1));
+    EXPECT_EQ(editor.icon().model.find(16)->at(1, 1), 0xFF112233u);
+    EXPECT_EQ(editor.icon().model.find(16)->at(2, 1), 0x80445566u);
+    EXPECT_EQ(editor.history().count(), 2);
+    editor.history().undo();
+    EXPECT_EQ(editor.icon().model.find(16)->at(2, 1), original.model.find(16)->at(2, 1));
+
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(&editor, Qt::Key_X);
+    EXPECT_EQ(editor.toolEnvironment().colour, 0x80445566u);
+    EXPECT_EQ(editor.toolEnvironment().background, 0xFF112233u);
+    EXPECT_EQ(button("颜色…")->accessibleDescription(), QStringLiteral("#80445566"));
+    EXPECT_EQ(button("背景色…")->accessibleDescription(), QStringLiteral("#112233"));
+
+    // Nine colours painted: the row keeps the last eight, newest first, a
+    // colour used again moving to the front.
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        editor.toolEnvironment().colour = 0xFF000000u | i;
+        click({int(i), 3});
+    }
+    editor.toolEnvironment().colour = 0xFF000004u;
+    click({0, 4});
+    const std::vector<std::uint32_t> expected{0xFF000004u, 0xFF000008u, 0xFF000007u, 0xFF000006u,
+                                              0xFF000005u, 0xFF000003u, 0xFF000002u, 0xFF000001u};
+    EXPECT_EQ(editor.colours().recent(), expected);
+    QToolButton* third = editor.colours().recentButton(2);
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_EQ(third->accessibleName(), third->text());
+    EXPECT_EQ(third->accessibleDescription(), QStringLiteral("#000007"));
+    third->click();
+    EXPECT_EQ(editor.toolEnvironment().colour, 0xFF000007u);
+}
+
+// 叠加 checked, a colour with alpha is painted over the pixel; unchecked it
+// replaces the pixel.
+TEST_F(MultiSizeEditorTest, PaintOverIsACheckableChoice) {
+    constexpr std::uint32_t kOpaqueBlue = 0xFF0000FFu;
+    editor.selectSide(32);
+    const IconSize& size = *editor.icon().model.find(32);
+    editor.toolEnvironment().colour = kOpaqueBlue;
+    click({6, 6});
+    editor.toolEnvironment().colour = 0x80FF0000u;
+    auto* over = editor.findChild<QCheckBox*>(QStringLiteral("叠加"));
+    ASSERT_NE(over, nullptr);
+    EXPECT_FALSE(over->isChecked());
+    click({5, 5});
+    EXPECT_EQ(size.at(5, 5), 0x80FF0000u);
+    over->click();
+    EXPECT_TRUE(editor.toolEnvironment().paintOver);
+    click({6, 6});
+    // Red 255 x 128/255, blue 255 x 127/255, opaque.
+    EXPECT_EQ(size.at(6, 6), 0xFF80007Fu);
+    editor.history().undo();
+    EXPECT_EQ(size.at(6, 6), kOpaqueBlue);
+}
+
+// A size of any side from 1 to 256 is made from the picture and listed in
+// order of side; a size is taken out unless it is the last. Each is one step.
+TEST_F(MultiSizeEditorTest, SizesAreAddedAndRemovedAsSteps) {
+    auto* list = editor.findChild<QListWidget*>();
+    auto sides = [&] {
+        std::vector<int> listed;
+        for (int row = 0; row < list->count(); ++row)
+            listed.push_back(list->item(row)->data(Qt::UserRole).toInt());
+        EXPECT_EQ(listed, editor.icon().model.sides());
+        return listed;
+    };
+    const int previewWidth = editor.previews().sizeHint().width();
+    auto* newSide = editor.findChild<QSpinBox*>(QStringLiteral("新尺寸的边长"));
+    ASSERT_NE(newSide, nullptr);
+    EXPECT_EQ(newSide->minimum(), 1);
+    EXPECT_EQ(newSide->maximum(), 256);
+    newSide->setValue(20);
+    button("添加尺寸")->click();
+    EXPECT_EQ(sides(), (std::vector<int>{16, 20, 24, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(editor.selectedSide(), 20);
+    const int twenty[] = {20};
+    EXPECT_EQ(editor.icon().model.find(20)->pixels,
+              iconModelOf(*original.picture, twenty).sizes.at(0).pixels);
+    EXPECT_FALSE(editor.previews().columnOf(20).isEmpty());
+    EXPECT_GT(editor.previews().sizeHint().width(), previewWidth);
+    button("添加尺寸")->click();  // a side it has: nothing
+    EXPECT_EQ(editor.history().count(), 1);
+
+    editor.selectSide(128);
+    button("删除尺寸")->click();
+    EXPECT_EQ(sides(), (std::vector<int>{16, 20, 24, 32, 48, 64, 256}));
+    EXPECT_EQ(editor.selectedSide(), 256);
+    EXPECT_TRUE(editor.previews().columnOf(128).isEmpty());
+    editor.history().undo();
+    EXPECT_EQ(editor.icon().model.find(128)->pixels, original.model.find(128)->pixels);
+    editor.history().undo();
+    EXPECT_EQ(sides(), original.model.sides());
+
+    // Down to one size, which stays.
+    for (int side : original.model.sides()) {
+        if (side == 48) continue;
+        editor.selectSide(side);
+        button("删除尺寸")->click();
+    }
+    EXPECT_EQ(sides(), (std::vector<int>{48}));
+    EXPECT_FALSE(button("删除尺寸")->isEnabled());
+    editor.removeSelectedSize();
+    EXPECT_EQ(sides(), (std::vector<int>{48}));
+}
+
+// After an import, 从图片重新生成 asks: Yes keeps what was imported, No
+// makes the whole size from the picture again, Cancel changes nothing.
+TEST_F(MultiSizeEditorTest, RegeneratingAnImportedSizeAsksWhatToKeep) {
+    editor.selectSide(24);
+    prompts.expectFileDialog(test::dataPath("pictures/png/pngsuite/basn2c08.png"));
+    button("导入此尺寸…")->click();
+    const std::vector<std::uint32_t> imported = editor.icon().model.find(24)->pixels;
+    ASSERT_NE(imported, original.model.find(24)->pixels);
+    const std::string question =
+        "这个尺寸有 576 个手绘或导入的像素。\n"
+        "是：保留它们，只从图片重新生成其余的像素；\n"
+        "否：丢弃它们（包括导入的图片），整个尺寸从图片重新生成；\n"
+        "取消：不做改变。";
+    const int flags = box::kYesNoCancel | box::kIconQuestion;
+    prompts.expectMessage(question, flags, "Pexor", box::kResultCancel);
+    prompts.expectMessage(question, flags, "Pexor", box::kResultYes);
+    prompts.expectMessage(question, flags, "Pexor", box::kResultNo);
+    button("从图片重新生成")->click();
+    button("从图片重新生成")->click();
+    EXPECT_EQ(editor.icon().model.find(24)->pixels, imported);
+    EXPECT_EQ(editor.history().count(), 1);
+    button("从图片重新生成")->click();
+    EXPECT_EQ(editor.icon().model.find(24)->pixels, original.model.find(24)->pixels);
+    EXPECT_EQ(*editor.icon().hand(24), std::vector<std::uint8_t>(24 * 24, 0));
+    EXPECT_EQ(editor.history().count(), 2);
+    // Nothing painted by hand any more: no question, and nothing to do.
+    button("从图片重新生成")->click();
+    EXPECT_EQ(editor.history().count(), 2);
+    editor.history().undo();
+    EXPECT_EQ(editor.icon().model.find(24)->pixels, imported);
+    EXPECT_EQ(*editor.icon().hand(24), std::vector<std::uint8_t>(24 * 24, 1));
+    EXPECT_TRUE(prompts.done());
+}
+
+// Tab reaches the canvas; the arrows move its cursor, held to the size, and
+// its description tells the pixel; Space paints it with the current tool.
+TEST_F(MultiSizeEditorTest, TheKeyboardCursorMovesAndPaints) {
+    editor.selectSide(16);
+    MultiSizeCanvas& canvas = editor.canvas();
+    EXPECT_TRUE(canvas.focusPolicy() & Qt::TabFocus);
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    canvas.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(canvas.hasFocus());
+    auto describe = [&](int x, int y) {
+        const IconSize& size = *editor.icon().model.find(16);
+        const std::uint32_t c = size.maskAt(x, y) != 0 ? 0 : size.at(x, y);
+        return QStringLiteral("x %1, y %2: %3").arg(x).arg(y).arg(colourName(c));
+    };
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&canvas, Qt::Key_Right);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&canvas, Qt::Key_Down);
+    QTest::keyClick(&canvas, Qt::Key_Up);
+    EXPECT_EQ(canvas.cursorPixel(), (PixelPoint{3, 4}));
+    EXPECT_EQ(canvas.accessibleDescription(), describe(3, 4));
+    for (int i = 0; i < 20; ++i) QTest::keyClick(&canvas, Qt::Key_Left);
+    EXPECT_EQ(canvas.cursorPixel(), (PixelPoint{0, 4}));
+
+    editor.toolEnvironment().colour = 0xFF0A0B0Cu;
+    QTest::keyClick(&canvas, Qt::Key_Space);
+    EXPECT_EQ(editor.icon().model.find(16)->at(0, 4), 0xFF0A0B0Cu);
+    EXPECT_EQ(canvas.accessibleDescription(), QStringLiteral("x 0, y 4: #0a0b0c"));
+    EXPECT_EQ(editor.history().count(), 1);
+    button("橡皮")->click();
+    canvas.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&canvas, Qt::Key_Space);
+    EXPECT_EQ(canvas.accessibleDescription(), QStringLiteral("x 0, y 4: #00000000"));
+    editor.history().undo();
+    EXPECT_EQ(editor.icon().model.find(16)->at(0, 4), 0xFF0A0B0Cu);
+}
+
+// The canvas and the previews are a canvas and an image to assistive tools.
+TEST_F(MultiSizeEditorTest, CanvasAndPreviewsHaveTheirRoles) {
+    QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(&editor.canvas());
+    QAccessibleInterface* previews = QAccessible::queryAccessibleInterface(&editor.previews());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(previews, nullptr);
+    EXPECT_EQ(canvas->role(), QAccessible::Canvas);
+    EXPECT_EQ(canvas->text(QAccessible::Name), QStringLiteral("画布"));
+    EXPECT_EQ(previews->role(), QAccessible::Graphic);
 }
 
 }  // namespace

@@ -20,13 +20,14 @@ void FillTool::press(IconSize& size, PixelPoint at, ToolEnvironment& environment
     const std::uint32_t target = shown(size, start);
     std::vector<std::uint8_t> seen(size.pixels.size(), 0);
     std::vector<std::size_t> pending{start};
+    PixelBrush brush(size, environment.colour, environment.paintOver);
     seen[start] = 1;
     while (!pending.empty()) {
         const std::size_t i = pending.back();
         pending.pop_back();
         const int x = int(i % side);
         const int y = int(i / side);
-        paintPixel(size, {x, y}, environment.colour);
+        brush.paint(size, {x, y});
         const PixelPoint neighbours[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
         for (PixelPoint n : neighbours) {
             if (n.x < 0 || n.y < 0 || n.x >= size.side || n.y >= size.side) continue;

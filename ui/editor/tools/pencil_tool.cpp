@@ -5,12 +5,14 @@
 namespace pexor {
 
 void PencilTool::press(IconSize& size, PixelPoint at, ToolEnvironment& environment) {
-    paintPixel(size, at, colourOf(environment));
+    brush_.emplace(size, colourOf(environment), paintsOver(environment));
+    brush_->paint(size, at);
     last_ = at;
 }
 
 void PencilTool::move(IconSize& size, PixelPoint at, ToolEnvironment& environment) {
-    for (PixelPoint p : linePoints(last_, at)) paintPixel(size, p, colourOf(environment));
+    if (!brush_) press(size, at, environment);
+    for (PixelPoint p : linePoints(last_, at)) brush_->paint(size, p);
     last_ = at;
 }
 

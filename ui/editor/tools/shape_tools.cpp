@@ -9,32 +9,34 @@ namespace pexor {
 void ShapeTool::press(IconSize& size, PixelPoint at, ToolEnvironment& environment) {
     atPress_ = size;
     from_ = at;
-    draw(size, at, at, environment.colour);
+    PixelBrush brush(size, environment.colour, environment.paintOver);
+    draw(size, at, at, brush);
 }
 
 void ShapeTool::move(IconSize& size, PixelPoint at, ToolEnvironment& environment) {
     if (atPress_.side != size.side) return;
     size.pixels = atPress_.pixels;
     size.mask = atPress_.mask;
-    draw(size, from_, at, environment.colour);
+    PixelBrush brush(size, environment.colour, environment.paintOver);
+    draw(size, from_, at, brush);
 }
 
-void LineTool::draw(IconSize& size, PixelPoint from, PixelPoint to, std::uint32_t colour) {
-    for (PixelPoint p : linePoints(from, to)) paintPixel(size, p, colour);
+void LineTool::draw(IconSize& size, PixelPoint from, PixelPoint to, PixelBrush& brush) {
+    for (PixelPoint p : linePoints(from, to)) brush.paint(size, p);
 }
 
-void RectangleTool::draw(IconSize& size, PixelPoint from, PixelPoint to, std::uint32_t colour) {
+void RectangleTool::draw(IconSize& size, PixelPoint from, PixelPoint to, PixelBrush& brush) {
     const int left = std::min(from.x, to.x);
     const int right = std::max(from.x, to.x);
     const int top = std::min(from.y, to.y);
     const int bottom = std::max(from.y, to.y);
     for (int x = left; x <= right; ++x) {
-        paintPixel(size, {x, top}, colour);
-        paintPixel(size, {x, bottom}, colour);
+        brush.paint(size, {x, top});
+        brush.paint(size, {x, bottom});
     }
     for (int y = top; y <= bottom; ++y) {
-        paintPixel(size, {left, y}, colour);
-        paintPixel(size, {right, y}, colour);
+        brush.paint(size, {left, y});
+        brush.paint(size, {right, y});
     }
 }
 

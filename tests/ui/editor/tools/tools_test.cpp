@@ -16,9 +16,12 @@ namespace {
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 constexpr std::uint32_t kHalfGreen = 0x8000FF00u;
+// kHalfGreen painted over kBlue: green 255 x 128/255, blue 255 x 127/255.
+constexpr std::uint32_t kGreenOverBlue = 0xFF00807Fu;
 
 // A size drawn as rows of characters: '.' transparent, 'b' blue, 'r' red,
-// 'g' half-transparent green; and the same size read back that way.
+// 'g' half-transparent green; and the same size read back that way, 'o'
+// for the green painted over the blue.
 IconSize sizeOf(const std::vector<std::string>& rows) {
     IconSize size = IconSize::transparent(int(rows.size()));
     for (int y = 0; y < size.side; ++y) {
@@ -38,12 +41,13 @@ std::vector<std::string> rowsOf(const IconSize& size) {
         for (int x = 0; x < size.side; ++x) {
             const std::uint32_t p = size.at(x, y);
             const bool masked = size.maskAt(x, y) != 0;
-            row += masked && p == 0  ? '.'
-                   : masked          ? '?'  // a mask over a colour: no tool leaves one
-                   : p == kBlue      ? 'b'
-                   : p == kRed       ? 'r'
-                   : p == kHalfGreen ? 'g'
-                                     : '#';
+            row += masked && p == 0      ? '.'
+                   : masked              ? '?'  // a mask over a colour: no tool leaves one
+                   : p == kBlue          ? 'b'
+                   : p == kRed           ? 'r'
+                   : p == kHalfGreen     ? 'g'
+                   : p == kGreenOverBlue ? 'o'
+                                         : '#';
         }
         rows.push_back(row);
     }
@@ -151,6 +155,78 @@ TEST(MultiSizeTools, EachToolPaintsWhatItsStrokeNames) {
         tool->release(size, c.stroke.back(), environment);
         EXPECT_EQ(rowsOf(size), c.after);
         EXPECT_EQ(environment.colour, c.colourAfter);
+    }
+}
+
+// Source-over of straight-alpha colours, worked by hand.
+TEST(MultiSizeTools, PaintingOverMixesByAlpha) {
+    struct Case {
+        std::uint32_t colour, below, mixed;
+    };
+    const Case cases[] = {
+        {kRed, kBlue, kRed},                      // opaque covers
+        {kHalfGreen, kBlue, kGreenOverBlue},      // half over opaque
+        {kHalfGreen, 0, kHalfGreen},              // over nothing: itself
+        {0, kBlue, kBlue},                        // nothing over: unchanged
+        {0x80FF0000u, 0x800000FFu, 0xC0AA0055u},  // half over half: alpha 3/4
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(paintedOver(c.colour, c.below), c.mixed)
+            << std::hex << c.colour << " over " << c.below;
+}
+
+// Painting over, each tool blends a pixel once however often its stroke or
+// shape passes it; the eraser still erases.
+TEST(MultiSizeTools, PaintingOverBlendsEachPixelOncePerStroke) {
+    const ToolCase cases[] = {
+        {"pencil stroke going back over itself",
+         make<PencilTool>,
+         kHalfGreen,
+         {"bbbb", "bb..", "bbbb", "bbbb"},
+         {{0, 1}, {3, 1}, {0, 1}},
+         {"bbbb", "oogg", "bbbb", "bbbb"},
+         kHalfGreen},
+        {"rectangle of one row, its corners drawn twice",
+         make<RectangleTool>,
+         kHalfGreen,
+         {"bbbb", "bbbb", "bbbb", "bbbb"},
+         {{0, 0}, {3, 2}, {3, 0}},
+         {"oooo", "bbbb", "bbbb", "bbbb"},
+         kHalfGreen},
+        {"line",
+         make<LineTool>,
+         kHalfGreen,
+         {"bbbb", "bbbb", "bbbb", "bbbb"},
+         {{0, 3}, {3, 0}},
+         {"bbbo", "bbob", "bobb", "obbb"},
+         kHalfGreen},
+        {"fill",
+         make<FillTool>,
+         kHalfGreen,
+         {"bb.r", "b..r", "rrrr", "bbbb"},
+         {{0, 0}},
+         {"oo.r", "o..r", "rrrr", "bbbb"},
+         kHalfGreen},
+        {"eraser",
+         make<EraserTool>,
+         kHalfGreen,
+         {"bbbb", "bbbb", "bbbb", "bbbb"},
+         {{0, 0}, {1, 0}},
+         {"..bb", "bbbb", "bbbb", "bbbb"},
+         kHalfGreen},
+    };
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        IconSize size = sizeOf(c.before);
+        ToolEnvironment environment;
+        environment.colour = c.colour;
+        environment.paintOver = true;
+        std::unique_ptr<Tool> tool = c.make();
+        tool->press(size, c.stroke.front(), environment);
+        for (std::size_t i = 1; i + 1 < c.stroke.size(); ++i)
+            tool->move(size, c.stroke[i], environment);
+        tool->release(size, c.stroke.back(), environment);
+        EXPECT_EQ(rowsOf(size), c.after);
     }
 }
 
