@@ -656,10 +656,8 @@ Result<Options> parseArguments(std::span<const std::string> args, bool stdoutIsT
 
 namespace {
 
-// Where the help's text of an option begins, and the text of a format of
-// --format.
+// Where the help's text of an option begins.
 constexpr std::string_view kOptionColumn = "                          ";
-constexpr std::string_view kColumn = "                                     ";
 
 // "16, 24, 32 and 256": the sides joined by commas, `last` before the last
 // one; after the first `breakAfter` sides the line ends and the next begins
