@@ -240,6 +240,10 @@ void MultiSizeEditor::buildLayout() {
 }
 
 void MultiSizeEditor::listSizes(int side) {
+    // A size added or taken out may have moved the others in memory: the
+    // canvas is given the one to show before anything (a put-down
+    // selection, its cursor's description) reads the one it held.
+    canvas_->setSize(icon_.model.find(side));
     {
         const QSignalBlocker quiet(sizes_);
         sizes_->clear();
