@@ -231,7 +231,8 @@ public:
             std::uint32_t out = p & 0xFF000000u;
             for (int c = 0; c < 3; ++c) {
                 const float v = matrix_[c][0] * r + matrix_[c][1] * g + matrix_[c][2] * b;
-                const float clipped = std::clamp(v, 0.0f, 1.0f);
+                // NaN (of a hostile profile's curves or colorants) is black.
+                const float clipped = v > 0.0f ? std::min(v, 1.0f) : 0.0f;
                 out |= std::uint32_t(encode_[std::size_t(clipped * (kSteps - 1) + 0.5f)])
                        << (16 - 8 * c);
             }
