@@ -1,6 +1,7 @@
 #include "widgets/accessible_text.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 
 namespace pexor {
 
@@ -14,6 +15,14 @@ QString spokenText(const QString& shown) {
 
 void nameAfterText(QAbstractButton* button) {
     button->setAccessibleName(spokenText(button->text()));
+}
+
+QPushButton* namedButton(QWidget* parent, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    nameAfterText(button);
+    button->setObjectName(text);
+    button->setAutoDefault(false);
+    return button;
 }
 
 }  // namespace pexor

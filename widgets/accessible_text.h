@@ -3,6 +3,8 @@
 #include <QString>
 
 class QAbstractButton;
+class QPushButton;
+class QWidget;
 
 namespace pexor {
 
@@ -13,5 +15,10 @@ QString spokenText(const QString& shown);
 
 // Gives a button its shown text, unpadded, as its accessible name.
 void nameAfterText(QAbstractButton* button);
+
+// A push button of `text`, named after it (its accessible name, and its
+// object name, by which tests find it), that Enter never presses for being
+// the dialog's default.
+QPushButton* namedButton(QWidget* parent, const QString& text);
 
 }  // namespace pexor

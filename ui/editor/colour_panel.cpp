@@ -22,14 +22,6 @@ QIcon swatch(std::uint32_t argb) {
     return QIcon(pixmap);
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    nameAfterText(button);
-    button->setObjectName(text);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 QString colourName(std::uint32_t argb) {
@@ -39,9 +31,9 @@ QString colourName(std::uint32_t argb) {
 
 ColourPanel::ColourPanel(ToolEnvironment& environment, QWidget* parent)
     : QWidget(parent), environment_(environment) {
-    first_ = makeButton(this, QStringLiteral("颜色…"));
-    second_ = makeButton(this, QStringLiteral("背景色…"));
-    auto* swap = makeButton(this, QStringLiteral("交换"));
+    first_ = namedButton(this, QStringLiteral("颜色…"));
+    second_ = namedButton(this, QStringLiteral("背景色…"));
+    auto* swap = namedButton(this, QStringLiteral("交换"));
     swap->setToolTip(QStringLiteral("交换两种颜色 (X)"));
     over_ = new QCheckBox(QStringLiteral("叠加"), this);
     over_->setObjectName(over_->text());

@@ -44,15 +44,6 @@ QString sizeName(int side) {
     return QStringLiteral("%1×%1").arg(side);
 }
 
-// A control whose accessible name is its text, as every control here has.
-QPushButton* makeButton(QWidget* parent, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    nameAfterText(button);
-    button->setObjectName(text);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 MultiSizeEditor::MultiSizeEditor(EditedIcon icon, Prompts& prompts, QWidget* owner)
@@ -91,8 +82,8 @@ void MultiSizeEditor::buildLayout() {
     newSide_->setValue(20);
     newSide_->setAccessibleName(QStringLiteral("新尺寸的边长"));
     newSide_->setObjectName(newSide_->accessibleName());
-    addSize_ = makeButton(this, QStringLiteral("添加尺寸"));
-    removeSize_ = makeButton(this, QStringLiteral("删除尺寸"));
+    addSize_ = namedButton(this, QStringLiteral("添加尺寸"));
+    removeSize_ = namedButton(this, QStringLiteral("删除尺寸"));
     connect(addSize_, &QPushButton::clicked, this, [this] { addSize(newSide_->value()); });
     connect(removeSize_, &QPushButton::clicked, this, [this] { removeSelectedSize(); });
 
@@ -122,7 +113,7 @@ void MultiSizeEditor::buildLayout() {
     auto* toolColumn = new QVBoxLayout;
     int index = 0;
     for (const ToolRow& row : toolTable()) {
-        QPushButton* button = makeButton(this, QString::fromUtf8(row.name));
+        QPushButton* button = namedButton(this, QString::fromUtf8(row.name));
         button->setCheckable(true);
         tools_->addButton(button, index++);
         toolColumn->addWidget(button);
@@ -135,12 +126,12 @@ void MultiSizeEditor::buildLayout() {
         chooseTool(id);
     });
     colours_ = new ColourPanel(environment_, this);
-    undo_ = makeButton(this, QStringLiteral("撤销"));
-    redo_ = makeButton(this, QStringLiteral("重做"));
-    regenerate_ = makeButton(this, QStringLiteral("从图片重新生成"));
-    import_ = makeButton(this, QStringLiteral("导入此尺寸…"));
-    ok_ = makeButton(this, QStringLiteral("确定"));
-    cancel_ = makeButton(this, QStringLiteral("取消"));
+    undo_ = namedButton(this, QStringLiteral("撤销"));
+    redo_ = namedButton(this, QStringLiteral("重做"));
+    regenerate_ = namedButton(this, QStringLiteral("从图片重新生成"));
+    import_ = namedButton(this, QStringLiteral("导入此尺寸…"));
+    ok_ = namedButton(this, QStringLiteral("确定"));
+    cancel_ = namedButton(this, QStringLiteral("取消"));
     regenerate_->setEnabled(icon_.picture != nullptr);
     toolColumn->addSpacing(8);
     toolColumn->addWidget(colours_);
@@ -190,10 +181,10 @@ void MultiSizeEditor::buildLayout() {
     previewColumn->addWidget(previewArea, 1);
 
     // Under the canvas, its view: zoom, fit, 1:1 and the grid.
-    auto* zoomOut = makeButton(this, QStringLiteral("缩小"));
-    auto* zoomIn = makeButton(this, QStringLiteral("放大"));
-    auto* fit = makeButton(this, QStringLiteral("适合"));
-    auto* actual = makeButton(this, QStringLiteral("1:1"));
+    auto* zoomOut = namedButton(this, QStringLiteral("缩小"));
+    auto* zoomIn = namedButton(this, QStringLiteral("放大"));
+    auto* fit = namedButton(this, QStringLiteral("适合"));
+    auto* actual = namedButton(this, QStringLiteral("1:1"));
     zoomLabel_ = new QLabel(this);
     zoomLabel_->setMinimumWidth(
         zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral("3200%")));

@@ -61,10 +61,7 @@ const TurnButton kTurns[] = {
 void MultiSizeEditor::buildSelectionControls(QBoxLayout* column) {
     column->addSpacing(8);
     for (const TurnButton& row : kTurns) {
-        auto* button = new QPushButton(QString::fromUtf8(row.name), this);
-        nameAfterText(button);
-        button->setObjectName(button->text());
-        button->setAutoDefault(false);
+        QPushButton* button = namedButton(this, QString::fromUtf8(row.name));
         button->setToolTip(row.keys.toString(QKeySequence::NativeText));
         connect(button, &QPushButton::clicked, this,
                 [this, turn = row.turn] { turnSelection(turn); });
