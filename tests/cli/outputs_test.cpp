@@ -21,6 +21,7 @@
 #include "picture/colour.h"
 #include "picture/decode.h"
 #include "scale/square_scale.h"
+#include "tests/support/debian_python.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_data.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kPython = test::kDebianPython;
 
 std::string freshFolder(const std::string& name) {
     const std::string path = test::tempFolder() + "/outputs-" + name;
@@ -73,10 +74,7 @@ Ran runShell(const std::string& command) {
     return r;
 }
 
-bool havePillow() {
-    return fs::exists(kPython) &&
-           std::system((std::string(kPython) + " -c 'import PIL' 2>/dev/null").c_str()) == 0;
-}
+using test::havePillow;
 
 ByteBuffer readFile(const std::string& path) {
     Result<ByteBuffer> read = readWholeFileOrFault(path);

@@ -18,6 +18,7 @@
 #include "output/output_table.h"
 #include "output/writers.h"
 #include "scale/square_scale.h"
+#include "tests/support/debian_python.h"
 #include "tests/support/fixtures.h"
 
 namespace pexor::output {
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kPython = test::kDebianPython;
 
 std::string freshFolder(const std::string& name) {
     const std::string path = test::tempFolder() + "/output-" + name;
@@ -34,26 +35,10 @@ std::string freshFolder(const std::string& name) {
     return path;
 }
 
-// Whether Debian's Python has Pillow.
-bool havePillow() {
-    return fs::exists(kPython) &&
-           std::system((std::string(kPython) + " -c 'import PIL' 2>/dev/null").c_str()) == 0;
-}
+using test::havePillow;
 
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-Ran runCommand(const std::string& command) {
-    Ran r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        r.out.append(buffer, n);
-    r.status = ::pclose(pipe);
-    return r;
-}
+using Ran = test::CommandRun;
+using test::runCommand;
 
 // A picture whose every pixel differs from its neighbours in colour and
 // alpha, alpha 0 and 255 included, so a reader that drops, reorders or

@@ -13,6 +13,7 @@
 
 #include "output/output_table.h"
 #include "output/writers.h"
+#include "tests/support/debian_python.h"
 #include "tests/support/fixtures.h"
 
 namespace pexor::output {
@@ -20,29 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kPython = test::kDebianPython;
 constexpr const char* kAapt = "/usr/bin/aapt";
 constexpr const char* kFrameworkRes = "/usr/share/android-framework-res/framework-res.apk";
 
-bool havePillow() {
-    return fs::exists(kPython) &&
-           std::system((std::string(kPython) + " -c 'import PIL' 2>/dev/null").c_str()) == 0;
-}
+using test::havePillow;
 
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-Ran runCommand(const std::string& command) {
-    Ran r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        r.out.append(buffer, n);
-    r.status = ::pclose(pipe);
-    return r;
-}
+using Ran = test::CommandRun;
+using test::runCommand;
 
 // The files written under a fresh folder.
 std::string laid(const std::string& name, const Output& output) {
